@@ -1,0 +1,176 @@
+#include "model/document_file.h"
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "model/brace_sizing.h"
+#include "model/korvane_doc.h"
+#include "platform/data_exchange.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct FloatKey {
+  const char* pszKey;
+  float DocumentFileContents::*pValue;
+};
+struct TextKey {
+  const char* pszKey;
+  std::string DocumentFileContents::*pValue;
+};
+
+constexpr std::array kPlateKeys{
+    FloatKey{"side_a", &DocumentFileContents::fSideA},
+    FloatKey{"side_b", &DocumentFileContents::fSideB},
+    FloatKey{"thickness", &DocumentFileContents::fThickness},
+    FloatKey{"correction", &DocumentFileContents::fCorrection},
+    FloatKey{"poisson", &DocumentFileContents::fPoisson},
+};
+constexpr std::array kProjectKeys{
+    TextKey{"client", &DocumentFileContents::strClient},
+    TextKey{"project", &DocumentFileContents::strProject},
+    TextKey{"task", &DocumentFileContents::strTask},
+    TextKey{"project_no", &DocumentFileContents::strProjectNo},
+    TextKey{"engineer", &DocumentFileContents::strEngineer},
+};
+
+double ReadDoubleC(const std::string& str) {
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return strtod_l(str.c_str(), nullptr, cLocale);
+}
+
+template <typename T>
+std::string ShortestText(T value) {
+  std::array<char, 64> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return std::string(buffer.data(), result.ptr);
+}
+
+// The shortest float text is what an engineer typed; a JSON reader takes it
+// as a double, so keep it only if that double narrows back to the same bits.
+// Otherwise the widened double's own shortest text always does.
+std::string FloatJsonText(float fValue, const char* pszKey) {
+  if (!std::isfinite(fValue)) throw std::runtime_error(std::string("the value of ") + pszKey + " is not a finite number");
+  // A JSON reader takes "-0" for the integer 0 and loses the sign.
+  if (fValue == 0.0f && std::signbit(fValue)) return "-0.0";
+  std::string str = ShortestText(fValue);
+  if (std::bit_cast<std::uint32_t>(NarrowToFloat(ReadDoubleC(str))) != std::bit_cast<std::uint32_t>(fValue))
+    str = ShortestText(static_cast<double>(fValue));
+  return str;
+}
+
+std::string JsonString(const std::string& str) {
+  if (!platform::IsValidUtf8(str)) throw std::runtime_error("a project text is not valid UTF-8");
+  return json(str).dump(-1, ' ', false);
+}
+
+std::string Quoted(const std::string& str) { return "\"" + str + "\""; }
+
+}  // namespace
+
+DocumentFileContents ContentsOf(const CKorvaneDoc& doc) {
+  DocumentFileContents contents;
+  contents.fSideA = doc.m_fSideA;
+  contents.fSideB = doc.m_fSideB;
+  contents.fThickness = doc.m_fThickness;
+  contents.fCorrection = doc.m_fCorrection;
+  contents.fPoisson = doc.m_fPoisson;
+  contents.strClient = doc.m_strClient;
+  contents.strProject = doc.m_strProject;
+  contents.strTask = doc.m_strTask;
+  contents.strProjectNo = doc.m_strProjectNo;
+  contents.strEngineer = doc.m_strEngineer;
+  return contents;
+}
+
+void ApplyContents(const DocumentFileContents& contents, CKorvaneDoc& doc) {
+  doc.m_fSideA = contents.fSideA;
+  doc.m_fSideB = contents.fSideB;
+  doc.m_fThickness = contents.fThickness;
+  doc.m_fCorrection = contents.fCorrection;
+  doc.m_fPoisson = contents.fPoisson;
+  doc.m_strClient = contents.strClient;
+  doc.m_strProject = contents.strProject;
+  doc.m_strTask = contents.strTask;
+  doc.m_strProjectNo = contents.strProjectNo;
+  doc.m_strEngineer = contents.strEngineer;
+}
+
+std::string WriteDocumentFile(const DocumentFileContents& contents) {
+  std::string str = "{\n";
+  str += "  \"format\": " + Quoted(std::string(kDocumentFormatTag)) + ",\n";
+  str += "  \"version\": " + std::to_string(kDocumentFormatVersion) + ",\n";
+  str += "  \"plate\": {\n";
+  for (std::size_t i = 0; i < kPlateKeys.size(); ++i) {
+    const FloatKey& key = kPlateKeys[i];
+    str += "    " + Quoted(key.pszKey) + ": " + FloatJsonText(contents.*key.pValue, key.pszKey);
+    str += i + 1 < kPlateKeys.size() ? ",\n" : "\n";
+  }
+  str += "  },\n";
+  str += "  \"project\": {\n";
+  for (std::size_t i = 0; i < kProjectKeys.size(); ++i) {
+    const TextKey& key = kProjectKeys[i];
+    str += "    " + Quoted(key.pszKey) + ": " + JsonString(contents.*key.pValue);
+    str += i + 1 < kProjectKeys.size() ? ",\n" : "\n";
+  }
+  str += "  }\n";
+  str += "}\n";
+  return str;
+}
+
+std::string ReadDocumentFile(std::string_view bytes, DocumentFileContents& contents) {
+  if (bytes.empty()) return {};
+  if (!platform::IsValidUtf8(bytes)) return "it is not a Korvane document (not UTF-8 text)";
+
+  json root;
+  try {
+    root = json::parse(bytes.begin(), bytes.end());
+  } catch (const json::exception&) {
+    return "it is not a Korvane document (not JSON)";
+  }
+  if (!root.is_object()) return "it is not a Korvane document";
+  const auto format = root.find("format");
+  if (format == root.end() || !format->is_string() || format->get<std::string>() != kDocumentFormatTag)
+    return "it is not a Korvane document";
+
+  const auto version = root.find("version");
+  if (version == root.end() || !version->is_number_integer() || version->get<std::int64_t>() < 1)
+    return "its format version is missing or not valid";
+  if (version->get<std::int64_t>() > kDocumentFormatVersion)
+    return "it was saved by a newer version of Korvane (format version " + std::to_string(version->get<std::int64_t>()) +
+           ")";
+
+  DocumentFileContents read = contents;
+  const auto plate = root.find("plate");
+  if (plate == root.end() || !plate->is_object()) return "the section \"plate\" is missing";
+  for (const FloatKey& key : kPlateKeys) {
+    const std::string strName = std::string("plate.") + key.pszKey;
+    const auto value = plate->find(key.pszKey);
+    if (value == plate->end()) return "the value " + strName + " is missing";
+    if (!value->is_number()) return "the value " + strName + " is not a number";
+    const double dValue = value->get<double>();
+    const float fValue = NarrowToFloat(dValue);
+    if (!std::isfinite(dValue) || !std::isfinite(fValue)) return "the value " + strName + " is too large for Korvane";
+    read.*key.pValue = fValue;
+  }
+
+  const auto project = root.find("project");
+  if (project == root.end() || !project->is_object()) return "the section \"project\" is missing";
+  for (const TextKey& key : kProjectKeys) {
+    const std::string strName = std::string("project.") + key.pszKey;
+    const auto value = project->find(key.pszKey);
+    if (value == project->end()) return "the text " + strName + " is missing";
+    if (!value->is_string()) return "the text " + strName + " is not a text";
+    read.*key.pValue = value->get<std::string>();
+  }
+
+  contents = std::move(read);
+  return {};
+}

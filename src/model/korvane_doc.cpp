@@ -1,0 +1,18 @@
+#include "model/korvane_doc.h"
+
+#include "model/document_file.h"
+
+CKorvaneDoc::CKorvaneDoc() {
+  m_strFooter = m_strProgram + " " + m_strVersion + " " + std::string(kMakersNotice);
+}
+
+bool CKorvaneDoc::OnNewDocument() { return platform::CDocument::OnNewDocument(); }
+
+std::string CKorvaneDoc::StoreContents() const { return WriteDocumentFile(ContentsOf(*this)); }
+
+std::string CKorvaneDoc::LoadContents(std::string_view bytes) {
+  DocumentFileContents contents = ContentsOf(*this);
+  if (std::string strError = ReadDocumentFile(bytes, contents); !strError.empty()) return strError;
+  ApplyContents(contents, *this);
+  return {};
+}

@@ -1,0 +1,40 @@
+#pragma once
+/// The plate document: the five plate parameters and the title block's texts.
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/document.h"
+
+class CKorvaneDoc : public platform::CDocument {
+ public:
+  CKorvaneDoc();
+
+  /// A new untitled document keeps every value the engineer entered.
+  bool OnNewDocument() override;
+
+  std::string m_strEngineer{"Your Name"};
+  std::string m_strClient{"Your Client"};
+  std::string m_strProject{"Your Project"};
+  std::string m_strTask{"Korvane "};
+  std::string m_strProjectNo{"1234"};
+  std::string m_strCompany{"         Kex "};
+  std::string m_strCompany2;
+  std::string m_strFooter;
+  std::string m_strVersion{"Version 1.0"};
+  std::string m_strProgram{"Korvane"};
+  float m_fSideA = 10.0f;      ///< panel side a, feet
+  float m_fSideB = 20.0f;      ///< panel side b, feet
+  float m_fThickness = 0.375f; ///< plate thickness tp, inches
+  float m_fCorrection = std::bit_cast<float>(std::uint32_t{0x3F4CCCCD});  ///< k, nearest float to 0.8
+  float m_fPoisson = std::bit_cast<float>(std::uint32_t{0x3E99999A});     ///< nu, nearest float to 0.3
+
+  /// The maker's notice at the end of the footer.
+  static constexpr std::string_view kMakersNotice = "Copyright (c) Kex. All rights reserved.";
+
+ protected:
+  std::string StoreContents() const override;
+  std::string LoadContents(std::string_view bytes) override;
+};

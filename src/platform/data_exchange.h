@@ -1,0 +1,31 @@
+#pragma once
+/// The rules by which dialog fields and command-line values become numbers
+/// and texts, shared by the dialogs, the export options and the batch reader.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+/// A float as an edit field shows it: six significant digits, no trailing
+/// zeros, C locale (20, 0.25, 0.3, 1e+06).
+std::string FormatFloatText(float fValue);
+
+/// Reads a field's text as a float. Blanks around the number are allowed; the
+/// rest must be one decimal number with optional sign, decimals and exponent.
+/// Empty text, letters, units, decimal commas, hex forms, inf, nan and values
+/// beyond the float range give no value. Values too small for a float read as
+/// zero of their sign.
+std::optional<float> ParseFloatText(std::string_view strText);
+
+/// Number of characters (code points) of a UTF-8 text; limits count these.
+/// A byte that does not belong to a valid sequence counts as one character.
+std::size_t CountCharacters(std::string_view strUtf8);
+
+/// Whether a text is well-formed UTF-8 (no overlongs, surrogates or values
+/// beyond U+10FFFF).
+bool IsValidUtf8(std::string_view strText);
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+#pragma once
+/// The document base: modified flag, path name, title, and New, Open and Save.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+/// What a file command says back: empty when it worked, else a message for
+/// the user that names the file and the reason.
+struct FileStatus {
+  std::string strError;
+  bool Ok() const { return strError.empty(); }
+};
+
+class CDocument {
+ public:
+  /// The title of a document that has never been saved or opened.
+  static constexpr std::string_view kUntitledTitle = "Untitled";
+  /// Larger files are refused unread.
+  static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+
+  CDocument() = default;
+  virtual ~CDocument() = default;
+  CDocument(const CDocument&) = delete;
+  CDocument& operator=(const CDocument&) = delete;
+
+  bool IsModified() const { return m_bModified; }
+  void SetModifiedFlag(bool bModified = true) { m_bModified = bModified; }
+
+  const std::filesystem::path& GetPathName() const { return m_pathName; }
+  /// Sets the path and makes its file name the title.
+  void SetPathName(const std::filesystem::path& path);
+  const std::string& GetTitle() const { return m_strTitle; }
+  void SetTitle(std::string strTitle) { m_strTitle = std::move(strTitle); }
+
+  /// Starts a new untitled document in this object: clean, no path.
+  virtual bool OnNewDocument();
+  /// Reads the file into the document. On failure nothing changes: values,
+  /// path, title and modified flag stay as they were.
+  FileStatus OnOpenDocument(const std::filesystem::path& path);
+  /// Writes the document to the file atomically. On failure the old file is
+  /// untouched and the document keeps its path, title and modified flag.
+  FileStatus OnSaveDocument(const std::filesystem::path& path);
+  /// Called by OnNewDocument; keeps everything unless a document says otherwise.
+  virtual void DeleteContents() {}
+
+ protected:
+  /// The file's bytes for the document's current values.
+  virtual std::string StoreContents() const = 0;
+  /// Takes the document's values from a file's bytes, all or nothing.
+  /// Returns an empty string on success, else the problem in a few words.
+  virtual std::string LoadContents(std::string_view bytes) = 0;
+
+ private:
+  bool m_bModified = false;
+  std::filesystem::path m_pathName;
+  std::string m_strTitle{kUntitledTitle};
+};
+
+}  // namespace platform

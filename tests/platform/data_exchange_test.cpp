@@ -1,0 +1,61 @@
+#include "platform/data_exchange.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "tests/user_locale.h"
+
+namespace {
+
+TEST(FormatFloatText, SixSignificantDigitsWithoutTrailingZeros) {
+  testutil::UserLocale german("de_DE.UTF-8");
+  const std::vector<std::pair<float, std::string>> cases = {
+      {20.0f, "20"}, {0.25f, "0.25"}, {0.3f, "0.3"}, {0.8f, "0.8"}, {0.375f, "0.375"}, {-3.0f, "-3"},
+      {1e6f, "1e+06"}, {123456.0f, "123456"}, {1234567.0f, "1.23457e+06"}, {0.0f, "0"}, {1e-5f, "1e-05"},
+  };
+  for (const auto& [f, strText] : cases) EXPECT_EQ(platform::FormatFloatText(f), strText);
+}
+
+TEST(ParseFloatText, AcceptsOneDecimalNumberBetweenBlanks) {
+  testutil::UserLocale german("de_DE.UTF-8");
+  const std::vector<std::pair<std::string, float>> cases = {
+      {"20", 20.0f},       {"  0.375 ", 0.375f}, {"\t-3\t", -3.0f},  {"+4", 4.0f},
+      {"0", 0.0f},         {".5", 0.5f},         {"5.", 5.0f},       {"1e6", 1e6f},
+      {"2.5E-3", 2.5e-3f}, {"1e+06", 1e6f},      {"-0", -0.0f},      {"3.4028235e38", 3.4028235e38f},
+      {"1e-40", 1e-40f},   {"1e-50", 0.0f},      {"-1e-99999999999", -0.0f}, {"0e99999999999", 0.0f},
+      {"0.1", 0.1f},       {"000012.50", 12.5f},
+  };
+  for (const auto& [strText, fExpected] : cases) {
+    SCOPED_TRACE(strText);
+    const std::optional<float> value = platform::ParseFloatText(strText);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(*value), std::bit_cast<std::uint32_t>(fExpected));
+  }
+  // The nearest float, read directly: 0.3 is 0x3E99999A like the default.
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(*platform::ParseFloatText("0.3")), 0x3E99999Au);
+}
+
+TEST(ParseFloatText, RefusesEverythingElse) {
+  for (const char* pszText : {"", "   ", "abc", "1.5 ft", "1,5", "0x10", "0x1p3", "inf", "-inf", "infinity", "nan",
+                              "NaN", "1e", "1e+", "e5", ".", "-", "+-1", "1..2", "1.2.3", "1 2", "3.40282357e38",
+                              "1e39", "-1e39", "1e400", "1e99999999999", "١٢", "1\xC2\xA0", "--1", "1e5.5"}) {
+    SCOPED_TRACE(pszText);
+    EXPECT_FALSE(platform::ParseFloatText(pszText).has_value());
+  }
+}
+
+TEST(Utf8, CountsCharactersNotBytes) {
+  EXPECT_EQ(platform::CountCharacters(""), 0u);
+  EXPECT_EQ(platform::CountCharacters("Kex"), 3u);
+  EXPECT_EQ(platform::CountCharacters("Müller"), 6u);
+  EXPECT_EQ(platform::CountCharacters("東京🏗"), 3u);
+  EXPECT_EQ(platform::CountCharacters("a\xFF" "b"), 3u);
+  EXPECT_TRUE(platform::IsValidUtf8("Zoë 東京 🏗"));
+  for (const char* pszBad : {"\xFF", "\xC3\x28", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"})
+    EXPECT_FALSE(platform::IsValidUtf8(pszBad)) << pszBad;
+}
+
+}  // namespace
