@@ -1,0 +1,99 @@
+#include "sheet/input_blocks.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "dib/dib.h"
+#include "model/brace_sizing.h"
+#include "model/korvane_doc.h"
+#include "platform/c_format.h"
+#include "sheet/sheet_state.h"
+
+using namespace platform;
+
+namespace {
+
+// In the symbol character set "f" is the Greek phi, the diameter sign.
+constexpr std::string_view kDiameterSign = "f";
+
+// A wall with no real value reads "nan"; the C library would print the sign
+// of the not-a-number that a square root of a negative leaves ("-nan").
+double Printable(double dValue) { return std::isnan(dValue) ? std::fabs(dValue) : dValue; }
+
+}  // namespace
+
+void DrawInputHeading(Surface& dc, const SheetObjects& objects) {
+  dc.SelectObject(objects.fontHeading);
+  s_strScratch = FormatC("Input:");
+  dc.TextOut(900, -1700, s_strScratch);
+  dc.SelectObject(objects.fontBody);
+  dc.MoveTo(900, -1870);
+  dc.LineTo(1345, -1870);
+}
+
+void DrawFormulationFigure(Surface& dc, CDib& dibFormulation) {
+  dibFormulation.SelectAndRealizePalette(dc, false);
+  const SIZE size = dibFormulation.GetPixelSize();
+  dibFormulation.DrawStretched(dc, POINT{950, -4100}, SIZE{12 * size.cx, -12 * size.cy});
+}
+
+void DrawInputBlock(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& objects) {
+  const std::array<std::string, 3> labels = {
+      FormatC("Plate Size: a x b"),
+      FormatC("Plate Thickness, tp"),
+      FormatC("k = %3.2f,  Poisson's Ratio", static_cast<double>(doc.m_fCorrection)),
+  };
+  s_nBlockRow = 8;
+
+  dc.SelectObject(objects.fontBody);
+  std::size_t i = 0;
+  for (int y = -2100; y > -2700; y -= 200) dc.TextOut(1050, y, labels[i++]);
+
+  // The values hang on the block row, so that they stand beside their labels.
+  const std::array<std::string, 3> values = {
+      FormatC("= %8.1f'  x %8.1f'", static_cast<double>(doc.m_fSideA), static_cast<double>(doc.m_fSideB)),
+      FormatC("= %8.3f\"", static_cast<double>(doc.m_fThickness)),
+      FormatC("= %3.2f", static_cast<double>(doc.m_fPoisson)),
+  };
+  const int R = s_nBlockRow;
+  for (int nRow = 0; nRow < 3; ++nRow) dc.TextOut(2550, -(200 * R + 500) - 200 * nRow, values[nRow]);
+}
+
+void DrawResultsBlock(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& objects) {
+  const int R = s_nBlockRow;
+  dc.SelectObject(objects.fontHeading);
+  s_strScratch = FormatC("Results:");
+  dc.TextOut(900, -(200 * R + 1300), s_strScratch);
+  dc.SelectObject(objects.fontBody);
+  dc.MoveTo(900, -(200 * R + 1470));
+  dc.LineTo(1430, -(200 * R + 1470));
+
+  const BraceSizing sizing =
+      ComputeBraceSizing(doc.m_fSideA, doc.m_fSideB, doc.m_fThickness, doc.m_fCorrection, doc.m_fPoisson);
+
+  const int ySingle = -(200 * R + 1700);
+  s_strScratch = FormatC("Use   %8.0f x %8.3f for a single diagonal, or", Printable(sizing.dSingleDiameter),
+                         Printable(sizing.dSingleWall));
+  dc.TextOut(1050, ySingle, s_strScratch);
+  dc.SelectObject(objects.fontSymbol);
+  dc.TextOut(1390, ySingle, kDiameterSign);
+  dc.SelectObject(objects.fontBody);
+
+  const int yPair = -(200 * R + 1900);
+  s_strScratch = FormatC("Use   %8.0f x %8.3f for two double X members.", Printable(sizing.dPairDiameter),
+                         Printable(sizing.dPairWall));
+  dc.TextOut(1050, yPair, s_strScratch);
+  dc.SelectObject(objects.fontSymbol);
+  dc.TextOut(1390, yPair, kDiameterSign);
+  dc.SelectObject(objects.fontBody);
+}
+
+void DrawFormulationHeading(Surface& dc, const SheetObjects& objects) {
+  dc.SelectObject(objects.fontHeading);
+  s_strScratch = FormatC("Formulation:");
+  dc.TextOut(900, -3900, s_strScratch);
+  dc.SelectObject(objects.fontBody);
+  dc.MoveTo(900, -4070);
+  dc.LineTo(1600, -4070);
+}

@@ -1,0 +1,148 @@
+#include "sheet/plate_sketch.h"
+
+#include <cmath>
+
+#include "model/brace_sizing.h"
+#include "model/korvane_doc.h"
+#include "platform/c_format.h"
+#include "sheet/sheet_state.h"
+
+using namespace platform;
+
+namespace {
+
+// Conversions to page coordinates that notice, instead of undefined
+// behaviour, when a value has no 32-bit integer.
+class Coordinates {
+ public:
+  std::int32_t Trunc(double dValue) {
+    if (dValue > -2147483649.0 && dValue < 2147483648.0) return static_cast<std::int32_t>(dValue);
+    m_bValid = false;
+    return 0;
+  }
+  std::int32_t Int(std::int64_t nValue) {
+    if (nValue >= INT32_MIN && nValue <= INT32_MAX) return static_cast<std::int32_t>(nValue);
+    m_bValid = false;
+    return 0;
+  }
+  POINT Point(std::int64_t x, std::int64_t y) { return POINT{Int(x), Int(y)}; }
+  bool Valid() const { return m_bValid; }
+
+ private:
+  bool m_bValid = true;
+};
+
+// Each single-precision quantity is computed in double from its float
+// operands and rounded once; the drawn coordinates depend on it.
+float Single(double dValue) { return NarrowToFloat(dValue); }
+
+}  // namespace
+
+SketchLayout ComputeSketchLayout(float a, float b) {
+  const float xmin = Single(static_cast<double>(b) * -0.5);
+  const float xmax = Single(static_cast<double>(b) * 0.5);
+  const float ymin = Single(static_cast<double>(a) * -0.5);
+  const float ymax = Single(static_cast<double>(a) * 0.5);
+  const float Sb = Single(1666.0 / (static_cast<double>(xmax) - static_cast<double>(xmin)));
+  const float Sa = Single(1666.0 / (static_cast<double>(ymax) - static_cast<double>(ymin)));
+  // Sb wins ties and pairs that cannot be ordered.
+  const float S = Sa < Sb ? Sa : Sb;
+  const double dS = S;
+
+  SketchLayout layout;
+  layout.fScale = S;
+  layout.dHalfWidth = dS * static_cast<double>(b) * 0.5;
+  layout.dHalfHeight = dS * static_cast<double>(a) * 0.5;
+  const double w = layout.dHalfWidth;
+  const double h = layout.dHalfHeight;
+
+  Coordinates centre;
+  const std::int32_t X0 =
+      centre.Int(5650 - centre.Trunc((static_cast<double>(xmax) + static_cast<double>(xmin)) * dS) / 2);
+  const std::int32_t Y0 = centre.Int(std::int64_t{centre.Trunc(dS * static_cast<double>(ymin))} -
+                                     centre.Trunc((static_cast<double>(ymax) + static_cast<double>(ymin)) * dS) / 2 -
+                                     2000);
+  if (!centre.Valid()) return layout;
+  layout.nX0 = X0;
+  layout.nY0 = Y0;
+  const std::int64_t x0 = X0;
+  const std::int64_t y0 = Y0;
+
+  Coordinates c;
+  SketchLayout::Shapes shapes{};
+  shapes.rcPlate = RECT{c.Trunc(X0 - w), c.Int(y0 + c.Trunc(h)), c.Trunc(X0 + w), c.Int(y0 - c.Trunc(h))};
+
+  shapes.xa = c.Trunc(w + X0 + 550);
+  shapes.ya1 = c.Trunc(Y0 + h);
+  shapes.ya2 = c.Trunc(Y0 - h);
+  const std::int64_t xa = shapes.xa, ya1 = shapes.ya1, ya2 = shapes.ya2;
+  shapes.extensionLines[0] = {c.Point(xa, ya1), c.Point(xa - 200, ya1)};
+  shapes.extensionLines[1] = {c.Point(xa, ya2), c.Point(xa - 200, ya2)};
+  shapes.arrowheads[0] = {c.Point(xa, ya1), c.Point(xa - 30, ya1 - 100), c.Point(xa + 30, ya1 - 100)};
+  shapes.arrowheads[1] = {c.Point(xa, ya2), c.Point(xa - 30, ya2 + 100), c.Point(xa + 30, ya2 + 100)};
+
+  shapes.yb = c.Trunc(Y0 - h - 300);
+  shapes.xb1 = c.Trunc(X0 - w);
+  shapes.xb2 = c.Trunc(w + X0);
+  const std::int64_t yb = shapes.yb, xb1 = shapes.xb1, xb2 = shapes.xb2;
+  shapes.extensionLines[2] = {c.Point(xb1, yb), c.Point(xb1, yb + 200)};
+  shapes.extensionLines[3] = {c.Point(xb2, yb), c.Point(xb2, yb + 200)};
+  shapes.arrowheads[2] = {c.Point(xb1, yb), c.Point(xb1 + 100, yb - 30), c.Point(xb1 + 100, yb + 30)};
+  shapes.arrowheads[3] = {c.Point(xb2, yb), c.Point(xb2 - 100, yb - 30), c.Point(xb2 - 100, yb + 30)};
+  if (c.Valid()) layout.shapes = shapes;
+
+  Coordinates labelA;
+  const POINT ptA = labelA.Point(labelA.Trunc(w + X0 + 200), y0 + 100);
+  if (labelA.Valid()) layout.ptLabelA = ptA;
+  Coordinates labelB;
+  const POINT ptB = labelB.Point(x0 - 200, labelB.Trunc(Y0 - h - 250));
+  if (labelB.Valid()) layout.ptLabelB = ptB;
+  Coordinates labelThickness;
+  const POINT ptTp = labelThickness.Point(x0 - 100, y0 + 50);
+  if (labelThickness.Valid()) layout.ptLabelThickness = ptTp;
+  return layout;
+}
+
+void DrawPlateSketch(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& objects) {
+  const SketchLayout layout = ComputeSketchLayout(doc.m_fSideA, doc.m_fSideB);
+  dc.SelectObject(objects.penSketch);
+  dc.SelectStockObject(WHITE_BRUSH);
+
+  s_rcSketch = layout.shapes ? layout.shapes->rcPlate : RECT{};
+  if (layout.shapes) {
+    const SketchLayout::Shapes& s = *layout.shapes;
+    dc.Rectangle(s.rcPlate.left, s.rcPlate.top, s.rcPlate.right, s.rcPlate.bottom);
+
+    dc.MoveTo(s.xa, s.ya1);
+    dc.LineTo(s.xa, s.ya2);
+    for (int i : {0, 1}) {
+      dc.MoveTo(s.extensionLines[i][0].x, s.extensionLines[i][0].y);
+      dc.LineTo(s.extensionLines[i][1].x, s.extensionLines[i][1].y);
+    }
+    dc.Polygon(s.arrowheads[0]);
+    dc.Polygon(s.arrowheads[1]);
+  }
+  if (layout.ptLabelA) {
+    s_strScratch = FormatC("a= %8.2f'", static_cast<double>(doc.m_fSideA));
+    dc.TextOut(layout.ptLabelA->x, layout.ptLabelA->y, s_strScratch);
+  }
+  if (layout.shapes) {
+    const SketchLayout::Shapes& s = *layout.shapes;
+    dc.MoveTo(s.xb1, s.yb);
+    dc.LineTo(s.xb2, s.yb);
+    for (int i : {2, 3}) {
+      dc.MoveTo(s.extensionLines[i][0].x, s.extensionLines[i][0].y);
+      dc.LineTo(s.extensionLines[i][1].x, s.extensionLines[i][1].y);
+    }
+    dc.Polygon(s.arrowheads[2]);
+    dc.Polygon(s.arrowheads[3]);
+  }
+  if (layout.ptLabelB) {
+    s_strScratch = FormatC("b= %8.2f'", static_cast<double>(doc.m_fSideB));
+    dc.TextOut(layout.ptLabelB->x, layout.ptLabelB->y, s_strScratch);
+  }
+  if (layout.ptLabelThickness) {
+    s_strScratch = FormatC("tp= %5.3f\"", static_cast<double>(doc.m_fThickness));
+    dc.TextOut(layout.ptLabelThickness->x, layout.ptLabelThickness->y, s_strScratch);
+  }
+}

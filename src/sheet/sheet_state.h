@@ -1,0 +1,25 @@
+#pragma once
+/// The values a repaint shares with the rest of the program.
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+
+#include "platform/gdi.h"
+
+/// Sheet texts are formatted into this just before they are drawn.
+extern std::string s_strScratch;
+/// The input block's row: 0 until the first repaint, then 8. The double-click
+/// hit test reads it.
+extern std::int32_t s_nBlockRow;
+/// The plate rectangle of the last repaint, in page units (y up); all zeros
+/// before the first repaint and where the sketch has no coordinates.
+extern platform::RECT s_rcSketch;
+
+/// Where the title block's date comes from.
+using SheetClock = std::function<std::time_t()>;
+/// Replaces the clock (tests); an empty one restores the system's.
+void SetSheetClock(SheetClock clock);
+/// The time the next date is formatted from.
+std::time_t SheetNow();

@@ -1,0 +1,16 @@
+#pragma once
+/// The page border, the title block with its texts and logo, and the footer.
+
+#include "platform/surface.h"
+#include "sheet/sheet_objects.h"
+
+class CDib;
+class CKorvaneDoc;
+
+/// The border around the sheet and the rules of the title block, with the
+/// surface's default pen.
+void DrawPageBorderAndRules(platform::Surface& dc);
+/// The title block's texts and the footer; leaves the text colour black.
+void DrawTitleBlockTexts(platform::Surface& dc, const CKorvaneDoc& doc, const SheetObjects& objects);
+/// The logo over the company cell, 15 page units a pixel.
+void DrawLogo(platform::Surface& dc, CDib& dibLogo);
