@@ -1,0 +1,62 @@
+#pragma once
+/// The sheet in files: PDF, PNG and SVG, drawn by the same repaint as the
+/// window, without a window.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+
+#include "dib/dib.h"
+
+class CKorvaneDoc;
+class QPdfWriter;
+class QBuffer;
+class QPainter;
+
+namespace platform {
+class DibImageCache;
+}
+
+/// The sheet's two pictures, attached once for any number of sheets.
+struct SheetPictureSet {
+  SheetPictureSet();
+  CDib m_dibLogo;
+  CDib m_dibFormulation;
+};
+
+/// A PDF of one or more sheets on US Letter pages, each with the sheet's
+/// origin 0.25 in from the page's top-left corner; the pictures are stored
+/// once however many pages there are.
+class SheetPdfWriter {
+ public:
+  SheetPdfWriter();
+  ~SheetPdfWriter();
+  SheetPdfWriter(const SheetPdfWriter&) = delete;
+  SheetPdfWriter& operator=(const SheetPdfWriter&) = delete;
+
+  void AddSheet(const CKorvaneDoc& doc);
+  /// Ends the document and gives its bytes.
+  QByteArray Finish();
+
+  static constexpr int kDpi = 1200;
+
+ private:
+  std::unique_ptr<QBuffer> m_buffer;
+  std::unique_ptr<QPdfWriter> m_writer;
+  std::unique_ptr<QPainter> m_painter;
+  std::unique_ptr<platform::DibImageCache> m_cache;
+  SheetPictureSet m_pictures;
+  int m_nPages = 0;
+};
+
+/// The 8 x 11 inch page at nDpi, on white.
+QImage RenderSheetImage(const CKorvaneDoc& doc, int nDpi);
+/// The sheet as SVG in page units.
+std::string RenderSheetSvg(const CKorvaneDoc& doc);
+
+/// `--export OUT [FILE] [options]`: writes the sheet and returns the exit
+/// status (0, or 2 with a message on stderr and no file left behind).
+int RunExportCommand(const QStringList& arguments);

@@ -1,0 +1,175 @@
+#include "platform/svg_surface.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/c_format.h"
+#include "platform/symbol_encoding.h"
+
+namespace platform {
+namespace {
+
+std::string Colour(COLORREF color) { return FormatC("#%02x%02x%02x", GetRValue(color), GetGValue(color), GetBValue(color)); }
+
+std::string Escaped(std::string_view str) {
+  std::string out;
+  for (char ch : str) {
+    switch (ch) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default:
+        // Characters XML 1.0 does not allow are left out.
+        if (static_cast<unsigned char>(ch) >= 0x20 || ch == '\t' || ch == '\n' || ch == '\r') out += ch;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+SvgSurface::SvgSurface(int nWidth, int nHeight, TextMeasure measure)
+    : m_nWidth(nWidth), m_nHeight(nHeight), m_measure(std::move(measure)) {}
+
+std::string SvgSurface::FontFamily(const FontDesc& desc) {
+  if (desc.nCharSet == SYMBOL_CHARSET) return "'Standard Symbols PS', Symbol, serif";
+  if (desc.strFaceName == "Arial") return "'Liberation Sans', Arial, Helvetica, sans-serif";
+  if (desc.strFaceName == "Script") return "Z003, 'URW Chancery L', cursive";
+  if (!desc.strFaceName.empty()) return "'" + desc.strFaceName + "'";
+  return (desc.nPitchAndFamily & 0xF0) == FF_ROMAN ? "serif" : "sans-serif";
+}
+
+std::string SvgSurface::Stroke() const {
+  const HPEN hPen = GetCurrentPen();
+  // Pens of one unit or less are hairlines, one pixel of whatever displays it.
+  const int nWidth = hPen->Width() <= 1 ? 1 : hPen->Width();
+  return FormatC(" stroke=\"%s\" stroke-width=\"%d\"%s", Colour(hPen->Color()).c_str(), nWidth,
+                 hPen->Width() <= 1 ? " vector-effect=\"non-scaling-stroke\"" : "");
+}
+
+std::string SvgSurface::Fill() const { return " fill=\"" + Colour(GetCurrentBrush()->Color()) + "\""; }
+
+bool SvgSurface::TextOut(int x, int y, std::string_view strText) {
+  Surface::TextOut(x, y, strText);
+  if (strText.empty()) return true;
+  const FontDesc& desc = GetCurrentFont()->Desc();
+  const std::string strShown = desc.nCharSet == SYMBOL_CHARSET ? SymbolToUnicode(strText) : std::string(strText);
+  const TextExtent extent = m_measure ? m_measure(desc, strShown) : TextExtent{};
+  const int nCell = desc.nHeight < 0 ? -desc.nHeight : desc.nHeight;
+  // The cell is painted white first, as wide as the text runs.
+  m_strBody += FormatC("<rect x=\"%d\" y=\"%d\" width=\"%.1f\" height=\"%d\" fill=\"#ffffff\"/>\n", x, -y,
+                       extent.dWidth, nCell);
+  m_strBody += FormatC("<text x=\"%d\" y=\"%.1f\" font-family=\"%s\" font-size=\"%.1f\" font-weight=\"%d\"%s fill=\"%s\" "
+                       "xml:space=\"preserve\">",
+                       x, -y + extent.dAscent, FontFamily(desc).c_str(), extent.dEmSize, desc.nWeight,
+                       desc.bItalic ? " font-style=\"italic\"" : "", Colour(GetTextColor()).c_str());
+  m_strBody += Escaped(strShown) + "</text>\n";
+  return true;
+}
+
+bool SvgSurface::LineTo(int x, int y) {
+  const POINT from = GetCurrentPosition();
+  Surface::LineTo(x, y);
+  m_strBody += FormatC("<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\"%s/>\n", from.x, -from.y, x, -y, Stroke().c_str());
+  return true;
+}
+
+bool SvgSurface::Rectangle(int nLeft, int nTop, int nRight, int nBottom) {
+  Surface::Rectangle(nLeft, nTop, nRight, nBottom);
+  const int x0 = std::min(nLeft, nRight), x1 = std::max(nLeft, nRight);
+  const int y0 = std::min(-nTop, -nBottom), y1 = std::max(-nTop, -nBottom);
+  m_strBody += FormatC("<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"%s%s/>\n", x0, y0, x1 - x0, y1 - y0,
+                       Fill().c_str(), Stroke().c_str());
+  return true;
+}
+
+bool SvgSurface::Polygon(std::span<const POINT> points) {
+  if (!Surface::Polygon(points)) return false;
+  std::string strPoints;
+  for (const POINT& pt : points) strPoints += FormatC("%s%d,%d", strPoints.empty() ? "" : " ", pt.x, -pt.y);
+  m_strBody += "<polygon points=\"" + strPoints + "\"" + Fill() + Stroke() + "/>\n";
+  return true;
+}
+
+int SvgSurface::StretchDIBits(int xDest, int yDest, int cxDest, int cyDest, int xSrc, int ySrc, int cxSrc, int cySrc,
+                              const void* pBits, const BITMAPINFOHEADER* pInfo, unsigned nUsage, std::uint32_t nRop) {
+  const int nLines =
+      Surface::StretchDIBits(xDest, yDest, cxDest, cyDest, xSrc, ySrc, cxSrc, cySrc, pBits, pInfo, nUsage, nRop);
+  const std::string strBmp = PackedDibToBmpFile(pInfo, pBits);
+  if (strBmp.empty() || cxDest == 0 || cyDest == 0) return 0;
+  // In SVG y runs down: the page's negative height is a positive one here.
+  const int x0 = xDest, y0 = -yDest;
+  const int x1 = xDest + cxDest, y1 = -(yDest + cyDest);
+  std::string strTransform;
+  if (x1 < x0 || y1 < y0)
+    strTransform = FormatC(" transform=\"translate(%d %d) scale(%d %d) translate(%d %d)\"", x0, y0, x1 < x0 ? -1 : 1,
+                           y1 < y0 ? -1 : 1, -x0, -y0);
+  m_strBody += FormatC("<image x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" preserveAspectRatio=\"none\" "
+                       "image-rendering=\"pixelated\" style=\"image-rendering:pixelated\"%s href=\"data:image/bmp;base64,",
+                       x0, y0, std::abs(x1 - x0), std::abs(y1 - y0), strTransform.c_str());
+  m_strBody += Base64(strBmp) + "\"/>\n";
+  return nLines;
+}
+
+std::string SvgSurface::Document() const {
+  std::string str = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  str += FormatC("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"%gin\" height=\"%gin\" "
+                 "viewBox=\"0 0 %d %d\">\n",
+                 m_nWidth / 1000.0, m_nHeight / 1000.0, m_nWidth, m_nHeight);
+  str += FormatC("<rect x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" fill=\"#ffffff\"/>\n", m_nWidth, m_nHeight);
+  str += m_strBody;
+  str += "</svg>\n";
+  return str;
+}
+
+std::string PackedDibToBmpFile(const BITMAPINFOHEADER* pInfo, const void* pBits) {
+  if (pInfo == nullptr || pBits == nullptr || pInfo->biSize != 40 || pInfo->biWidth <= 0 || pInfo->biHeight == 0)
+    return {};
+  const long long nHeight = pInfo->biHeight < 0 ? -static_cast<long long>(pInfo->biHeight) : pInfo->biHeight;
+  const std::size_t nStride = ((static_cast<std::size_t>(pInfo->biWidth) * pInfo->biBitCount + 31) / 32) * 4;
+  const std::size_t nImage = nStride * static_cast<std::size_t>(nHeight);
+  std::size_t nColors = 0;
+  if (pInfo->biBitCount <= 8) nColors = pInfo->biClrUsed != 0 ? pInfo->biClrUsed : (std::size_t{1} << pInfo->biBitCount);
+  const std::size_t nHeaderAndTable = 40 + 4 * nColors;
+  const std::size_t nOffBits = 14 + nHeaderAndTable;
+
+  std::string str(14, '\0');
+  const auto put32 = [&str](std::size_t nAt, std::uint32_t n) {
+    for (int i = 0; i < 4; ++i) str[nAt + static_cast<std::size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xFF);
+  };
+  str[0] = 'B';
+  str[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(nOffBits + nImage));
+  put32(10, static_cast<std::uint32_t>(nOffBits));
+  str.append(reinterpret_cast<const char*>(pInfo), nHeaderAndTable);
+  str.append(static_cast<const char*>(pBits), nImage);
+  return str;
+}
+
+std::string Base64(std::string_view bytes) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const unsigned n = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                       static_cast<unsigned char>(bytes[i + 2]);
+    out += kDigits[(n >> 18) & 63];
+    out += kDigits[(n >> 12) & 63];
+    out += kDigits[(n >> 6) & 63];
+    out += kDigits[n & 63];
+  }
+  if (i < bytes.size()) {
+    unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += kDigits[(n >> 18) & 63];
+    out += kDigits[(n >> 12) & 63];
+    out += i + 1 < bytes.size() ? kDigits[(n >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+}  // namespace platform
