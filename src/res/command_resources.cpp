@@ -14,17 +14,17 @@ void AddOnce(std::vector<int>& commands, int nCommand) {
 
 }  // namespace
 
-std::vector<int> FrameCommands(int nId) {
+std::vector<int> FrameCommands(int nResourceId) {
   std::vector<int> commands;
-  for (const MenuPopup& popup : LoadMenu(nId))
+  for (const MenuPopup& popup : LoadMenu(nResourceId))
     for (const MenuItem& item : popup.items) AddOnce(commands, item.nCommand);
-  for (const Accelerator& accel : LoadAccelerators(nId)) AddOnce(commands, accel.nCommand);
-  if (const ToolBarResource* pToolBar = LoadToolBar(nId))
+  for (const Accelerator& accel : LoadAccelerators(nResourceId)) AddOnce(commands, accel.nCommand);
+  if (const ToolBarResource* pToolBar = LoadToolBar(nResourceId))
     for (const ToolBarSlot& slot : pToolBar->slots) AddOnce(commands, slot.nCommand);
   return commands;
 }
 
-CommandResources DescribeCommand(int nId, int nCommand) {
+CommandResources DescribeCommand(int nResourceId, int nCommand) {
   CommandResources desc;
   desc.nCommand = nCommand;
   if (nCommand == ID_SEPARATOR) return desc;
@@ -32,7 +32,7 @@ CommandResources DescribeCommand(int nId, int nCommand) {
   desc.strPrompt = PromptText(strString);
   desc.strTooltip = TooltipText(strString);
   desc.strLabel = desc.strTooltip.empty() ? desc.strPrompt : desc.strTooltip;
-  for (const MenuPopup& popup : LoadMenu(nId)) {
+  for (const MenuPopup& popup : LoadMenu(nResourceId)) {
     const auto it = std::ranges::find(popup.items, nCommand, &MenuItem::nCommand);
     if (it == popup.items.end()) continue;
     desc.bInMenu = true;
@@ -40,9 +40,9 @@ CommandResources DescribeCommand(int nId, int nCommand) {
     desc.strLabel = MenuItemLabel(it->strText);
     break;
   }
-  for (const Accelerator& accel : LoadAccelerators(nId))
+  for (const Accelerator& accel : LoadAccelerators(nResourceId))
     if (accel.nCommand == nCommand) desc.accelerators.push_back(accel);
-  if (const ToolBarResource* pToolBar = LoadToolBar(nId))
+  if (const ToolBarResource* pToolBar = LoadToolBar(nResourceId))
     desc.bOnToolBar = std::ranges::find(pToolBar->slots, nCommand, &ToolBarSlot::nCommand) != pToolBar->slots.end();
   return desc;
 }

@@ -22,11 +22,11 @@ struct CommandResources {
   bool bGrayed = false;  ///< the menu item starts disabled
 };
 
-/// Every command that the menu, the accelerators or the toolbar numbered nId
-/// can raise, each once, in order of first appearance: menu, then keys, then
-/// buttons.
-std::vector<int> FrameCommands(int nId);
+/// Every command that the menu, the accelerators or the toolbar numbered
+/// nResourceId can raise, each once, in order of first appearance: menu, then
+/// keys, then buttons.
+std::vector<int> FrameCommands(int nResourceId);
 
-/// What the frame resources numbered nId and the string table say about a
-/// command.
-CommandResources DescribeCommand(int nId, int nCommand);
+/// What the frame resources numbered nResourceId and the string table say
+/// about a command.
+CommandResources DescribeCommand(int nResourceId, int nCommand);
