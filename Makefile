@@ -23,8 +23,14 @@ build-san: setup
 	    -DKORVANE_SANITIZE=ON -DKORVANE_FUZZ=ON -DKORVANE_BENCHMARKS=OFF
 	@cmake --build $(SANBUILD)
 
+# Without a display the sheet goes to a PDF instead of a window.
 run: build
-	@$(BUILD)/korvane
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(BUILD)/korvane --export $(BUILD)/korvane-sheet.pdf && \
+	  echo "No display: the default sheet is in $(BUILD)/korvane-sheet.pdf"; \
+	else \
+	  $(BUILD)/korvane; \
+	fi
 
 test: build build-san
 	@status=0; \

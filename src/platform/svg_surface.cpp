@@ -43,10 +43,10 @@ std::string SvgSurface::FontFamily(const FontDesc& desc) {
 
 std::string SvgSurface::Stroke() const {
   const HPEN hPen = GetCurrentPen();
-  // Pens of one unit or less are hairlines, one pixel of whatever displays it.
-  const int nWidth = hPen->Width() <= 1 ? 1 : hPen->Width();
-  return FormatC(" stroke=\"%s\" stroke-width=\"%d\"%s", Colour(hPen->Color()).c_str(), nWidth,
-                 hPen->Width() <= 1 ? " vector-effect=\"non-scaling-stroke\"" : "");
+  // A pen of one unit is one device pixel: about a hundredth of an inch on
+  // a screen, a fine line on paper.
+  const int nWidth = hPen->Width() <= 10 ? 10 : hPen->Width();
+  return FormatC(" stroke=\"%s\" stroke-width=\"%d\"", Colour(hPen->Color()).c_str(), nWidth);
 }
 
 std::string SvgSurface::Fill() const { return " fill=\"" + Colour(GetCurrentBrush()->Color()) + "\""; }

@@ -199,7 +199,8 @@ bool PainterSurface::Rectangle(int nLeft, int nTop, int nRight, int nBottom) {
   const COLORREF fill = GetCurrentBrush()->Color();
   m_painter.setBrush(QColor(GetRValue(fill), GetGValue(fill), GetBValue(fill)));
   // The outline lies inside the rectangle: right and bottom are excluded.
-  m_painter.drawRect(QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)));
+  // (Qt outlines x to x + width inclusive.)
+  m_painter.drawRect(QRect(x0, y0, x1 - 1 - x0, y1 - 1 - y0));
   m_painter.setBrush(Qt::NoBrush);
   return true;
 }

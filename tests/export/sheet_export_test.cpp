@@ -1,0 +1,131 @@
+#include "app/sheet_export.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <clocale>
+#include <fstream>
+
+#include "model/korvane_doc.h"
+#include "sheet/sheet_state.h"
+#include "tests/temp_dir.h"
+#include "tests/user_locale.h"
+
+namespace {
+
+struct CommandResult {
+  int nExitCode;
+  std::string strStdout;
+  std::string strStderr;
+};
+
+CommandResult RunProgram(const QString& strProgram, const QStringList& arguments) {
+  QProcess process;
+  process.start(strProgram, arguments);
+  process.waitForFinished(60000);
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+}
+
+CommandResult Korvane(const QStringList& arguments) { return RunProgram(QStringLiteral(KORVANE_EXECUTABLE), arguments); }
+
+QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+TEST(SheetImage, IsTheEightByElevenInchPageWithItsLinesAndWhiteTextCells) {
+  const QImage image = RenderSheetImage(CKorvaneDoc(), 96);
+  ASSERT_EQ(image.size(), QSize(768, 1056));
+  EXPECT_EQ(image.pixel(72, 48), qRgb(0, 0, 0));    // border's top-left corner (750, -500)
+  EXPECT_EQ(image.pixel(400, 48), qRgb(0, 0, 0));   // top border
+  EXPECT_EQ(image.pixel(100, 1008), qRgb(0, 0, 0)); // bottom border left of the footer
+  // The footer's white cell interrupts the bottom border along its length.
+  EXPECT_EQ(image.pixel(300, 1008), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(720, 600), qRgb(0, 0, 0));  // right border
+}
+
+TEST(SheetImage, DoesNotDependOnTheUsersLocale) {
+  SetSheetClock([] { return std::time_t{983793600}; });
+  const QImage before = RenderSheetImage(CKorvaneDoc(), 96);
+  QImage german;
+  {
+    testutil::UserLocale locale("de_DE.UTF-8");
+    german = RenderSheetImage(CKorvaneDoc(), 96);
+  }
+  SetSheetClock({});
+  EXPECT_TRUE(before == german);
+}
+
+TEST(SheetExport, PdfIsOneLetterPageWithTheSheetAsText) {
+  testutil::TempDir dir;
+  const auto pdf = dir.Path() / "sheet.pdf";
+  const CommandResult result = Korvane({"--export", Q(pdf), "--client", "Acme Steel", "--side-a", " 12 "});
+  ASSERT_EQ(result.nExitCode, 0) << result.strStderr;
+
+  const CommandResult info = RunProgram("pdfinfo", {Q(pdf)});
+  EXPECT_NE(info.strStdout.find("Pages:           1\n"), std::string::npos) << info.strStdout;
+  EXPECT_NE(info.strStdout.find("612 x 792 pts (letter)"), std::string::npos) << info.strStdout;
+  const CommandResult text = RunProgram("pdftotext", {"-layout", Q(pdf), "-"});
+  for (const char* pszText : {"Acme Steel", "Your Project", "Plate Size: a x b", "12.0'", "for a single diagonal, or",
+                              "for two double X members.", "Formulation:", "tp= 0.375"})
+    EXPECT_NE(text.strStdout.find(pszText), std::string::npos) << pszText << "\n" << text.strStdout;
+}
+
+TEST(SheetExport, SvgHoldsTheGeometryInPageUnits) {
+  testutil::TempDir dir;
+  const auto svg = dir.Path() / "sheet.svg";
+  const CommandResult result = Korvane({"--export", Q(svg)});
+  ASSERT_EQ(result.nExitCode, 0) << result.strStderr;
+  const std::string strSvg = testutil::TempDir::Read(svg);
+  for (const char* pszPart : {"viewBox=\"0 0 8000 11000\"",
+                              "<line x1=\"750\" y1=\"500\" x2=\"7500\" y2=\"500\"",
+                              "<line x1=\"900\" y1=\"1870\" x2=\"1345\" y2=\"1870\"",
+                              "<rect x=\"4816\" y=\"2000\" width=\"1667\" height=\"832\" fill=\"#ffffff\" stroke=\"#0000ff\"",
+                              "<polygon points=\"7033,1999 7003,2099 7063,2099\"",
+                              ">Your Client</text>", ">Use         22 x    1.184 for a single diagonal, or</text>",
+                              ">a=    10.00&apos;</text>", "<text x=\"6683\" "})
+    EXPECT_NE(strSvg.find(pszPart), std::string::npos) << pszPart;
+}
+
+TEST(SheetExport, ReadsASavedDocument) {
+  testutil::TempDir dir;
+  CKorvaneDoc doc;
+  doc.m_fSideA = 30;
+  doc.m_fSideB = 12;
+  doc.m_fThickness = 0.5f;
+  doc.m_strEngineer = "Zoë";
+  ASSERT_TRUE(doc.OnSaveDocument(dir.Path() / "panel.kvn").Ok());
+  const auto svg = dir.Path() / "panel.svg";
+  ASSERT_EQ(Korvane({"--export", Q(svg), Q(dir.Path() / "panel.kvn")}).nExitCode, 0);
+  const std::string strSvg = testutil::TempDir::Read(svg);
+  EXPECT_NE(strSvg.find(">Use         34 x    1.705 for a single diagonal, or</text>"), std::string::npos);
+  EXPECT_NE(strSvg.find(">Zoë</text>"), std::string::npos);
+}
+
+TEST(SheetExport, RefusesBadRequestsAndLeavesNoFile) {
+  testutil::TempDir dir;
+  const QString out = Q(dir.Path() / "sheet.pdf");
+  struct Case {
+    QStringList arguments;
+    std::string strMessage;
+  };
+  const std::vector<Case> cases = {
+      {{"--export", out, "--thickness", "3/8"}, "--thickness: '3/8' is not a number"},
+      {{"--export", out, "--side-a", "1.5 ft"}, "--side-a: '1.5 ft' is not a number"},
+      {{"--export", out, "--poisson", "inf"}, "is not a number"},
+      {{"--export", out, "--colour", "red"}, "Unknown option 'colour'"},
+      {{"--export", out, Q(dir.Path() / "missing.kvn")}, "missing.kvn"},
+      {{"--export", Q(dir.Path() / "sheet.docx")}, "must end in .pdf, .png or .svg"},
+      {{"--export", Q(dir.Path() / "no folder" / "sheet.pdf")}, "No such file or directory"},
+      {{"--export", Q(dir.Path() / "sheet.png"), "--dpi", "0"}, "--dpi"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const CommandResult result = Korvane(c.arguments);
+    EXPECT_EQ(result.nExitCode, 2);
+    EXPECT_NE(result.strStderr.find(c.strMessage), std::string::npos) << result.strStderr;
+    EXPECT_EQ(dir.EntryCount(), 0u);
+  }
+}
+
+}  // namespace
