@@ -5,8 +5,9 @@
 namespace platform {
 
 int RecordingSurface::NameOf(HGDIOBJ hObject) const {
-  const auto it = m_names.find(hObject);
-  return it == m_names.end() ? 0 : it->second;
+  for (const auto& [pObject, nName] : m_names)
+    if (pObject == hObject) return nName;
+  return 0;
 }
 
 RecordedCall& RecordingSurface::Record(Kind kind) {
@@ -36,7 +37,7 @@ void TakeState(const RecordingSurface& surface, RecordedCall& call) {
 
 HFONT RecordingSurface::CreateFont(const FontDesc& desc) {
   const HFONT hFont = Surface::CreateFont(desc);
-  m_names[hFont] = m_nNextName;
+  m_names.emplace_back(hFont, m_nNextName);
   RecordedCall& call = Record(Kind::CreateFont);
   call.nObject = m_nNextName++;
   call.bResult = hFont != nullptr;
@@ -47,7 +48,7 @@ HFONT RecordingSurface::CreateFont(const FontDesc& desc) {
 
 HPEN RecordingSurface::CreatePen(int nStyle, int nWidth, COLORREF color) {
   const HPEN hPen = Surface::CreatePen(nStyle, nWidth, color);
-  m_names[hPen] = m_nNextName;
+  m_names.emplace_back(hPen, m_nNextName);
   RecordedCall& call = Record(Kind::CreatePen);
   call.nObject = m_nNextName++;
   call.args = {nStyle, nWidth, static_cast<std::int32_t>(color)};
@@ -58,7 +59,7 @@ HPEN RecordingSurface::CreatePen(int nStyle, int nWidth, COLORREF color) {
 bool RecordingSurface::DeleteObject(HGDIOBJ hObject) {
   const int nName = NameOf(hObject);
   const bool bDeleted = Surface::DeleteObject(hObject);
-  if (bDeleted) m_names.erase(hObject);
+  if (bDeleted) std::erase_if(m_names, [hObject](const auto& entry) { return entry.first == hObject; });
   RecordedCall& call = Record(Kind::DeleteObject);
   call.nObject = nName;
   call.bResult = bDeleted;

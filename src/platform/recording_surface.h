@@ -3,7 +3,6 @@
 /// the state in force, so that tests can read a repaint back.
 
 #include <cstdint>
-#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -75,6 +74,8 @@ class RecordingSurface : public Surface {
   int StretchDIBits(int xDest, int yDest, int cxDest, int cyDest, int xSrc, int ySrc, int cxSrc, int cySrc,
                     const void* pBits, const BITMAPINFOHEADER* pInfo, unsigned nUsage, std::uint32_t nRop) override;
 
+  RecordingSurface() { m_calls.reserve(128); }
+
   const std::vector<RecordedCall>& Calls() const { return m_calls; }
   /// The calls of one kind, in order.
   std::vector<RecordedCall> CallsOf(Kind kind) const;
@@ -86,7 +87,8 @@ class RecordingSurface : public Surface {
   RecordedCall& Record(Kind kind);
 
   std::vector<RecordedCall> m_calls;
-  std::map<const GdiObject*, int> m_names;
+  // A repaint makes a handful of objects: a flat table beats a map here.
+  std::vector<std::pair<const GdiObject*, int>> m_names;
   int m_nNextName = 1;
 };
 
