@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// Windows.
+// Any window.
 inline constexpr std::uint32_t WS_POPUP = 0x80000000;
 inline constexpr std::uint32_t WS_CHILD = 0x40000000;
 inline constexpr std::uint32_t WS_VISIBLE = 0x10000000;

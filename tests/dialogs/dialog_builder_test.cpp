@@ -15,7 +15,7 @@
 
 namespace {
 
-int IdOf(const QWidget* pWidget) { return pWidget ? pWidget->property("korvaneControlId").toInt() : 0; }
+int IdOf(const QWidget* pWidget) { return platform::GetDlgCtrlID(pWidget); }
 
 std::unique_ptr<QDialog> Build(int nTemplate, const platform::IconProvider& icons = {}) {
   auto pDialog = std::make_unique<QDialog>();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPalette>
 #include <QTest>
 #include <QTimer>
 #include <string>
@@ -179,6 +180,7 @@ void TestProjectInfoDlg::companyFieldsOnlyShow() {
     QLineEdit* pEdit = testutil::Edit(dlg, nId);
     QVERIFY(pEdit->isReadOnly());
     QCOMPARE(pEdit->focusPolicy(), Qt::StrongFocus);  // still reachable, to read or copy
+    QCOMPARE(pEdit->palette().color(QPalette::Base), dlg.GetWindow()->palette().color(QPalette::Window));
     pEdit->setFocus();
     QTest::keyClick(pEdit, Qt::Key_End);
     QTest::keyClicks(pEdit, QStringLiteral("Ltd"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ struct DialogCase {
   int cy;
   std::vector<int> tabOrder;
 };
+
+void PrintTo(const DialogCase& c, std::ostream* pStream) { *pStream << c.strCaption; }
 
 class DialogTemplates : public testing::TestWithParam<DialogCase> {};
 
@@ -79,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{IDD_PROJECT_INFO, "Project Information", 271, 143,
                    {IDOK, IDCANCEL, IDC_COMPANY, IDC_CLIENT, IDC_PROJECT, IDC_PROJECT_NO, IDC_ENGINEER, IDC_COMPANY2,
                     IDC_TASK}},
-        DialogCase{IDD_ABOUTBOX, "About Korvane", 235, 129, {IDOK}}));
+        DialogCase{IDD_ABOUTBOX, "About Korvane", 235, 129, {IDOK}}),
+    [](const testing::TestParamInfo<DialogCase>& info) { return "IDD_" + std::to_string(info.param.nId); });
 
 TEST(DialogTemplates, UnknownNumberHasNone) {
   for (int nId : {0, 1, 99, 101, 128, 141, 143, -1}) EXPECT_EQ(LoadDialogTemplate(nId), nullptr) << nId;

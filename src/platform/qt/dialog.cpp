@@ -9,7 +9,7 @@
 namespace platform {
 
 // The window hands OK, Cancel, Enter, Escape and the close box to its
-// dialog object, as the class library's dialogs do.
+// dialog object, whose handlers decide whether and how it ends.
 class CDialog::Window final : public QDialog {
  public:
   Window(CDialog& owner, QWidget* pParent) : QDialog(pParent), m_owner(owner) {}

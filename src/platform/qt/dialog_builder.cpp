@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QString>
 #include <string_view>
@@ -55,7 +56,13 @@ QWidget* MakeControl(QDialog& dialog, const DialogControl& control, const IconPr
       // A line edit always scrolls horizontally, as the templates ask.
       auto* pEdit = new QLineEdit(ToQString(control.strText), &dialog);
       pEdit->setFrame(Has(control.dwStyle, WS_BORDER));
-      pEdit->setReadOnly(Has(control.dwStyle, ES_READONLY));
+      if (Has(control.dwStyle, ES_READONLY)) {
+        pEdit->setReadOnly(true);
+        // Grey like the dialog, so that it does not look as if it took typing.
+        QPalette palette = pEdit->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        pEdit->setPalette(palette);
+      }
       return pEdit;
     }
     case DialogControlKind::Icon: {
@@ -140,11 +147,15 @@ void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const Ic
 }
 
 QWidget* GetDlgItem(const QDialog& dialog, int nId) {
-  for (QWidget* pChild : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    const QVariant id = pChild->property(kControlIdProperty);
-    if (id.isValid() && id.toInt() == nId) return pChild;
-  }
+  for (QWidget* pChild : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (pChild->property(kControlIdProperty).isValid() && GetDlgCtrlID(pChild) == nId) return pChild;
   return nullptr;
+}
+
+int GetDlgCtrlID(const QWidget* pControl) {
+  if (!pControl) return 0;
+  const QVariant id = pControl->property(kControlIdProperty);
+  return id.isValid() ? id.toInt() : 0;
 }
 
 }  // namespace platform

@@ -32,4 +32,7 @@ void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const Ic
 /// The control numbered nId of a built dialog, nullptr if it has none.
 QWidget* GetDlgItem(const QDialog& dialog, int nId);
 
+/// The number of a built dialog's control, 0 for any other widget.
+int GetDlgCtrlID(const QWidget* pControl);
+
 }  // namespace platform
