@@ -15,10 +15,10 @@
 
 /// Where and why a text does not read as CSV.
 struct CsvError {
-  std::size_t nLine = 0;    ///< physical line (1-based) on which the offending field starts
-  std::size_t nField = 0;   ///< 0-based position of that field in its record
-  bool bInHeader = false;   ///< the field is one of the header's, so it has no column name yet
-  std::string strProblem;   ///< a few words, no file or line
+  std::size_t nLine = 0;   ///< physical line (1-based) on which the offending field starts
+  std::size_t nField = 0;  ///< 0-based position of that field in its record
+  bool bInHeader = false;  ///< the field is one of the header's, so it has no column name yet
+  std::string strProblem;  ///< a few words, no file or line
 };
 
 /// A CSV table as read: the header and the records below it, all of one

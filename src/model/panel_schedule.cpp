@@ -189,8 +189,8 @@ std::string ReadPanelSchedule(std::string_view bytes, std::string_view strFileNa
   std::string strProblem;
   if (table.RecordCount() > 0) strProblem = read.ReadColumnsAndRows(strFileName);
   if (strProblem.empty() && csvError)
-    strProblem = Where(strFileName, csvError->nLine, ColumnName(table, csvError->nField, !csvError->bInHeader)) +
-                 ": " + csvError->strProblem;
+    strProblem = Where(strFileName, csvError->nLine, ColumnName(table, csvError->nField, !csvError->bInHeader)) + ": " +
+                 csvError->strProblem;
   if (strProblem.empty() && table.RecordCount() == 0)
     strProblem = Where(strFileName, 1) + ": the file is empty; its first row must name the columns";
   if (strProblem.empty() && table.RecordCount() == 1)

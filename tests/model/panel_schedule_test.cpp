@@ -1,10 +1,12 @@
 #include "model/panel_schedule.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <random>
@@ -84,23 +86,38 @@ TEST(PanelSchedule, FormsAreReadAndCarriedThroughToTheResults) {
   keptBlanks.strClient = " ACME ";
 
   const std::vector<ScheduleForm> forms = {
-      {"the usual order", kHeader + "\n" + kRow + "\n", {Panel{}},
+      {"the usual order",
+       kHeader + "\n" + kRow + "\n",
+       {Panel{}},
        kHeader + "," + kResultHeader + "\n" + kRow + "," + kDefaultResults + "\n"},
-      {"any column order", "poisson,thickness,side_b,correction,side_a\n0.3,0.375,20,0.8,10\n", {Panel{}},
+      {"any column order",
+       "poisson,thickness,side_b,correction,side_a\n0.3,0.375,20,0.8,10\n",
+       {Panel{}},
        "poisson,thickness,side_b,correction,side_a," + kResultHeader + "\n0.3,0.375,20,0.8,10," + kDefaultResults +
            "\n"},
-      {"CRLF and a byte-order mark stay", "\xEF\xBB\xBF" + kHeader + "\r\n" + kRow + "\r\n", {Panel{}},
+      {"CRLF and a byte-order mark stay",
+       "\xEF\xBB\xBF" + kHeader + "\r\n" + kRow + "\r\n",
+       {Panel{}},
        "\xEF\xBB\xBF" + kHeader + "," + kResultHeader + "\r\n" + kRow + "," + kDefaultResults + "\r\n"},
-      {"no final line break", kHeader + "\r\n" + kRow, {Panel{}},
+      {"no final line break",
+       kHeader + "\r\n" + kRow,
+       {Panel{}},
        kHeader + "," + kResultHeader + "\r\n" + kRow + "," + kDefaultResults + "\r\n"},
-      {"quotes only where needed, blanks as read", kHeader + "\n\"10\", 20 ,\"0.375\",\t0.8,\"0.3\"\n", {Panel{}},
+      {"quotes only where needed, blanks as read",
+       kHeader + "\n\"10\", 20 ,\"0.375\",\t0.8,\"0.3\"\n",
+       {Panel{}},
        kHeader + "," + kResultHeader + "\n10, 20 ,0.375,\t0.8,0.3," + kDefaultResults + "\n"},
-      {"blanks around the header's names", " side_a ,side_b\t,\"thickness \",correction,poisson\n" + kRow + "\n",
-       {Panel{}}, " side_a ,side_b\t,thickness ,correction,poisson," + kResultHeader + "\n" + kRow + "," +
-                      kDefaultResults + "\n"},
-      {"the dialog's number forms", kHeader + "\n1e1,+20,.375,8e-1,0.30\n", {Panel{}},
+      {"blanks around the header's names",
+       " side_a ,side_b\t,\"thickness \",correction,poisson\n" + kRow + "\n",
+       {Panel{}},
+       " side_a ,side_b\t,thickness ,correction,poisson," + kResultHeader + "\n" + kRow + "," + kDefaultResults + "\n"},
+      {"the dialog's number forms",
+       kHeader + "\n1e1,+20,.375,8e-1,0.30\n",
+       {Panel{}},
        kHeader + "," + kResultHeader + "\n1e1,+20,.375,8e-1,0.30," + kDefaultResults + "\n"},
-      {"some project texts", kHeader + ",engineer,client\n" + kRow + ",J. Smith,ACME\n", {Panel{10, 20, 0.375f, 0.8f, 0.3f, optional}},
+      {"some project texts",
+       kHeader + ",engineer,client\n" + kRow + ",J. Smith,ACME\n",
+       {Panel{10, 20, 0.375f, 0.8f, 0.3f, optional}},
        kHeader + ",engineer,client," + kResultHeader + "\n" + kRow + ",J. Smith,ACME," + kDefaultResults + "\n"},
       {"every project text, in any order",
        "project_no,task,project,engineer,client," + kHeader + "\n2024-117,Shear walls,Tower A,J. Smith,ACME Corp.," +
@@ -108,11 +125,13 @@ TEST(PanelSchedule, FormsAreReadAndCarriedThroughToTheResults) {
        {Panel{10, 20, 0.375f, 0.8f, 0.3f, all}},
        "project_no,task,project,engineer,client," + kHeader + "," + kResultHeader +
            "\n2024-117,Shear walls,Tower A,J. Smith,ACME Corp.," + kRow + "," + kDefaultResults + "\n"},
-      {"a blank text is the base document's", "client," + kHeader + "\n," + kRow + "\n\"  \"," + kRow + "\nX," + kRow + "\n",
+      {"a blank text is the base document's",
+       "client," + kHeader + "\n," + kRow + "\n\"  \"," + kRow + "\nX," + kRow + "\n",
        {Panel{}, Panel{}, Panel{10, 20, 0.375f, 0.8f, 0.3f, onlyLast}},
        "client," + kHeader + "," + kResultHeader + "\n," + kRow + "," + kDefaultResults + "\n  ," + kRow + "," +
            kDefaultResults + "\nX," + kRow + "," + kDefaultResults + "\n"},
-      {"a text keeps its blanks", "client," + kHeader + "\n ACME ," + kRow + "\n",
+      {"a text keeps its blanks",
+       "client," + kHeader + "\n ACME ," + kRow + "\n",
        {Panel{10, 20, 0.375f, 0.8f, 0.3f, keptBlanks}},
        "client," + kHeader + "," + kResultHeader + "\n ACME ," + kRow + "," + kDefaultResults + "\n"},
       {"other columns are carried through",
@@ -122,13 +141,17 @@ TEST(PanelSchedule, FormsAreReadAndCarriedThroughToTheResults) {
        "mark,level," + kHeader + ",note," + kResultHeader + "\nP-101,L3," + kRow +
            ",\"west wall, \"\"A\"\"\nsee detail 4\"," + kDefaultResults + "\nP-102,L3," + kRow + ",," +
            kDefaultResults + "\n"},
-      {"a spreadsheet's empty last column", kHeader + ",\n" + kRow + ",\n", {Panel{}},
+      {"a spreadsheet's empty last column",
+       kHeader + ",\n" + kRow + ",\n",
+       {Panel{}},
        kHeader + ",," + kResultHeader + "\n" + kRow + ",," + kDefaultResults + "\n"},
-      {"blank rows are passed over", "\n" + kHeader + "\n\n" + kRow + "\n,,,,\n\n20,10,0.375,0.8,0.3\n\n",
+      {"blank rows are passed over",
+       "\n" + kHeader + "\n\n" + kRow + "\n,,,,\n\n20,10,0.375,0.8,0.3\n\n",
        {Panel{}, Panel{20, 10, 0.375f, 0.8f, 0.3f, Texts{}}},
        kHeader + "," + kResultHeader + "\n" + kRow + "," + kDefaultResults + "\n20,10,0.375,0.8,0.3," +
            kDefaultResults + "\n"},
-      {"UTF-8 texts", "client,engineer," + kHeader + "\nBauherr M\xC3\xBCller \xE2\x9C\x93,Zo\xC3\xAB," + kRow + "\n",
+      {"UTF-8 texts",
+       "client,engineer," + kHeader + "\nBauherr M\xC3\xBCller \xE2\x9C\x93,Zo\xC3\xAB," + kRow + "\n",
        {Panel{10, 20, 0.375f, 0.8f, 0.3f, unicode}},
        "client,engineer," + kHeader + "," + kResultHeader + "\nBauherr M\xC3\xBCller \xE2\x9C\x93,Zo\xC3\xAB," + kRow +
            "," + kDefaultResults + "\n"},
@@ -151,7 +174,11 @@ TEST(PanelSchedule, TextsFallBackToTheDefaultsWithoutAFile) {
   PanelSchedule schedule;
   ASSERT_EQ(ReadPanelSchedule("engineer," + kHeader + "\n," + kRow + "\n", "PANELS.csv", CKorvaneDoc(), schedule), "");
   const CKorvaneDoc defaults;
-  ExpectContents(schedule.PanelContents(0), Panel{10, 20, 0.375f, 0.8f, 0.3f,
+  ExpectContents(schedule.PanelContents(0), Panel{10,
+                                                  20,
+                                                  0.375f,
+                                                  0.8f,
+                                                  0.3f,
                                                   {defaults.m_strClient, defaults.m_strProject, defaults.m_strTask,
                                                    defaults.m_strProjectNo, defaults.m_strEngineer}});
   EXPECT_EQ(Bits(schedule.PanelContents(0).fCorrection), 0x3F4CCCCDu);
@@ -188,7 +215,8 @@ TEST(PanelSchedule, BadSchedulesAreRefusedWithTheLineAndColumn) {
       {"a unit", kHeader + "\n10 ft,20,0.375,0.8,0.3\n", "PANELS.csv line 2, column side_a: '10 ft' is not a number"},
       {"a decimal comma", kHeader + "\n10,20,\"0,375\",0.8,0.3\n",
        "PANELS.csv line 2, column thickness: '0,375' is not a number"},
-      {"beyond a float", kHeader + "\n10,20,0.375,0.8,1e39\n", "PANELS.csv line 2, column poisson: '1e39' is not a number"},
+      {"beyond a float", kHeader + "\n10,20,0.375,0.8,1e39\n",
+       "PANELS.csv line 2, column poisson: '1e39' is not a number"},
       {"not a number's name", kHeader + "\n10,20,0.375,nan,0.3\n",
        "PANELS.csv line 2, column correction: 'nan' is not a number"},
       {"blanks are not shown", kHeader + "\n10,\" twenty \",0.375,0.8,0.3\n",
@@ -214,7 +242,8 @@ TEST(PanelSchedule, BadSchedulesAreRefusedWithTheLineAndColumn) {
        "PANELS.csv line 3, column thickness: the required column is missing"},
       {"a repeated column", kHeader + ",side_a\n" + kRow + ",10\n",
        "PANELS.csv line 1, column side_a: the column appears twice (columns 1 and 6)"},
-      {"a repeated column with blanks", "side_a,side_b,thickness,\" side_b\",correction,poisson\n10,20,0.375,20,0.8,0.3\n",
+      {"a repeated column with blanks",
+       "side_a,side_b,thickness,\" side_b\",correction,poisson\n10,20,0.375,20,0.8,0.3\n",
        "PANELS.csv line 1, column side_b: the column appears twice (columns 2 and 4)"},
       {"a repeated project text", "client," + kHeader + ",client\nA," + kRow + ",B\n",
        "PANELS.csv line 1, column client: the column appears twice (columns 1 and 7)"},
@@ -226,7 +255,8 @@ TEST(PanelSchedule, BadSchedulesAreRefusedWithTheLineAndColumn) {
       {"no rows below a two-line header", "\"a\nnote\"," + kHeader + "\n",
        "PANELS.csv line 3: there are no panels below the header"},
       {"an empty file", "", "PANELS.csv line 1: the file is empty; its first row must name the columns"},
-      {"only a byte-order mark", "\xEF\xBB\xBF", "PANELS.csv line 1: the file is empty; its first row must name the columns"},
+      {"only a byte-order mark", "\xEF\xBB\xBF",
+       "PANELS.csv line 1: the file is empty; its first row must name the columns"},
       {"only blank lines", "\n\n,,\n", "PANELS.csv line 1: the file is empty; its first row must name the columns"},
       {"an unclosed quote", "client," + kHeader + "\nA," + kRow + "\n\"B," + kRow + "\n",
        "PANELS.csv line 3, column client: the quoted field is not closed"},
@@ -238,7 +268,8 @@ TEST(PanelSchedule, BadSchedulesAreRefusedWithTheLineAndColumn) {
        "PANELS.csv line 2, column thickness: text after the closing quote"},
       {"a Latin-1 file", "client," + kHeader + "\nM\xFCller," + kRow + "\n",
        "PANELS.csv line 2, column client: the text is not valid UTF-8"},
-      {"a UTF-16 file", std::string("\xFF\xFEs\0i\0d\0e\0", 10), "PANELS.csv line 1, column 1: the text is not valid UTF-8"},
+      {"a UTF-16 file", std::string("\xFF\xFEs\0i\0d\0e\0", 10),
+       "PANELS.csv line 1, column 1: the text is not valid UTF-8"},
       {"old Mac line breaks", kHeader + "\r" + kRow + "\r",
        "PANELS.csv line 1, column 5: a carriage return without a line feed"},
       {"too many fields", kHeader + "\n" + kRow + ",1\n",
@@ -262,8 +293,9 @@ TEST(PanelSchedule, BadSchedulesAreRefusedWithTheLineAndColumn) {
 
 TEST(PanelSchedule, TheFileIsNamedAsTheUserGaveIt) {
   PanelSchedule schedule;
-  EXPECT_EQ(ReadPanelSchedule(kHeader + "\nten,20,0.375,0.8,0.3\n", "../schedules/Level 2.csv", CKorvaneDoc(), schedule),
-            "../schedules/Level 2.csv line 2, column side_a: 'ten' is not a number");
+  EXPECT_EQ(
+      ReadPanelSchedule(kHeader + "\nten,20,0.375,0.8,0.3\n", "../schedules/Level 2.csv", CKorvaneDoc(), schedule),
+      "../schedules/Level 2.csv line 2, column side_a: 'ten' is not a number");
 }
 
 TEST(PanelSchedule, ARefusalLeavesTheScheduleAsItWas) {
@@ -282,18 +314,12 @@ struct NumberText {
 
 TEST(PanelSchedule, NumbersAreWrittenShortestWithoutASignedNan) {
   const std::vector<NumberText> doubles = {
-      {22.0, "22"},
-      {0.0, "0"},
-      {-0.0, "-0"},
-      {1.1835818570171508, "1.1835818570171508"},
-      {0.1, "0.1"},
-      {4294967294.0, "4294967294"},
-      {1e300, "1e+300"},
-      {5e-324, "5e-324"},
-      {HUGE_VAL, "inf"},
-      {-HUGE_VAL, "-inf"},
-      {std::nan(""), "nan"},
-      {-std::nan(""), "nan"},
+      {22.0, "22"},          {0.0, "0"},
+      {-0.0, "-0"},          {1.1835818570171508, "1.1835818570171508"},
+      {0.1, "0.1"},          {4294967294.0, "4294967294"},
+      {1e300, "1e+300"},     {5e-324, "5e-324"},
+      {HUGE_VAL, "inf"},     {-HUGE_VAL, "-inf"},
+      {std::nan(""), "nan"}, {-std::nan(""), "nan"},
   };
   for (const NumberText& number : doubles) {
     SCOPED_TRACE(number.pszText);
@@ -345,9 +371,9 @@ TEST(PanelSchedule, ResultsReadBackToTheSizingBitForBit) {
   // The worked examples, degenerate panels, then many panels of every size.
   std::string strCsv = "mark," + kHeader + "\n";
   const std::vector<std::string> rows = {
-      "10,20,0.375,0.8,0.3", "20,10,0.375,0.8,0.3", "-10,-20,0.375,0.8,0.3", "10,10,0.25,1.0,0.3",
-      "12,12,0.5,0.8,0.3",   "4,8,0.1875,0.8,0.3",  "30,12,0.5,0.8,0.3",     "2,2,0.05,0.8,0.3",
-      "10,20,0,0.8,0.3",     "1,1,0.01,0.8,0.3",    "0,20,0.375,0.8,0.3",    "0,0,1,1,1",
+      "10,20,0.375,0.8,0.3", "20,10,0.375,0.8,0.3",      "-10,-20,0.375,0.8,0.3", "10,10,0.25,1.0,0.3",
+      "12,12,0.5,0.8,0.3",   "4,8,0.1875,0.8,0.3",       "30,12,0.5,0.8,0.3",     "2,2,0.05,0.8,0.3",
+      "10,20,0,0.8,0.3",     "1,1,0.01,0.8,0.3",         "0,20,0.375,0.8,0.3",    "0,0,1,1,1",
       "1e-30,1e30,3e38,1,0", "3e38,3e38,3e38,3e38,3e38", "1e-45,1e-45,1,1,0",
   };
   for (std::size_t i = 0; i < rows.size(); ++i) strCsv += "E" + std::to_string(i) + "," + rows[i] + "\n";
@@ -376,10 +402,9 @@ TEST(PanelSchedule, ResultsReadBackToTheSizingBitForBit) {
     const std::size_t r = nPanel + 1;
     SCOPED_TRACE(std::string(input.Field(r, 0)));
     for (std::size_t c = 0; c < 6; ++c) EXPECT_EQ(results.Field(r, c), input.Field(r, c));
-    const BraceSizing expected =
-        ComputeBraceSizing(ReadBack<float>(input.Field(r, 1)), ReadBack<float>(input.Field(r, 2)),
-                           ReadBack<float>(input.Field(r, 3)), ReadBack<float>(input.Field(r, 4)),
-                           ReadBack<float>(input.Field(r, 5)));
+    const BraceSizing expected = ComputeBraceSizing(
+        ReadBack<float>(input.Field(r, 1)), ReadBack<float>(input.Field(r, 2)), ReadBack<float>(input.Field(r, 3)),
+        ReadBack<float>(input.Field(r, 4)), ReadBack<float>(input.Field(r, 5)));
     ExpectSameValue(results.Field(r, 6), expected.fArea);
     ExpectSameValue(results.Field(r, 7), expected.dSingleDiameter);
     ExpectSameValue(results.Field(r, 8), expected.dSingleWall);
@@ -437,8 +462,31 @@ TEST(PanelScheduleFile, ResultsAreWrittenWholeOrNotAtAll) {
   EXPECT_EQ(dir.EntryCount(), 1u);
 
   const auto nowhere = dir.Path() / "no folder" / "RESULTS.csv";
-  EXPECT_EQ(SaveResultsCsv(schedule, nowhere), "Could not write \"" + nowhere.string() + "\": No such file or directory.");
+  EXPECT_EQ(SaveResultsCsv(schedule, nowhere),
+            "Could not write \"" + nowhere.string() + "\": No such file or directory.");
   EXPECT_FALSE(std::filesystem::exists(nowhere));
+  EXPECT_EQ(dir.EntryCount(), 1u);
+}
+
+TEST(PanelScheduleFile, AWriteThatFailsPartwayLeavesTheOldResults) {
+  const testutil::TempDir dir;
+  PanelSchedule schedule;
+  ASSERT_EQ(ReadPanelSchedule(kHeader + "\n" + Rows(50), "PANELS.csv", CKorvaneDoc(), schedule), "");
+  const auto path = dir.Write("RESULTS.csv", "old results\n");
+
+  // A file size limit makes write() fail partway, as a full disk does.
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit tiny = saved;
+  tiny.rlim_cur = 1024;
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  const std::string strError = SaveResultsCsv(schedule, path);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_EQ(strError, "Could not write \"" + path.string() + "\": File too large.");
+  EXPECT_EQ(testutil::TempDir::Read(path), "old results\n");
   EXPECT_EQ(dir.EntryCount(), 1u);
 }
 
