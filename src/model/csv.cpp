@@ -74,7 +74,7 @@ std::optional<CsvError> ReadCsv(std::string_view bytes, CsvTable& table) {
           const auto* q = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(pEnd - p)));
           if (q == nullptr) return Problem("the quoted field is not closed");
           nLine += CountLineFeeds(std::string_view(p, static_cast<std::size_t>(q - p)));
-          table.m_strText.append(p, q);
+          table.m_strText.append(p, static_cast<std::size_t>(q - p));
           p = q + 1;
           if (p == pEnd || *p != '"') break;
           table.m_strText += '"';
@@ -85,7 +85,7 @@ std::optional<CsvError> ReadCsv(std::string_view bytes, CsvTable& table) {
         const char* q = p;
         while (q < pEnd && *q != ',' && *q != '\n' && *q != '\r' && *q != '"') ++q;
         if (q < pEnd && *q == '"') return Problem("a quote inside a field that is not quoted");
-        table.m_strText.append(p, q);
+        table.m_strText.append(p, static_cast<std::size_t>(q - p));
         p = q;
       }
 

@@ -33,6 +33,8 @@ class CsvTable {
   std::size_t FieldLine(std::size_t nRecord, std::size_t nColumn) const;
   /// The physical line on which a record ends.
   std::size_t EndLine(std::size_t nRecord) const;
+  /// Bytes of all fields together, unquoted.
+  std::size_t TextBytes() const { return m_strText.size(); }
 
   /// Whether the text began with a byte-order mark (some spreadsheets need one).
   bool m_bByteOrderMark = false;

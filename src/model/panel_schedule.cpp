@@ -54,17 +54,19 @@ std::string LowerAscii(std::string_view str) {
   return strLower;
 }
 
-// A value quoted in a message: a spreadsheet cell can be long.
-std::string Quoted(std::string_view str) {
+// A spreadsheet cell can be long; a message shows its first 40 characters.
+std::string Shortened(std::string_view str) {
   constexpr std::size_t kMaxShown = 40;
   std::size_t nBytes = 0;
   for (std::size_t nCount = 0; nBytes < str.size() && nCount < kMaxShown; ++nCount) {
     ++nBytes;
     while (nBytes < str.size() && (static_cast<unsigned char>(str[nBytes]) & 0xC0) == 0x80) ++nBytes;
   }
-  if (nBytes == str.size()) return "'" + std::string(str) + "'";
-  return "'" + std::string(str.substr(0, nBytes)) + "...'";
+  if (nBytes == str.size()) return std::string(str);
+  return std::string(str.substr(0, nBytes)) + "...";
 }
+
+std::string Quoted(std::string_view str) { return "'" + Shortened(str) + "'"; }
 
 // How a message names a column: by its header name where that can be shown
 // on one line, else by its number.
@@ -73,7 +75,7 @@ std::string ColumnName(const CsvTable& table, std::size_t nColumn, bool bHeaderK
     const std::string_view strName = Trimmed(table.Field(0, nColumn));
     const bool bPrintable = std::none_of(strName.begin(), strName.end(),
                                          [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F; });
-    if (!strName.empty() && bPrintable) return std::string(strName);
+    if (!strName.empty() && bPrintable) return Shortened(strName);
   }
   return std::to_string(nColumn + 1);
 }
@@ -133,15 +135,16 @@ std::string PanelSchedule::ReadColumnsAndRows(std::string_view strFileName) {
   for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
     roles[c] = RoleOf(Trimmed(table.Field(0, c)));
     const ColumnRole& role = roles[c];
-    const std::string strWhere = Where(strFileName, table.FieldLine(0, c), ColumnName(table, c, true));
+    // Only on a problem: finding a field's line walks the fields before it.
+    const auto HeaderWhere = [&] { return Where(strFileName, table.FieldLine(0, c), ColumnName(table, c, true)); };
     std::size_t* pSeen = nullptr;
     if (role.role == Role::kPlate) pSeen = &plateColumns[role.nIndex];
     if (role.role == Role::kText) pSeen = &m_textColumns[role.nIndex];
     if (role.role == Role::kResult)
-      return strWhere + ": the results add a column of this name; rename or remove this one";
+      return HeaderWhere() + ": the results add a column of this name; rename or remove this one";
     if (pSeen == nullptr) continue;
     if (*pSeen != kAbsent)
-      return strWhere + ": the column appears twice (columns " + std::to_string(*pSeen + 1) + " and " +
+      return HeaderWhere() + ": the column appears twice (columns " + std::to_string(*pSeen + 1) + " and " +
              std::to_string(c + 1) + ")";
     *pSeen = c;
   }
@@ -214,8 +217,9 @@ std::string WriteResultsCsv(const PanelSchedule& schedule) {
   const std::string_view strLineBreak = table.m_bCrlf ? "\r\n" : "\n";
 
   std::string strOut;
-  // Room for the carried fields and five numbers a row.
-  strOut.reserve(128 + schedule.PanelCount() * (table.ColumnCount() * 8 + 96));
+  // Room for the carried fields with their commas and a few quotes, and
+  // five numbers a row.
+  strOut.reserve(table.TextBytes() + table.RecordCount() * (2 * table.ColumnCount() + 128));
   if (table.m_bByteOrderMark) strOut += "\xEF\xBB\xBF";
 
   for (std::size_t c = 0; c < table.ColumnCount(); ++c) {

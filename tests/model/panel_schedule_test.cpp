@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <charconv>
@@ -9,8 +10,10 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/korvane_doc.h"
@@ -231,6 +234,8 @@ TEST(PanelSchedule, BadSchedulesAreRefusedWithTheLineAndColumn) {
        "PANELS.csv line 2, column poisson: 'x' is not a number"},
       {"the line a multi-line field moves to", "note," + kHeader + "\n\"a\n\nb\"," + kRow + "\nc,10,20,0.375,0.8,-\n",
        "PANELS.csv line 5, column poisson: '-' is not a number"},
+      {"a long column name is cut short", "note" + strLong + "," + kHeader + "\n\"x," + kRow + "\n",
+       "PANELS.csv line 2, column note" + std::string(36, '9') + "...: the quoted field is not closed"},
       {"a missing column", "side_a,side_b,thickness,correction\n10,20,0.375,0.8\n",
        "PANELS.csv line 1, column poisson: the required column is missing"},
       {"the first missing column", "poisson,correction\n0.3,0.8\n",
@@ -448,6 +453,28 @@ TEST(PanelScheduleFile, IsReadFromAFileUpToItsLimit) {
   EXPECT_EQ(LoadPanelSchedule(full, CKorvaneDoc(), schedule),
             "Could not read \"" + full.string() + "\": it is larger than 64 MiB.");
   EXPECT_EQ(schedule.PanelCount(), 1u);
+}
+
+TEST(PanelScheduleFile, IsReadThroughAPipe) {
+  // As from /dev/stdin: no size to go by, so the whole must be read.
+  const testutil::TempDir dir;
+  const auto fifo = dir.Path() / "PANELS.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string strCsv = "mark," + kHeader + "\n" + [] {
+    std::string str;
+    for (int i = 0; i < 20000; ++i) str += "P" + std::to_string(i) + "," + kRow + "\n";
+    return str;
+  }();
+  std::thread writer([&] {
+    std::ofstream out(fifo, std::ios::binary);
+    out << strCsv;
+  });
+  PanelSchedule schedule;
+  const std::string strError = LoadPanelSchedule(fifo, CKorvaneDoc(), schedule);
+  writer.join();
+  ASSERT_EQ(strError, "");
+  ASSERT_EQ(schedule.PanelCount(), 20000u);
+  EXPECT_EQ(schedule.Table().Field(20000, 0), "P19999");
 }
 
 TEST(PanelScheduleFile, ResultsAreWrittenWholeOrNotAtAll) {
