@@ -5,7 +5,9 @@
 /// The header names the columns in any order. side_a, side_b, thickness,
 /// correction and poisson are required; client, project, task, project_no and
 /// engineer may be given and, where a row leaves them empty, fall back to a
-/// base document's texts. Every other column is carried through unchanged.
+/// base document's texts. Every other column is carried through unchanged,
+/// except one named like a result column, which is refused: the results
+/// would hold that name twice.
 /// Names match exactly after the blanks around them are dropped, so a
 /// spreadsheet's "side_a " is side_a.
 
