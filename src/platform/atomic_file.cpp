@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
@@ -54,11 +55,19 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::size_t nMaxByt
     return "it is larger than " + HumanSize(nMaxBytes);
 
   // Read one byte past the limit so that a file that grows, or one whose size
-  // fstat cannot tell (a pipe), is refused all the same.
+  // fstat cannot tell (a pipe), is refused all the same. The buffer starts at
+  // the size fstat tells and grows only for such files: a generous limit
+  // costs a small file nothing.
+  const std::size_t nLimit = nMaxBytes + 1;
+  const std::size_t nExpected = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 64 * 1024;
   std::string strRead;
-  strRead.resize(nMaxBytes + 1);
+  strRead.resize(std::min(nExpected, nLimit));
   std::size_t nRead = 0;
-  while (nRead < strRead.size()) {
+  for (;;) {
+    if (nRead == strRead.size()) {
+      if (strRead.size() == nLimit) break;
+      strRead.resize(std::min(strRead.size() * 2, nLimit));
+    }
     const ssize_t n = ::read(fd.Get(), strRead.data() + nRead, strRead.size() - nRead);
     if (n < 0) {
       if (errno == EINTR) continue;

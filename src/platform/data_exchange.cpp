@@ -106,6 +106,15 @@ std::size_t CountCharacters(std::string_view strUtf8) {
   return nCount;
 }
 
+bool FitsCharacterLimit(std::string_view strUtf8, std::size_t nMaxChars) {
+  // A character is at least one byte, so short texts need no counting.
+  return strUtf8.size() <= nMaxChars || CountCharacters(strUtf8) <= nMaxChars;
+}
+
+std::string MaxCharsMessage(std::size_t nMaxChars) {
+  return FormatC("Enter no more than %zu %s.", nMaxChars, nMaxChars == 1 ? "character" : "characters");
+}
+
 bool IsValidUtf8(std::string_view strText) {
   while (!strText.empty()) {
     const std::size_t nLength = ValidSequenceLength(strText);

@@ -20,6 +20,15 @@ std::string FormatFloatText(float fValue);
 /// zero of their sign.
 std::optional<float> ParseFloatText(std::string_view strText);
 
+/// What a dialog says when a field does not read as a number.
+inline constexpr std::string_view kEnterNumberMessage = "Please enter a number.";
+
+/// Whether a UTF-8 text has at most nMaxChars characters.
+bool FitsCharacterLimit(std::string_view strUtf8, std::size_t nMaxChars);
+
+/// What a dialog says when a text has more than nMaxChars characters.
+std::string MaxCharsMessage(std::size_t nMaxChars);
+
 /// Number of characters (code points) of a UTF-8 text; limits count these.
 /// A byte that does not belong to a valid sequence counts as one character.
 std::size_t CountCharacters(std::string_view strUtf8);

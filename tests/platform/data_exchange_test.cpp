@@ -5,6 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "tests/user_locale.h"
 
@@ -56,6 +59,36 @@ TEST(Utf8, CountsCharactersNotBytes) {
   EXPECT_TRUE(platform::IsValidUtf8("Zoë 東京 🏗"));
   for (const char* pszBad : {"\xFF", "\xC3\x28", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"})
     EXPECT_FALSE(platform::IsValidUtf8(pszBad)) << pszBad;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FitsCharacterLimit, BothSidesOfTheLimitInCharacters) {
+  const std::vector<std::tuple<std::string, std::size_t, bool>> cases = {
+      {"", 0, true},
+      {"a", 0, false},
+      {"1234567890123", 13, true},
+      {"12345678901234", 13, false},
+      {"         Kex ", 13, true},
+      {"Müller & Söhne", 14, true},  // 16 bytes
+      {"Müller & Söhnex", 14, false},
+      {"東京東京東京東京東京東京東", 13, true},  // 39 bytes
+      {"東京東京東京東京東京東京東京", 13, false},
+      {"🏗🏗🏗🏗🏗🏗🏗🏗🏗🏗🏗🏗🏗", 13, true},  // 52 bytes, 26 UTF-16 units
+  };
+  for (const auto& [strText, nLimit, bFits] : cases) {
+    SCOPED_TRACE(strText);
+    EXPECT_EQ(platform::FitsCharacterLimit(strText, nLimit), bFits);
+  }
+}
+
+TEST(DataExchangeMessages, SayWhatIsWanted) {
+  EXPECT_EQ(platform::kEnterNumberMessage, "Please enter a number.");
+  EXPECT_EQ(platform::MaxCharsMessage(27), "Enter no more than 27 characters.");
+  EXPECT_EQ(platform::MaxCharsMessage(13), "Enter no more than 13 characters.");
+  EXPECT_EQ(platform::MaxCharsMessage(1), "Enter no more than 1 character.");
 }
 
 }  // namespace

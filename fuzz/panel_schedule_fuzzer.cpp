@@ -1,0 +1,95 @@
+// Any bytes: the CSV reader refuses them or takes them, never crashes; what
+// it takes writes out and reads back to the same table. A schedule it takes
+// gives results that carry every field unchanged and read back to the sizing
+// bit for bit.
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "model/csv.h"
+#include "model/korvane_doc.h"
+#include "model/panel_schedule.h"
+#include "platform/data_exchange.h"
+
+namespace {
+
+void Check(bool bHolds) {
+  if (!bHolds) std::abort();
+}
+
+bool SameTable(const CsvTable& x, const CsvTable& y) {
+  if (x.RecordCount() != y.RecordCount() || x.m_bByteOrderMark != y.m_bByteOrderMark) return false;
+  if (x.RecordCount() == 0) return true;
+  if (x.ColumnCount() != y.ColumnCount() || x.m_bCrlf != y.m_bCrlf) return false;
+  for (std::size_t r = 0; r < x.RecordCount(); ++r)
+    for (std::size_t c = 0; c < x.ColumnCount(); ++c)
+      if (x.Field(r, c) != y.Field(r, c)) return false;
+  return true;
+}
+
+template <typename T>
+bool ReadsBackTo(std::string_view str, T expected) {
+  if (std::isnan(expected)) return str == "nan";
+  T value{};
+  const auto result = std::from_chars(str.data(), str.data() + str.size(), value);
+  if (result.ec != std::errc() || result.ptr != str.data() + str.size()) return false;
+  if constexpr (sizeof(T) == 4) {
+    return std::bit_cast<std::uint32_t>(value) == std::bit_cast<std::uint32_t>(expected);
+  } else {
+    return std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(expected);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
+  const std::string_view bytes(reinterpret_cast<const char*>(pData), nSize);
+
+  // The table, whole or up to a refusal, writes back to itself.
+  CsvTable table;
+  const std::optional<CsvError> error = ReadCsv(bytes, table);
+  if (error) Check(error->nLine >= 1 && !error->strProblem.empty());
+  CsvTable again;
+  Check(!ReadCsv(WriteCsv(table), again) && SameTable(table, again));
+
+  const CKorvaneDoc base;
+  PanelSchedule schedule;
+  const std::string strError = ReadPanelSchedule(bytes, "PANELS.csv", base, schedule);
+  if (!strError.empty()) {
+    Check(strError.starts_with("PANELS.csv line ") && schedule.PanelCount() == 0);
+    return 0;
+  }
+  Check(!error && schedule.PanelCount() >= 1 && schedule.PanelCount() + 1 == table.RecordCount());
+
+  const std::string strResults = WriteResultsCsv(schedule);
+  Check(platform::IsValidUtf8(strResults));
+  CsvTable results;
+  Check(!ReadCsv(strResults, results));
+  const std::size_t nColumns = table.ColumnCount();
+  Check(results.RecordCount() == table.RecordCount() && results.ColumnCount() == nColumns + kResultColumns.size());
+  Check(results.m_bByteOrderMark == table.m_bByteOrderMark && results.m_bCrlf == table.m_bCrlf);
+  for (std::size_t r = 0; r < table.RecordCount(); ++r)
+    for (std::size_t c = 0; c < nColumns; ++c) Check(results.Field(r, c) == table.Field(r, c));
+  for (std::size_t i = 0; i < kResultColumns.size(); ++i) Check(results.Field(0, nColumns + i) == kResultColumns[i]);
+
+  for (std::size_t nPanel = 0; nPanel < schedule.PanelCount(); ++nPanel) {
+    const DocumentFileContents contents = schedule.PanelContents(nPanel);
+    const BraceSizing expected = ComputeBraceSizing(contents.fSideA, contents.fSideB, contents.fThickness,
+                                                    contents.fCorrection, contents.fPoisson);
+    const std::size_t r = nPanel + 1;
+    Check(ReadsBackTo(results.Field(r, nColumns + 0), expected.fArea));
+    Check(ReadsBackTo(results.Field(r, nColumns + 1), expected.dSingleDiameter));
+    Check(ReadsBackTo(results.Field(r, nColumns + 2), expected.dSingleWall));
+    Check(ReadsBackTo(results.Field(r, nColumns + 3), expected.dPairDiameter));
+    Check(ReadsBackTo(results.Field(r, nColumns + 4), expected.dPairWall));
+    // Every plate value is finite: the dialog's rule refuses the rest.
+    Check(std::isfinite(contents.fSideA) && std::isfinite(contents.fSideB) && std::isfinite(contents.fThickness) &&
+          std::isfinite(contents.fCorrection) && std::isfinite(contents.fPoisson));
+  }
+  return 0;
+}

@@ -1,0 +1,16 @@
+#include "dialogs/plate_input_dlg.h"
+
+#include "platform/qt/dialog_data_exchange.h"
+
+CPlateInputDlg::CPlateInputDlg(QWidget* pParent) : platform::CDialog(IDD, pParent) {}
+
+CPlateInputDlg::~CPlateInputDlg() = default;
+
+void CPlateInputDlg::DoDataExchange(platform::CDataExchange* pDX) {
+  platform::CDialog::DoDataExchange(pDX);
+  DDX_Text(pDX, IDC_SIDE_A, m_fSideA);
+  DDX_Text(pDX, IDC_SIDE_B, m_fSideB);
+  DDX_Text(pDX, IDC_THICKNESS, m_fThickness);
+  DDX_Text(pDX, IDC_CORRECTION, m_fCorrection);
+  DDX_Text(pDX, IDC_POISSON, m_fPoisson);
+}

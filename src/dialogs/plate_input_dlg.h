@@ -1,0 +1,22 @@
+#pragma once
+/// The Plate Input dialog: the five plate parameters.
+
+#include "platform/qt/dialog.h"
+#include "res/resource_ids.h"
+
+class CPlateInputDlg : public platform::CDialog {
+ public:
+  static constexpr int IDD = IDD_PLATE_INPUT;
+
+  explicit CPlateInputDlg(QWidget* pParent = nullptr);
+  ~CPlateInputDlg() override;
+
+  float m_fSideA = 0.0f;       ///< feet
+  float m_fSideB = 0.0f;       ///< feet
+  float m_fThickness = 0.0f;   ///< inches
+  float m_fCorrection = 0.0f;  ///< k
+  float m_fPoisson = 0.0f;     ///< nu
+
+ protected:
+  void DoDataExchange(platform::CDataExchange* pDX) override;
+};

@@ -1,0 +1,279 @@
+#include "dialogs/plate_input_dlg.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <array>
+#include <bit>
+#include <cstdint>
+
+#include "model/korvane_doc.h"
+#include "tests/dialogs/dialog_test_support.h"
+
+namespace {
+
+using Bits = std::array<std::uint32_t, 5>;
+
+Bits BitsOf(const CPlateInputDlg& dlg) {
+  return {std::bit_cast<std::uint32_t>(dlg.m_fSideA), std::bit_cast<std::uint32_t>(dlg.m_fSideB),
+          std::bit_cast<std::uint32_t>(dlg.m_fThickness), std::bit_cast<std::uint32_t>(dlg.m_fCorrection),
+          std::bit_cast<std::uint32_t>(dlg.m_fPoisson)};
+}
+
+// The caller's part of an edit: the document's five values in.
+void PutIn(CPlateInputDlg& dlg, const CKorvaneDoc& doc) {
+  dlg.m_fSideA = doc.m_fSideA;
+  dlg.m_fSideB = doc.m_fSideB;
+  dlg.m_fThickness = doc.m_fThickness;
+  dlg.m_fCorrection = doc.m_fCorrection;
+  dlg.m_fPoisson = doc.m_fPoisson;
+}
+
+std::size_t FieldIndex(int nId) {
+  switch (nId) {
+    case IDC_SIDE_A: return 0;
+    case IDC_SIDE_B: return 1;
+    case IDC_THICKNESS: return 2;
+    case IDC_CORRECTION: return 3;
+    default: return 4;
+  }
+}
+
+bool OpenOnDefaults(CPlateInputDlg& dlg) {
+  PutIn(dlg, CKorvaneDoc());
+  return dlg.Open() && QTest::qWaitForWindowActive(dlg.GetWindow());
+}
+
+void PressEnter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
+
+}  // namespace
+
+class TestPlateInputDlg : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void constructsWithZeros();
+  void opensWithTheMembersAsText_data();
+  void opensWithTheMembersAsText();
+  void okOnDefaultsGivesBackTheSameFloats();
+  void acceptedTexts_data();
+  void acceptedTexts();
+  void refusedTexts_data();
+  void refusedTexts();
+  void firstRefusedFieldInExchangeOrderWins();
+  void mendedFieldIsAccepted();
+  void endsWithoutExchange_data();
+  void endsWithoutExchange();
+  void doModalEndsWithCancel();
+  void snapshot();
+};
+
+void TestPlateInputDlg::constructsWithZeros() {
+  const CPlateInputDlg dlg;
+  QCOMPARE(BitsOf(dlg), (Bits{0, 0, 0, 0, 0}));
+  QCOMPARE(CPlateInputDlg::IDD, 142);
+  QCOMPARE(dlg.GetWindow(), nullptr);
+}
+
+void TestPlateInputDlg::opensWithTheMembersAsText_data() {
+  QTest::addColumn<float>("fValue");
+  QTest::addColumn<QString>("strShown");
+  QTest::newRow("twenty") << 20.0f << "20";
+  QTest::newRow("a quarter") << 0.25f << "0.25";
+  QTest::newRow("nearest 0.3") << 0.3f << "0.3";
+  QTest::newRow("negative") << -3.0f << "-3";
+  QTest::newRow("a million") << 1e6f << "1e+06";
+  QTest::newRow("seven digits") << 1234567.0f << "1.23457e+06";
+}
+
+void TestPlateInputDlg::opensWithTheMembersAsText() {
+  QFETCH(float, fValue);
+  QFETCH(QString, strShown);
+  testutil::QtUserLocale german("de_DE.UTF-8");  // as Qt leaves the C library
+  CPlateInputDlg dlg;
+  PutIn(dlg, CKorvaneDoc());
+  dlg.m_fThickness = fValue;
+  QVERIFY(dlg.Open());
+  QCOMPARE(testutil::Edit(dlg, IDC_SIDE_A)->text(), QStringLiteral("10"));
+  QCOMPARE(testutil::Edit(dlg, IDC_SIDE_B)->text(), QStringLiteral("20"));
+  QCOMPARE(testutil::Edit(dlg, IDC_THICKNESS)->text(), strShown);
+  QCOMPARE(testutil::Edit(dlg, IDC_CORRECTION)->text(), QStringLiteral("0.8"));
+  QCOMPARE(testutil::Edit(dlg, IDC_POISSON)->text(), QStringLiteral("0.3"));
+}
+
+void TestPlateInputDlg::okOnDefaultsGivesBackTheSameFloats() {
+  testutil::MessageLog log;
+  CPlateInputDlg dlg;
+  PutIn(dlg, CKorvaneDoc());
+  const Bits before = BitsOf(dlg);
+  int nFocusAtOpen = 0;
+  QTimer::singleShot(0, [&] {
+    QVERIFY(QTest::qWaitForWindowActive(dlg.GetWindow()));
+    nFocusAtOpen = QApplication::focusWidget() == dlg.GetDlgItem(IDOK) ? IDOK : -1;
+    PressEnter();
+  });
+  QCOMPARE(dlg.DoModal(), IDOK);
+  QCOMPARE(nFocusAtOpen, IDOK);
+  QCOMPARE(BitsOf(dlg), before);
+  QCOMPARE(before[3], 0x3F4CCCCDu);
+  QCOMPARE(before[4], 0x3E99999Au);
+  QVERIFY(log.Messages().empty());
+}
+
+void TestPlateInputDlg::acceptedTexts_data() {
+  QTest::addColumn<int>("nField");
+  QTest::addColumn<QString>("strTyped");
+  QTest::addColumn<float>("fExpected");
+  QTest::newRow("a = 20") << IDC_SIDE_A << "20" << 20.0f;
+  QTest::newRow("blanks around") << IDC_SIDE_B << "  12.5 " << 12.5f;
+  QTest::newRow("zero") << IDC_THICKNESS << "0" << 0.0f;
+  QTest::newRow("negative") << IDC_SIDE_A << "-3" << -3.0f;
+  QTest::newRow("plus sign") << IDC_CORRECTION << "+0.75" << 0.75f;
+  QTest::newRow("exponent") << IDC_POISSON << "2.5e-1" << 0.25f;
+  QTest::newRow("no leading digit") << IDC_THICKNESS << ".5" << 0.5f;
+  QTest::newRow("largest float") << IDC_SIDE_B << "3.4028235e38" << 3.4028235e38f;
+  QTest::newRow("nearest 0.1") << IDC_POISSON << "0.1" << 0.1f;
+}
+
+void TestPlateInputDlg::acceptedTexts() {
+  QFETCH(int, nField);
+  QFETCH(QString, strTyped);
+  QFETCH(float, fExpected);
+  testutil::QtUserLocale german("de_DE.UTF-8");
+  testutil::MessageLog log;
+  CPlateInputDlg dlg;
+  QVERIFY(OpenOnDefaults(dlg));
+  Bits expected = BitsOf(dlg);
+  expected[FieldIndex(nField)] = std::bit_cast<std::uint32_t>(fExpected);
+
+  testutil::Retype(testutil::Edit(dlg, nField), strTyped);
+  PressEnter();  // from the field: Enter presses OK
+  QVERIFY(!dlg.IsOpen());
+  QCOMPARE(dlg.GetResult(), IDOK);
+  QCOMPARE(BitsOf(dlg), expected);
+  QVERIFY(log.Messages().empty());
+}
+
+void TestPlateInputDlg::refusedTexts_data() {
+  QTest::addColumn<int>("nField");
+  QTest::addColumn<QString>("strTyped");
+  QTest::newRow("empty") << IDC_SIDE_A << "";
+  QTest::newRow("blanks only") << IDC_SIDE_B << "   ";
+  QTest::newRow("letters") << IDC_THICKNESS << "abc";
+  QTest::newRow("with a unit") << IDC_SIDE_A << "1.5 ft";
+  QTest::newRow("decimal comma") << IDC_CORRECTION << "1,5";
+  QTest::newRow("hex") << IDC_POISSON << "0x10";
+  QTest::newRow("inf") << IDC_SIDE_B << "inf";
+  QTest::newRow("nan") << IDC_POISSON << "nan";
+  QTest::newRow("beyond float") << IDC_THICKNESS << "1e39";
+  QTest::newRow("two numbers") << IDC_CORRECTION << "1 2";
+  QTest::newRow("bare exponent") << IDC_POISSON << "1e";
+}
+
+// The refused field takes the focus with its text selected; the dialog
+// stays open, and no member changes, not even from fields read before it.
+void TestPlateInputDlg::refusedTexts() {
+  QFETCH(int, nField);
+  QFETCH(QString, strTyped);
+  testutil::MessageLog log;
+  CPlateInputDlg dlg;
+  QVERIFY(OpenOnDefaults(dlg));
+  const Bits before = BitsOf(dlg);
+  if (nField != IDC_SIDE_A) testutil::Retype(testutil::Edit(dlg, IDC_SIDE_A), QStringLiteral("99"));
+  QLineEdit* pField = testutil::Edit(dlg, nField);
+  testutil::Retype(pField, strTyped);
+  QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
+
+  QVERIFY(dlg.IsOpen());
+  QCOMPARE(dlg.GetResult(), 0);
+  QCOMPARE(log.Messages(), std::vector<std::string>{"Please enter a number."});
+  QCOMPARE(QApplication::focusWidget(), pField);
+  QCOMPARE(pField->selectedText(), strTyped);
+  QCOMPARE(pField->text(), strTyped);
+  QCOMPARE(BitsOf(dlg), before);
+}
+
+void TestPlateInputDlg::firstRefusedFieldInExchangeOrderWins() {
+  testutil::MessageLog log;
+  CPlateInputDlg dlg;
+  QVERIFY(OpenOnDefaults(dlg));
+  testutil::Retype(testutil::Edit(dlg, IDC_POISSON), QStringLiteral("x"));
+  testutil::Retype(testutil::Edit(dlg, IDC_SIDE_B), QStringLiteral("y"));
+  PressEnter();
+  QCOMPARE(log.Messages().size(), std::size_t{1});
+  QCOMPARE(QApplication::focusWidget(), testutil::Edit(dlg, IDC_SIDE_B));
+}
+
+void TestPlateInputDlg::mendedFieldIsAccepted() {
+  testutil::MessageLog log;
+  CPlateInputDlg dlg;
+  QVERIFY(OpenOnDefaults(dlg));
+  testutil::Retype(testutil::Edit(dlg, IDC_SIDE_A), QStringLiteral("1.5 ft"));
+  PressEnter();
+  QVERIFY(dlg.IsOpen());
+  // The text is selected, so typing replaces it.
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1.5"));
+  PressEnter();
+  QVERIFY(!dlg.IsOpen());
+  QCOMPARE(dlg.GetResult(), IDOK);
+  QCOMPARE(dlg.m_fSideA, 1.5f);
+  QCOMPARE(log.Messages().size(), std::size_t{1});
+}
+
+void TestPlateInputDlg::endsWithoutExchange_data() {
+  QTest::addColumn<QString>("strHow");
+  QTest::newRow("Cancel") << "Cancel";
+  QTest::newRow("Escape") << "Escape";
+  QTest::newRow("close box") << "close box";
+  QTest::newRow("Enter on Cancel") << "Enter on Cancel";
+}
+
+// Typed values, even unreadable ones, never reach the members.
+void TestPlateInputDlg::endsWithoutExchange() {
+  QFETCH(QString, strHow);
+  testutil::MessageLog log;
+  CPlateInputDlg dlg;
+  QVERIFY(OpenOnDefaults(dlg));
+  const Bits before = BitsOf(dlg);
+  testutil::Retype(testutil::Edit(dlg, IDC_SIDE_A), QStringLiteral("20"));
+  testutil::Retype(testutil::Edit(dlg, IDC_THICKNESS), QStringLiteral("thick"));
+  if (strHow == "Cancel") {
+    QTest::mouseClick(dlg.GetDlgItem(IDCANCEL), Qt::LeftButton);
+  } else if (strHow == "Escape") {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  } else if (strHow == "close box") {
+    dlg.GetWindow()->close();
+  } else {
+    dlg.GetDlgItem(IDCANCEL)->setFocus();
+    PressEnter();
+  }
+  QVERIFY(!dlg.IsOpen());
+  QCOMPARE(dlg.GetResult(), IDCANCEL);
+  QCOMPARE(BitsOf(dlg), before);
+  QVERIFY(log.Messages().empty());
+}
+
+void TestPlateInputDlg::doModalEndsWithCancel() {
+  CPlateInputDlg dlg;
+  PutIn(dlg, CKorvaneDoc());
+  const Bits before = BitsOf(dlg);
+  QTimer::singleShot(0, [&] {
+    QVERIFY(QTest::qWaitForWindowActive(dlg.GetWindow()));
+    testutil::Retype(testutil::Edit(dlg, IDC_SIDE_B), QStringLiteral("30"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  });
+  QCOMPARE(dlg.DoModal(), IDCANCEL);
+  QCOMPARE(BitsOf(dlg), before);
+}
+
+void TestPlateInputDlg::snapshot() {
+  CPlateInputDlg dlg;
+  QVERIFY(OpenOnDefaults(dlg));
+  QVERIFY(testutil::SaveSnapshot(dlg.GetWindow(), QStringLiteral("plate_input")));
+}
+
+QTEST_MAIN(TestPlateInputDlg)
+#include "plate_input_dlg_test.moc"

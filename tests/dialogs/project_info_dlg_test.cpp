@@ -1,0 +1,329 @@
+#include "dialogs/project_info_dlg.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPalette>
+#include <QTest>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "model/korvane_doc.h"
+#include "tests/dialogs/dialog_test_support.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+Texts TextsOf(const CProjectInfoDlg& dlg) {
+  return {dlg.m_strClient,    dlg.m_strCompany,   dlg.m_strEngineer, dlg.m_strProject,
+          dlg.m_strProjectNo, dlg.m_strCompany2, dlg.m_strTask};
+}
+
+std::string& Member(CProjectInfoDlg& dlg, int nId) {
+  switch (nId) {
+    case IDC_CLIENT: return dlg.m_strClient;
+    case IDC_COMPANY: return dlg.m_strCompany;
+    case IDC_ENGINEER: return dlg.m_strEngineer;
+    case IDC_PROJECT: return dlg.m_strProject;
+    case IDC_PROJECT_NO: return dlg.m_strProjectNo;
+    case IDC_COMPANY2: return dlg.m_strCompany2;
+    default: return dlg.m_strTask;
+  }
+}
+
+// The caller's part of an edit: the document's seven texts in.
+void PutIn(CProjectInfoDlg& dlg, const CKorvaneDoc& doc) {
+  dlg.m_strCompany = doc.m_strCompany;
+  dlg.m_strCompany2 = doc.m_strCompany2;
+  dlg.m_strClient = doc.m_strClient;
+  dlg.m_strProject = doc.m_strProject;
+  dlg.m_strTask = doc.m_strTask;
+  dlg.m_strProjectNo = doc.m_strProjectNo;
+  dlg.m_strEngineer = doc.m_strEngineer;
+}
+
+bool Show(CProjectInfoDlg& dlg) { return dlg.Open() && QTest::qWaitForWindowActive(dlg.GetWindow()); }
+
+void PressEnter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
+
+// n characters, each of them different, so that a cut shows where it fell.
+QString Letters(int n) {
+  QString str;
+  for (int i = 0; i < n; ++i) str += QChar(u'a' + i % 26);
+  return str;
+}
+
+}  // namespace
+
+class TestProjectInfoDlg : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void constructsEmpty();
+  void opensWithTheTexts();
+  void okOnDefaultsChangesNothing();
+  void typingStopsAtTheLimit_data();
+  void typingStopsAtTheLimit();
+  void limitsCountCharacters();
+  void companyFieldsOnlyShow();
+  void textsOnOk_data();
+  void textsOnOk();
+  void longerTextPutInStaysWhole();
+  void firstOverlongFieldInExchangeOrderWins();
+  void cancelAfterTyping_data();
+  void cancelAfterTyping();
+  void doModalEndsWithOk();
+  void snapshot();
+};
+
+void TestProjectInfoDlg::constructsEmpty() {
+  const CProjectInfoDlg dlg;
+  QCOMPARE(TextsOf(dlg), Texts(7));
+  QCOMPARE(CProjectInfoDlg::IDD, 140);
+}
+
+void TestProjectInfoDlg::opensWithTheTexts() {
+  CProjectInfoDlg dlg;
+  PutIn(dlg, CKorvaneDoc());
+  dlg.m_strClient = "Zoë Ångström 東京";
+  QVERIFY(Show(dlg));
+  QCOMPARE(testutil::Edit(dlg, IDC_CLIENT)->text(), QStringLiteral("Zoë Ångström 東京"));
+  QCOMPARE(testutil::Edit(dlg, IDC_COMPANY)->text(), QStringLiteral("         Kex "));
+  QCOMPARE(testutil::Edit(dlg, IDC_COMPANY2)->text(), QString());
+  QCOMPARE(testutil::Edit(dlg, IDC_PROJECT)->text(), QStringLiteral("Your Project"));
+  QCOMPARE(testutil::Edit(dlg, IDC_TASK)->text(), QStringLiteral("Korvane "));
+  QCOMPARE(testutil::Edit(dlg, IDC_PROJECT_NO)->text(), QStringLiteral("1234"));
+  QCOMPARE(testutil::Edit(dlg, IDC_ENGINEER)->text(), QStringLiteral("Your Name"));
+  QCOMPARE(QApplication::focusWidget(), dlg.GetDlgItem(IDOK));
+}
+
+void TestProjectInfoDlg::okOnDefaultsChangesNothing() {
+  testutil::MessageLog log;
+  CProjectInfoDlg dlg;
+  PutIn(dlg, CKorvaneDoc());
+  const Texts before = TextsOf(dlg);
+  QVERIFY(Show(dlg));
+  PressEnter();
+  QVERIFY(!dlg.IsOpen());
+  QCOMPARE(dlg.GetResult(), IDOK);
+  QCOMPARE(TextsOf(dlg), before);
+  QVERIFY(log.Messages().empty());
+}
+
+void TestProjectInfoDlg::typingStopsAtTheLimit_data() {
+  QTest::addColumn<int>("nField");
+  QTest::addColumn<int>("nLimit");
+  QTest::newRow("client") << IDC_CLIENT << 27;
+  QTest::newRow("engineer") << IDC_ENGINEER << 14;
+  QTest::newRow("project") << IDC_PROJECT << 40;
+  QTest::newRow("project number") << IDC_PROJECT_NO << 13;
+  QTest::newRow("task") << IDC_TASK << 42;
+}
+
+void TestProjectInfoDlg::typingStopsAtTheLimit() {
+  QFETCH(int, nField);
+  QFETCH(int, nLimit);
+  testutil::MessageLog log;
+  CProjectInfoDlg dlg;
+  QVERIFY(Show(dlg));
+  QLineEdit* pEdit = testutil::Edit(dlg, nField);
+  testutil::Retype(pEdit, Letters(nLimit));
+  QCOMPARE(pEdit->text(), Letters(nLimit));
+  QTest::keyClicks(pEdit, QStringLiteral("XYZ"));
+  QCOMPARE(pEdit->text(), Letters(nLimit));
+  // Nor can the text grow in the middle, or by pasting.
+  pEdit->setCursorPosition(3);
+  QTest::keyClick(pEdit, Qt::Key_Q);
+  pEdit->insert(QStringLiteral("pasted"));
+  QCOMPARE(pEdit->text(), Letters(nLimit));
+  // One less leaves room for one more.
+  QTest::keyClick(pEdit, Qt::Key_Backspace);
+  QTest::keyClick(pEdit, Qt::Key_Z);
+  QCOMPARE(pEdit->text().size(), nLimit);
+  QVERIFY(pEdit->text().contains(QLatin1Char('z')));
+  PressEnter();
+  QCOMPARE(dlg.GetResult(), IDOK);
+  QCOMPARE(QString::fromStdString(Member(dlg, nField)), pEdit->text());
+  QVERIFY(log.Messages().empty());
+}
+
+// 13 characters are 13 whatever their size in bytes or UTF-16 units.
+void TestProjectInfoDlg::limitsCountCharacters() {
+  CProjectInfoDlg dlg;
+  QVERIFY(Show(dlg));
+  QLineEdit* pEdit = testutil::Edit(dlg, IDC_PROJECT_NO);
+  pEdit->setFocus();
+  testutil::Type(pEdit, QStringLiteral("ÄÖÜäöüß東京大阪名古"));
+  QCOMPARE(pEdit->text(), QStringLiteral("ÄÖÜäöüß東京大阪名古"));
+  testutil::Type(pEdit, QStringLiteral("屋"));
+  QCOMPARE(pEdit->text(), QStringLiteral("ÄÖÜäöüß東京大阪名古"));
+
+  const QString strBuildings = QString(13, QChar(u'x')).replace(QChar(u'x'), QStringLiteral("🏗"));
+  testutil::Retype(pEdit, strBuildings);  // 26 UTF-16 units
+  QCOMPARE(pEdit->text(), strBuildings);
+  testutil::Type(pEdit, QStringLiteral("🏗"));
+  QCOMPARE(pEdit->text(), strBuildings);
+  PressEnter();
+  QCOMPARE(dlg.GetResult(), IDOK);
+  QCOMPARE(dlg.m_strProjectNo, strBuildings.toStdString());
+}
+
+// What is typed there would be dropped, so nothing can be typed.
+void TestProjectInfoDlg::companyFieldsOnlyShow() {
+  CProjectInfoDlg dlg;
+  PutIn(dlg, CKorvaneDoc());
+  dlg.m_strCompany2 = "Second line";
+  QVERIFY(Show(dlg));
+  for (int nId : {IDC_COMPANY, IDC_COMPANY2}) {
+    QLineEdit* pEdit = testutil::Edit(dlg, nId);
+    QVERIFY(pEdit->isReadOnly());
+    QCOMPARE(pEdit->focusPolicy(), Qt::StrongFocus);  // still reachable, to read or copy
+    QCOMPARE(pEdit->palette().color(QPalette::Base), dlg.GetWindow()->palette().color(QPalette::Window));
+    pEdit->setFocus();
+    QTest::keyClick(pEdit, Qt::Key_End);
+    QTest::keyClicks(pEdit, QStringLiteral("Ltd"));
+    QTest::keyClick(pEdit, Qt::Key_Backspace);
+  }
+  for (int nId : {IDC_CLIENT, IDC_PROJECT, IDC_TASK, IDC_PROJECT_NO, IDC_ENGINEER})
+    QVERIFY(!testutil::Edit(dlg, nId)->isReadOnly());
+  PressEnter();
+  QCOMPARE(dlg.GetResult(), IDOK);
+  QCOMPARE(dlg.m_strCompany, std::string("         Kex "));
+  QCOMPARE(dlg.m_strCompany2, std::string("Second line"));
+}
+
+void TestProjectInfoDlg::textsOnOk_data() {
+  QTest::addColumn<int>("nField");
+  QTest::addColumn<int>("nLength");
+  QTest::addColumn<QString>("strMessage");  // empty when OK closes the dialog
+  QTest::newRow("project number 13") << IDC_PROJECT_NO << 13 << "";
+  QTest::newRow("project number 14") << IDC_PROJECT_NO << 14 << "Enter no more than 13 characters.";
+  QTest::newRow("client 27") << IDC_CLIENT << 27 << "";
+  QTest::newRow("client 28") << IDC_CLIENT << 28 << "Enter no more than 27 characters.";
+  QTest::newRow("client 30") << IDC_CLIENT << 30 << "Enter no more than 27 characters.";
+  QTest::newRow("engineer 14") << IDC_ENGINEER << 14 << "";
+  QTest::newRow("engineer 15") << IDC_ENGINEER << 15 << "Enter no more than 14 characters.";
+  QTest::newRow("project 40") << IDC_PROJECT << 40 << "";
+  QTest::newRow("project 41") << IDC_PROJECT << 41 << "Enter no more than 40 characters.";
+  QTest::newRow("task 42") << IDC_TASK << 42 << "";
+  QTest::newRow("task 43") << IDC_TASK << 43 << "Enter no more than 42 characters.";
+  QTest::newRow("empty client") << IDC_CLIENT << 0 << "";
+  // Nobody can shorten these, so they never stand in the way of OK.
+  QTest::newRow("company 14") << IDC_COMPANY << 14 << "";
+  QTest::newRow("company line 2 20") << IDC_COMPANY2 << 20 << "";
+}
+
+// Texts put in by the caller, then OK: over its limit, a text keeps the
+// dialog open with the field focused and selected, and no member changes.
+void TestProjectInfoDlg::textsOnOk() {
+  QFETCH(int, nField);
+  QFETCH(int, nLength);
+  QFETCH(QString, strMessage);
+  testutil::MessageLog log;
+  CProjectInfoDlg dlg;
+  PutIn(dlg, CKorvaneDoc());
+  Member(dlg, nField) = Letters(nLength).toStdString();
+  Texts expected = TextsOf(dlg);
+  QVERIFY(Show(dlg));
+  QLineEdit* pEdit = testutil::Edit(dlg, nField);
+  QCOMPARE(pEdit->text(), Letters(nLength));  // whole, even when too long
+  if (nField != IDC_ENGINEER) testutil::Retype(testutil::Edit(dlg, IDC_ENGINEER), QStringLiteral("Zoë"));
+  QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
+
+  if (strMessage.isEmpty()) {
+    QVERIFY(!dlg.IsOpen());
+    QCOMPARE(dlg.GetResult(), IDOK);
+    if (nField != IDC_ENGINEER) expected[2] = "Zoë";
+    QCOMPARE(TextsOf(dlg), expected);
+    QVERIFY(log.Messages().empty());
+  } else {
+    QVERIFY(dlg.IsOpen());
+    QCOMPARE(log.Messages(), std::vector<std::string>{strMessage.toStdString()});
+    QCOMPARE(QApplication::focusWidget(), pEdit);
+    QCOMPARE(pEdit->selectedText(), Letters(nLength));
+    QCOMPARE(TextsOf(dlg), expected);
+  }
+}
+
+void TestProjectInfoDlg::longerTextPutInStaysWhole() {
+  testutil::MessageLog log;
+  CProjectInfoDlg dlg;
+  dlg.m_strClient = Letters(30).toStdString();
+  QVERIFY(Show(dlg));
+  QLineEdit* pEdit = testutil::Edit(dlg, IDC_CLIENT);
+  pEdit->setFocus();
+  QTest::keyClick(pEdit, Qt::Key_End);
+  QTest::keyClicks(pEdit, QStringLiteral("x"));
+  QCOMPARE(pEdit->text(), Letters(30));  // typing cannot make it longer
+  QTest::keyClick(pEdit, Qt::Key_Backspace);
+  QTest::keyClick(pEdit, Qt::Key_Backspace);
+  QTest::keyClick(pEdit, Qt::Key_Backspace);
+  QCOMPARE(pEdit->text(), Letters(27));
+  PressEnter();
+  QCOMPARE(dlg.GetResult(), IDOK);
+  QCOMPARE(dlg.m_strClient, Letters(27).toStdString());
+  QVERIFY(log.Messages().empty());
+}
+
+void TestProjectInfoDlg::firstOverlongFieldInExchangeOrderWins() {
+  testutil::MessageLog log;
+  CProjectInfoDlg dlg;
+  // On screen the task is above the engineer; the exchange reads the
+  // engineer first.
+  dlg.m_strTask = Letters(43).toStdString();
+  dlg.m_strEngineer = Letters(15).toStdString();
+  QVERIFY(Show(dlg));
+  PressEnter();
+  QCOMPARE(log.Messages(), std::vector<std::string>{"Enter no more than 14 characters."});
+  QCOMPARE(QApplication::focusWidget(), dlg.GetDlgItem(IDC_ENGINEER));
+}
+
+void TestProjectInfoDlg::cancelAfterTyping_data() {
+  QTest::addColumn<bool>("bEscape");
+  QTest::newRow("Cancel") << false;
+  QTest::newRow("Escape") << true;
+}
+
+void TestProjectInfoDlg::cancelAfterTyping() {
+  QFETCH(bool, bEscape);
+  testutil::MessageLog log;
+  CProjectInfoDlg dlg;
+  PutIn(dlg, CKorvaneDoc());
+  const Texts before = TextsOf(dlg);
+  QVERIFY(Show(dlg));
+  for (int nId : {IDC_CLIENT, IDC_PROJECT, IDC_TASK, IDC_PROJECT_NO, IDC_ENGINEER})
+    testutil::Retype(testutil::Edit(dlg, nId), QStringLiteral("typed"));
+  if (bEscape)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  else
+    QTest::mouseClick(dlg.GetDlgItem(IDCANCEL), Qt::LeftButton);
+  QVERIFY(!dlg.IsOpen());
+  QCOMPARE(dlg.GetResult(), IDCANCEL);
+  QCOMPARE(TextsOf(dlg), before);
+  QVERIFY(log.Messages().empty());
+}
+
+void TestProjectInfoDlg::doModalEndsWithOk() {
+  CProjectInfoDlg dlg;
+  PutIn(dlg, CKorvaneDoc());
+  QTimer::singleShot(0, [&] {
+    QVERIFY(QTest::qWaitForWindowActive(dlg.GetWindow()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Roof bracing"));
+    PressEnter();
+  });
+  QCOMPARE(dlg.DoModal(), IDOK);
+  QCOMPARE(dlg.m_strTask, std::string("Roof bracing"));  // the mnemonic selected the old text
+}
+
+void TestProjectInfoDlg::snapshot() {
+  CProjectInfoDlg dlg;
+  PutIn(dlg, CKorvaneDoc());
+  QVERIFY(Show(dlg));
+  QVERIFY(testutil::SaveSnapshot(dlg.GetWindow(), QStringLiteral("project_information")));
+}
+
+QTEST_MAIN(TestProjectInfoDlg)
+#include "project_info_dlg_test.moc"
