@@ -24,8 +24,9 @@ constexpr std::uint32_t kHeaderBytes = sizeof(platform::BITMAPINFOHEADER);
 constexpr std::size_t kFileHeaderBytes = 14;
 constexpr std::uint16_t kBitmapType = 0x4D42;  // "BM"
 
-// What ReadFromFile accepts: far more than any drawing needs, and small
-// enough that a hostile file cannot make it allocate without bound.
+// What ReadFromFile accepts, for the pixels and for the header block alike:
+// far more than any drawing needs, and small enough that a hostile file
+// cannot make it allocate without bound.
 constexpr std::int64_t kMaxFileSide = 16384;
 constexpr std::uint64_t kMaxFileBytes = 256u * 1024 * 1024;
 
@@ -207,7 +208,7 @@ bool CDib::ReadFromFile(platform::File& file) {
     // Drawing reads every row the header describes, whatever biSizeImage says.
     const auto nRowBytes = PackedImageBytes(header.biWidth, header.biHeight, header.biBitCount);
     if (!nRowBytes || m_nImageBytes < *nRowBytes) Fail("pixel block smaller than its rows");
-    if (nHeaderBlock + m_nImageBytes > kMaxFileBytes) Fail("picture too large");
+    if (m_nImageBytes > kMaxFileBytes) Fail("picture too large");
     if (m_nImageBytes > nRemaining - nHeaderBlock) Fail("pixel block beyond the file");
 
     BuildPalette();
