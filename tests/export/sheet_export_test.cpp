@@ -44,6 +44,36 @@ TEST(SheetImage, IsTheEightByElevenInchPageWithItsLinesAndWhiteTextCells) {
   EXPECT_EQ(image.pixel(720, 600), qRgb(0, 0, 0));  // right border
 }
 
+// Share of pixels that differ by more than a faint antialiasing shade.
+double DifferingShare(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return 1.0;
+  long long nDiffering = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(q)) > 48 || std::abs(qGreen(p) - qGreen(q)) > 48 || std::abs(qBlue(p) - qBlue(q)) > 48)
+        ++nDiffering;
+    }
+  return static_cast<double>(nDiffering) / (static_cast<double>(a.width()) * a.height());
+}
+
+// The default sheet of 5 March 2001 at 96 dpi, against the committed picture
+// (the faces come from pinned Debian packages). KORVANE_UPDATE_REFERENCE=1
+// writes the picture anew after a deliberate change; look at it before
+// committing it.
+TEST(SheetImage, MatchesTheReferencePicture) {
+  SetSheetClock([] { return std::time_t{983793600}; });
+  const QImage image = RenderSheetImage(CKorvaneDoc(), 96).convertToFormat(QImage::Format_RGB32);
+  SetSheetClock({});
+  const QString strReference = QStringLiteral(KORVANE_TEST_DATA "/default_sheet_96dpi.png");
+  if (std::getenv("KORVANE_UPDATE_REFERENCE") != nullptr) {
+    ASSERT_TRUE(image.save(strReference));
+  }
+  const QImage reference = QImage(strReference).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(reference.isNull()) << strReference.toStdString();
+  EXPECT_LT(DifferingShare(image, reference), 0.002);
+}
+
 TEST(SheetImage, DoesNotDependOnTheUsersLocale) {
   SetSheetClock([] { return std::time_t{983793600}; });
   const QImage before = RenderSheetImage(CKorvaneDoc(), 96);

@@ -144,9 +144,9 @@ TEST(SheetRepaint, RunsItsStepsInOrderAndLeavesTheSurfaceAsItFoundIt) {
   platform::RecordingSurface dc;
   const platform::HFONT hFontBefore = dc.GetCurrentFont();
   const platform::HPEN hPenBefore = dc.GetCurrentPen();
-  const std::size_t nLiveBefore = platform::LiveGdiObjectCount();
   CDib dibLogo, dibFormulation;
   AttachSheetPictures(dibLogo, dibFormulation);
+  const std::size_t nLiveBefore = platform::LiveGdiObjectCount();  // the logo's palette among them
   DrawSheet(dc, CKorvaneDoc(), dibLogo, dibFormulation);
 
   const std::size_t nBorder = 7;  // after six fonts and the pen
