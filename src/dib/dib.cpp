@@ -1,8 +1,6 @@
 #include "dib/dib.h"
 
 #include <bit>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <optional>
@@ -57,7 +55,7 @@ bool IsDrawableBitCount(std::uint16_t nBitCount) {
 
 }  // namespace
 
-CDib::CDib() : m_pHeader(nullptr), m_bOwnHeader(false), m_bOwnBits(false), m_hPal(nullptr) { Clear(); }
+CDib::CDib() { Clear(); }
 
 CDib::~CDib() { Clear(); }
 
@@ -76,6 +74,8 @@ bool CDib::AttachMemory(const void* pMemory) {
   } catch (const platform::Exception&) {
   } catch (const std::bad_alloc&) {
   }
+  // Empty rather than half attached: nothing draws from a refused header.
+  Clear();
   platform::ReportMessage("AttachMemory error");
   return false;
 }

@@ -50,12 +50,12 @@ class CDib {
   /// Writes the bitmap as a BMP file.
   bool WriteToFile(platform::File& file);
 
-  const std::uint8_t* m_pColorTable;
-  const std::uint8_t* m_pBits;
-  const platform::BITMAPINFOHEADER* m_pHeader;
-  bool m_bOwnHeader;
-  bool m_bOwnBits;
-  std::uint32_t m_nImageBytes;
-  std::int32_t m_nColorEntries;
-  platform::HPALETTE m_hPal;
+  const std::uint8_t* m_pColorTable = nullptr;
+  const std::uint8_t* m_pBits = nullptr;
+  const platform::BITMAPINFOHEADER* m_pHeader = nullptr;
+  bool m_bOwnHeader = false;
+  bool m_bOwnBits = false;
+  std::uint32_t m_nImageBytes = 0;
+  std::int32_t m_nColorEntries = 0;
+  platform::HPALETTE m_hPal = nullptr;
 };

@@ -2,6 +2,7 @@
 // Packed bitmaps and BMP files made to order, messages caught, and a surface
 // that keeps the calls the bitmap makes, for the bitmap tests.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>

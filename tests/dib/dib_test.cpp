@@ -142,7 +142,7 @@ TEST(Dib, HeadersThatAreNotFortyBytesAreRefused) {
     CDib dib;
     EXPECT_FALSE(dib.AttachMemory(bitmap.Data()));
     EXPECT_EQ(messages.Messages(), std::vector<std::string>{"AttachMemory error"});
-    EXPECT_EQ(dib.m_hPal, nullptr);
+    ExpectEmpty(dib);
     EXPECT_EQ(platform::LiveGdiObjectCount(), nLive);
   }
 }
@@ -168,6 +168,7 @@ TEST(Dib, LayoutsThatCannotBeHeldAreRefused) {
     CDib dib;
     EXPECT_FALSE(dib.AttachMemory(bitmap.Data()));
     EXPECT_EQ(messages.Messages(), std::vector<std::string>{"AttachMemory error"});
+    ExpectEmpty(dib);
   }
 }
 
@@ -263,7 +264,7 @@ TEST(Dib, AttachingAgainReplacesThePaletteAndFreesNoMemory) {
   EXPECT_EQ(second.Bytes()[0], 40);
 }
 
-TEST(Dib, AFailedAttachLeavesNoPaletteBehind) {
+TEST(Dib, AFailedAttachLeavesTheBitmapEmpty) {
   BitmapSpec spec;
   spec.nBitCount = 4;
   spec.nColorEntries = 16;
@@ -275,7 +276,7 @@ TEST(Dib, AFailedAttachLeavesNoPaletteBehind) {
   CDib dib;
   ASSERT_TRUE(dib.AttachMemory(good.Data()));
   EXPECT_FALSE(dib.AttachMemory(bad.Data()));
-  EXPECT_EQ(dib.m_hPal, nullptr);
+  ExpectEmpty(dib);
   EXPECT_EQ(platform::LiveGdiObjectCount(), nLive);
   PaletteSurface dc;
   EXPECT_EQ(dib.SelectAndRealizePalette(dc, false), 0u);

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "dib/dib.h"
@@ -294,6 +297,45 @@ TEST(Resources, TheProgramIconAt32IsTheLogosEmblem) {
   // Every pixel shows: the mask is all clear.
   const std::uint8_t* pMask = pIconPixels + 16 * 32;
   for (int i = 0; i < 4 * 32; ++i) EXPECT_EQ(pMask[i], 0) << i;
+}
+
+TEST(Resources, TheProgramIconAt16IsThePanelEmblemASquare) {
+  const std::span<const std::uint8_t> ico = FindIconResource(IDR_MAINFRAME);
+  const IconEntry entry = IconEntries(ico).at(1);
+  ASSERT_EQ(entry.nWidth, 16);
+  const std::uint8_t* pTable = ico.data() + entry.nOffset + 40;
+  const std::uint8_t* pPixels = pTable + 64;
+  const auto at = [&](int x, int y) {
+    const std::uint8_t byte = pPixels[(15 - y) * 8 + x / 2];
+    const std::uint8_t* pQuad = pTable + 4 * (x % 2 == 0 ? byte >> 4 : byte & 0x0F);
+    return PALETTEENTRY{pQuad[2], pQuad[1], pQuad[0], 0};
+  };
+  // The toolbar's emblem with one more row of yellow field: the red frame
+  // goes round all 16 x 16 pixels.
+  for (int i = 0; i < 16; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(at(i, 0), kStandard[Red]);
+    EXPECT_EQ(at(i, 15), kStandard[Red]);
+    EXPECT_EQ(at(0, i), kStandard[Red]);
+    EXPECT_EQ(at(15, i), kStandard[Red]);
+  }
+  int nPrevious = 16;
+  for (int x = 1; x < 15; ++x) {
+    SCOPED_TRACE(x);
+    int nTop = -1;
+    for (int y = 14; y >= 1; --y) {
+      const PALETTEENTRY c = at(x, y);
+      EXPECT_TRUE(c == kStandard[Yellow] || c == kStandard[DarkRed]);
+      if (c == kStandard[DarkRed]) nTop = y;
+    }
+    ASSERT_GE(nTop, 1);
+    EXPECT_LE(nTop, nPrevious);  // climbing to the right
+    nPrevious = nTop;
+  }
+  EXPECT_EQ(at(1, 14), kStandard[DarkRed]);
+  EXPECT_EQ(at(14, 1), kStandard[DarkRed]);
+  EXPECT_EQ(at(1, 1), kStandard[Yellow]);
+  EXPECT_EQ(at(14, 14), kStandard[Yellow]);
 }
 
 TEST(Resources, TheDocumentIconStandsOnATransparentBackground) {
