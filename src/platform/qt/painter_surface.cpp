@@ -115,6 +115,8 @@ PainterSurface::PainterSurface(QPainter& painter, const PageMapping& mapping, Di
   // Crisp one-pixel lines and unsmoothed pictures, as the sheet was drawn.
   m_painter.setRenderHint(QPainter::Antialiasing, false);
   m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  // A PDF would otherwise keep the pictures as JPEG, blurring the figure's text.
+  m_painter.setRenderHint(QPainter::LosslessImageRendering, true);
   m_painter.setRenderHint(QPainter::TextAntialiasing, true);
 }
 
