@@ -114,6 +114,12 @@ int RunBatchCommand(const QStringList& arguments) {
   for (const char* pszName : {"batch", "export", "results"})
     if (parser.values(QString::fromLatin1(pszName)).size() > 1)
       return Fail(QStringLiteral("--%1 can be given only once").arg(QString::fromLatin1(pszName)));
+  // "--batch --export X.pdf" takes "--export" as the schedule's name.
+  for (const char* pszName : {"batch", "export", "results"}) {
+    const QString strName = QString::fromLatin1(pszName);
+    if (parser.value(strName).startsWith(QLatin1String("--")))
+      return Fail(QStringLiteral("--%1 needs a file name, not '%2'").arg(strName, parser.value(strName)));
+  }
   const QStringList positional = parser.positionalArguments();
   if (positional.size() > 1) return Fail(QStringLiteral("only one document can be given as FILE"));
 

@@ -17,7 +17,7 @@ double SteadySeconds() {
 // line keeps its length as it grows.
 std::string Count(std::size_t nDone, std::size_t nTotal) {
   const int nWidth = static_cast<int>(std::to_string(nTotal).size());
-  return platform::FormatC("%*zu of %zu panels", nWidth, nDone, nTotal);
+  return platform::FormatC("%*zu of %zu %s", nWidth, nDone, nTotal, nTotal == 1 ? "panel" : "panels");
 }
 
 }  // namespace
@@ -64,10 +64,10 @@ void BatchProgress::Finish() {
   if (m_pOut == nullptr || m_bFinished) return;
   m_bFinished = true;
   Show(m_nTotal);
-  Interrupt();
+  EndLine();
 }
 
-void BatchProgress::Interrupt() {
+void BatchProgress::EndLine() {
   if (m_pOut == nullptr || !m_bOpenLine) return;
   std::fputc('\n', m_pOut);
   std::fflush(m_pOut);

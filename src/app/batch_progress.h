@@ -23,8 +23,6 @@ class BatchProgress {
   void Update(std::size_t nDone);
   /// Shows the whole total done and ends the line.
   void Finish();
-  /// Ends a bar's line without finishing, so that a message can follow.
-  void Interrupt();
 
   /// The text shown for nDone of nTotal, without line ends.
   static std::string BarText(std::size_t nDone, std::size_t nTotal);
@@ -37,6 +35,7 @@ class BatchProgress {
 
  private:
   void Show(std::size_t nDone);
+  void EndLine();
 
   std::FILE* m_pOut;
   bool m_bTerminal;

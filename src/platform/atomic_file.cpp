@@ -188,6 +188,9 @@ std::string StagedFile::Commit() {
   if (m_state != State::kStaged) return "nothing is staged";
   struct stat st {};
   m_bHadTarget = ::lstat(m_path.c_str(), &st) == 0;
+  // Checked again: a folder may have appeared since the file was staged, and
+  // it must not be moved aside below.
+  if (m_bHadTarget && S_ISDIR(st.st_mode)) return "it is a folder";
   bool bMovedAside = false;
   if (m_bHadTarget) {
     // Keep the previous contents under a second name, so that Revert can
