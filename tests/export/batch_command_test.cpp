@@ -349,6 +349,8 @@ TEST(BatchCommand, RefusesBadInputAndChangesNoFile) {
       {{}, {"--batch", "PANELS.csv", "--results", "PANELS.csv"}, "korvane: \"PANELS.csv\" is the schedule itself"},
       {{}, {"--batch", "PANELS.csv", "--results", "./sub/../PANELS.csv"},
        "korvane: \"./sub/../PANELS.csv\" is the schedule itself"},
+      {{}, {"--batch", "PANELS.csv", "--results", "panel.kvn", "panel.kvn"},
+       "korvane: \"panel.kvn\" is the document FILE itself"},
       {{}, {"--batch", "PANELS.csv", "--export", "OUT.pdf", "--results", "OUT.pdf"},
        "korvane: --export and --results name the same file\n"},
       {{}, {"--batch", "PANELS.csv", "--export", "no folder/PACKAGE.pdf"},
