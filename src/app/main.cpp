@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/batch_command.h"
 #include "app/sheet_export.h"
 #include "model/brace_sizing.h"
 #include "model/korvane_doc.h"
@@ -23,6 +24,11 @@ bool HasOption(int argc, char** argv, const char* pszOption) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (HasOption(argc, argv, "--batch")) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    return RunBatchCommand(QGuiApplication::arguments());
+  }
   if (HasOption(argc, argv, "--export")) {
     // Files need no display: draw offscreen unless told otherwise.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -1,10 +1,13 @@
 #pragma once
-/// Whole-file reading with a size limit, and atomic whole-file writing.
+/// Whole-file reading with a size limit, and atomic whole-file writing, of one
+/// file or of several together.
 
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -18,5 +21,54 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::size_t nMaxByt
 /// then renamed over the target. Returns an empty string on success, else the
 /// reason; no temporary file is left behind either way.
 std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+/// A file's new contents, on the disk beside it until they are committed.
+/// Several files are written together by staging each, then committing all:
+/// the slow part (making and flushing the bytes) is over before any target
+/// changes, and a target committed before a later one fails can be reverted.
+class StagedFile {
+ public:
+  explicit StagedFile(std::filesystem::path path);
+  /// Removes a temporary file that was not committed, and a committed
+  /// file's previous contents.
+  ~StagedFile();
+  StagedFile(StagedFile&& other) noexcept;
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+  StagedFile& operator=(StagedFile&&) = delete;
+
+  const std::filesystem::path& Path() const { return m_path; }
+
+  /// Writes bytes to a new file beside the target and flushes them to the
+  /// disk, as WriteFileAtomically does; the target is not touched. Returns an
+  /// empty string or the reason; on failure nothing is left behind.
+  std::string Stage(std::string_view bytes);
+  /// Renames the staged file over the target, keeping the target's previous
+  /// contents until Revert or destruction. On failure the target is as it was.
+  std::string Commit();
+  /// After a commit: gives the target its previous contents back, or removes
+  /// it if there was none. Does nothing otherwise.
+  std::string Revert();
+
+ private:
+  enum class State { kEmpty, kStaged, kCommitted, kReverted };
+  std::filesystem::path m_path;
+  std::filesystem::path m_temporary;
+  std::filesystem::path m_previous;  // empty where the target did not exist
+  State m_state = State::kEmpty;
+  bool m_bHadTarget = false;
+};
+
+/// Why committing staged files stopped.
+struct CommitFailure {
+  std::string strReason;                ///< empty when every file was committed
+  std::size_t nFile = 0;                ///< the file that could not be committed
+  std::vector<std::size_t> notReverted; ///< earlier files that keep their new contents all the same
+};
+
+/// Commits the staged files in order. When one fails, those before it are
+/// reverted, so that every target has either its new contents or, as far as
+/// the file system allows, its old ones.
+CommitFailure CommitStagedFiles(std::span<StagedFile> files);
 
 }  // namespace platform

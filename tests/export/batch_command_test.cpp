@@ -1,0 +1,410 @@
+// korvane --batch as an engineer runs it: a separate process, in the folder
+// of the schedule, with the files it leaves behind looked at afterwards.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/brace_sizing.h"
+#include "model/csv.h"
+#include "model/korvane_doc.h"
+#include "model/panel_schedule.h"
+#include "platform/data_exchange.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+struct CommandResult {
+  int nExitCode;
+  std::string strStdout;
+  std::string strStderr;
+};
+
+// Runs in the folder, so that names are given as an engineer types them
+// and messages can be compared whole. Qt's warning about a missing runtime
+// folder would otherwise be all that a quiet run prints.
+CommandResult RunIn(const std::filesystem::path& folder, const QString& strProgram, const QStringList& arguments,
+                    const QString& strShell = {}) {
+  QProcess process;
+  process.setWorkingDirectory(QString::fromStdString(folder.string()));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  const std::filesystem::path runtime = folder.parent_path() / (folder.filename().string() + "-runtime");
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.string()));
+  process.setProcessEnvironment(environment);
+  if (strShell.isEmpty()) {
+    process.start(strProgram, arguments);
+  } else {
+    // A shell line around the program, for limits set with ulimit.
+    const QStringList shellArguments{QStringLiteral("-c"), strShell + QStringLiteral(" \"$0\" \"$@\""), strProgram};
+    process.start(QStringLiteral("sh"), shellArguments + arguments);
+  }
+  process.waitForFinished(120000);
+  std::error_code ec;
+  std::filesystem::remove_all(runtime, ec);
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
+}
+
+CommandResult Korvane(const testutil::TempDir& dir, const QStringList& arguments, const QString& strShell = {}) {
+  return RunIn(dir.Path(), QStringLiteral(KORVANE_EXECUTABLE), arguments, strShell);
+}
+
+std::string PageText(const testutil::TempDir& dir, const QString& strPdf, int nPage) {
+  const QString strPage = QString::number(nPage);
+  return RunIn(dir.Path(), QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), QStringLiteral("-f"), strPage, QStringLiteral("-l"), strPage, strPdf,
+                QStringLiteral("-")})
+      .strStdout;
+}
+
+QImage PagePicture(const testutil::TempDir& dir, const QString& strPdf, int nPage) {
+  const QString strPage = QString::number(nPage);
+  const QString strStem = QStringLiteral("page-%1-%2").arg(QString(strPdf).replace('.', '-'), strPage);
+  RunIn(dir.Path(), QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), strPage, QStringLiteral("-l"), strPage,
+         QStringLiteral("-singlefile"), QStringLiteral("-png"), strPdf, strStem});
+  const auto png = dir.Path() / (strStem.toStdString() + ".png");
+  QImage image(QString::fromStdString(png.string()));
+  std::filesystem::remove(png);
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
+int PageCount(const testutil::TempDir& dir, const QString& strPdf) {
+  const std::string strInfo = RunIn(dir.Path(), QStringLiteral("pdfinfo"), {strPdf}).strStdout;
+  std::smatch match;
+  if (!std::regex_search(strInfo, match, std::regex("Pages: +([0-9]+)"))) return -1;
+  return std::stoi(match[1]);
+}
+
+// The sheet's date, which a run across midnight may change between two
+// processes.
+std::string DateOf(const std::string& strText) {
+  std::smatch match;
+  return std::regex_search(strText, match, std::regex("[0-9]{2}[A-Z][a-z]{2}[0-9]{4}")) ? match.str() : "";
+}
+
+std::set<std::string> Entries(const testutil::TempDir& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) names.insert(entry.path().filename().string());
+  return names;
+}
+
+template <typename T>
+T ReadBack(std::string_view str) {
+  T value{};
+  const auto result = std::from_chars(str.data(), str.data() + str.size(), value);
+  EXPECT_EQ(result.ptr, str.data() + str.size()) << str;
+  return value;
+}
+
+template <typename T>
+void ExpectSameBits(std::string_view strWritten, T expected) {
+  using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+  const T value = ReadBack<T>(strWritten);
+  if (std::isnan(expected)) {
+    EXPECT_TRUE(std::isnan(value)) << strWritten;
+  } else {
+    EXPECT_EQ(std::bit_cast<Bits>(value), std::bit_cast<Bits>(expected)) << strWritten;
+  }
+}
+
+// A small schedule as engineers keep one: their own mark and level around
+// the values, texts for some panels only. Panel 3's client holds a line
+// break, which the sheet draws on one line just as --export --client does;
+// panel 4 has blanks around its numbers, as the dialog allows; panels 5 and
+// 6 give an infinite area and a wall that is not a number.
+constexpr std::string_view kSchedule =
+    "mark,level,side_a,side_b,thickness,correction,poisson,client,engineer\r\n"
+    "P-101,L1,10,20,0.375,0.8,0.3,,\r\n"
+    "P-102,L1,30,12,0.5,0.8,0.3,Harbour Trust,\r\n"
+    "P-103,L2,4,8,0.1875,0.9,0.25,\"Acme\r\nSteel\",Zoë Brandt\r\n"
+    "P-104,L2, 12 ,12,0.5 ,0.8,0.3,,R. Ortiz\r\n"
+    "P-105,roof,0,10,0.25,0.8,0.3,,\r\n"
+    "P-106,roof,1,1,0.01,0.8,0.3,,\r\n";
+
+constexpr std::array<const char*, 5> kPlateOptions{"--side-a", "--side-b", "--thickness", "--correction", "--poisson"};
+
+// The document FILE that panels without a text fall back to.
+std::filesystem::path WriteBaseDocument(const testutil::TempDir& dir) {
+  CKorvaneDoc doc;
+  doc.m_strClient = "City Depot";
+  doc.m_strProject = "North Hall";
+  doc.m_strEngineer = "J. Smith";
+  doc.m_fSideA = 99;  // the schedule's values win
+  const auto path = dir.Path() / "base.kvn";
+  EXPECT_TRUE(doc.OnSaveDocument(path).Ok());
+  return path;
+}
+
+TEST(BatchCommand, EachPageIsTheSingleSheetOfItsRowAndTheResultsAreTheCalculations) {
+  testutil::TempDir dir;
+  dir.Write("PANELS.csv", kSchedule);
+  WriteBaseDocument(dir);
+  CsvTable table;
+  ASSERT_FALSE(ReadCsv(kSchedule, table));
+  const std::size_t nPanels = table.RecordCount() - 1;
+
+  // The single exports, made the way an engineer would for each row: the
+  // row's values as options, its texts where it has them, FILE for the rest.
+  // A run across midnight changes the sheet's date, so then once more.
+  std::vector<std::string> packageTexts, singleTexts;
+  for (int nAttempt = 0; nAttempt < 2; ++nAttempt) {
+    const CommandResult result =
+        Korvane(dir, {"--batch", "PANELS.csv", "--export", "PACKAGE.pdf", "--results", "RESULTS.csv", "base.kvn"});
+    ASSERT_EQ(result.nExitCode, 0) << result.strStderr;
+    ASSERT_EQ(PageCount(dir, "PACKAGE.pdf"), static_cast<int>(nPanels));
+    packageTexts.clear();
+    singleTexts.clear();
+    for (std::size_t i = 0; i < nPanels; ++i) {
+      QStringList arguments{"--export", QStringLiteral("single-%1.pdf").arg(i + 1), "base.kvn"};
+      for (std::size_t c = 0; c < kPlateOptions.size(); ++c)
+        arguments << kPlateOptions[c] << QString::fromStdString(std::string(table.Field(i + 1, 2 + c)));
+      if (!table.Field(i + 1, 7).empty()) arguments << "--client" << QString::fromStdString(std::string(table.Field(i + 1, 7)));
+      if (!table.Field(i + 1, 8).empty()) arguments << "--engineer" << QString::fromStdString(std::string(table.Field(i + 1, 8)));
+      ASSERT_EQ(Korvane(dir, arguments).nExitCode, 0);
+      packageTexts.push_back(PageText(dir, "PACKAGE.pdf", static_cast<int>(i + 1)));
+      singleTexts.push_back(PageText(dir, QStringLiteral("single-%1.pdf").arg(i + 1), 1));
+    }
+    if (DateOf(packageTexts.front()) == DateOf(singleTexts.back())) break;
+  }
+
+  for (std::size_t i = 0; i < nPanels; ++i) {
+    SCOPED_TRACE("panel " + std::to_string(i + 1));
+    EXPECT_FALSE(packageTexts[i].empty());
+    EXPECT_EQ(packageTexts[i], singleTexts[i]);
+    const QImage page = PagePicture(dir, "PACKAGE.pdf", static_cast<int>(i + 1));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(page == PagePicture(dir, QStringLiteral("single-%1.pdf").arg(i + 1), 1));
+  }
+  // What the rows chose shows where it should.
+  EXPECT_NE(packageTexts[0].find("City Depot"), std::string::npos);
+  EXPECT_NE(packageTexts[0].find("J. Smith"), std::string::npos);
+  EXPECT_NE(packageTexts[1].find("Harbour Trust"), std::string::npos);
+  EXPECT_NE(packageTexts[2].find("Zoë Brandt"), std::string::npos);
+  EXPECT_NE(packageTexts[1].find("34 x   1.705 for a single diagonal"), std::string::npos) << packageTexts[1];
+
+  // Every input column as read, then the five results, each reading back
+  // to the very bits of the calculation.
+  CsvTable results;
+  ASSERT_FALSE(ReadCsv(testutil::TempDir::Read(dir.Path() / "RESULTS.csv"), results));
+  ASSERT_EQ(results.RecordCount(), table.RecordCount());
+  ASSERT_EQ(results.ColumnCount(), table.ColumnCount() + kResultColumns.size());
+  EXPECT_TRUE(results.m_bCrlf);
+  for (std::size_t c = 0; c < kResultColumns.size(); ++c)
+    EXPECT_EQ(results.Field(0, table.ColumnCount() + c), kResultColumns[c]);
+  for (std::size_t r = 0; r < table.RecordCount(); ++r) {
+    SCOPED_TRACE("record " + std::to_string(r));
+    for (std::size_t c = 0; c < table.ColumnCount(); ++c) EXPECT_EQ(results.Field(r, c), table.Field(r, c));
+    if (r == 0) continue;
+    float values[5];
+    for (std::size_t c = 0; c < 5; ++c) values[c] = platform::ParseFloatText(table.Field(r, 2 + c)).value();
+    const BraceSizing sizing = ComputeBraceSizing(values[0], values[1], values[2], values[3], values[4]);
+    const std::size_t n = table.ColumnCount();
+    ExpectSameBits(results.Field(r, n), sizing.fArea);
+    ExpectSameBits(results.Field(r, n + 1), sizing.dSingleDiameter);
+    ExpectSameBits(results.Field(r, n + 2), sizing.dSingleWall);
+    ExpectSameBits(results.Field(r, n + 3), sizing.dPairDiameter);
+    ExpectSameBits(results.Field(r, n + 4), sizing.dPairWall);
+  }
+  EXPECT_EQ(results.Field(5, table.ColumnCount()), "inf");
+  EXPECT_EQ(results.Field(6, table.ColumnCount() + 2), "nan");
+}
+
+TEST(BatchCommand, StoresTheLogoTheFigureAndEachFaceOnceHoweverManyPages) {
+  testutil::TempDir dir;
+  std::string strSchedule = "side_a,side_b,thickness,correction,poisson,project\n";
+  for (int i = 0; i < 40; ++i) strSchedule += std::to_string(4 + i) + ",12,0.375,0.8,0.3,Bay " + std::to_string(i) + "\n";
+  dir.Write("PANELS.csv", strSchedule);
+  ASSERT_EQ(Korvane(dir, {"--batch", "PANELS.csv", "--export", "PACKAGE.pdf", "--quiet"}).nExitCode, 0);
+
+  // pdfimages lists each use of a picture on a page with the object that
+  // holds it: 40 uses of each picture, two objects in all.
+  std::istringstream images(RunIn(dir.Path(), "pdfimages", {"-list", "PACKAGE.pdf"}).strStdout);
+  std::map<std::string, int> usesByObject;
+  std::string strLine;
+  while (std::getline(images, strLine)) {
+    std::istringstream fields(strLine);
+    std::vector<std::string> row{std::istream_iterator<std::string>(fields), {}};
+    if (row.size() < 11 || row[2] != "image") continue;
+    ++usesByObject[row[3] + "x" + row[4] + " in object " + row[10]];
+  }
+  ASSERT_EQ(usesByObject.size(), 2u);
+  for (const auto& [strObject, nUses] : usesByObject) EXPECT_EQ(nUses, 40) << strObject;
+  EXPECT_TRUE(usesByObject.begin()->first.starts_with("32x33 in object ")) << usesByObject.begin()->first;
+  EXPECT_TRUE(usesByObject.rbegin()->first.starts_with("520x510 in object ")) << usesByObject.rbegin()->first;
+
+  const std::string strFonts = RunIn(dir.Path(), "pdffonts", {"PACKAGE.pdf"}).strStdout;
+  const auto nFonts = std::count(strFonts.begin(), strFonts.end(), '\n') - 2;
+  EXPECT_EQ(nFonts, 3) << strFonts;
+}
+
+TEST(BatchCommand, EitherOutputAlone) {
+  testutil::TempDir dir;
+  dir.Write("PANELS.csv", kSchedule);
+
+  ASSERT_EQ(Korvane(dir, {"--batch", "PANELS.csv", "--results", "RESULTS.csv"}).nExitCode, 0);
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{"PANELS.csv", "RESULTS.csv"}));
+  // The table is the one the schedule's own writer makes.
+  PanelSchedule schedule;
+  ASSERT_EQ(ReadPanelSchedule(kSchedule, "PANELS.csv", CKorvaneDoc(), schedule), "");
+  EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "RESULTS.csv"), WriteResultsCsv(schedule));
+
+  std::filesystem::remove(dir.Path() / "RESULTS.csv");
+  ASSERT_EQ(Korvane(dir, {"--batch", "PANELS.csv", "--export", "PACKAGE.pdf"}).nExitCode, 0);
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{"PANELS.csv", "PACKAGE.pdf"}));
+  EXPECT_EQ(PageCount(dir, "PACKAGE.pdf"), 6);
+}
+
+TEST(BatchCommand, PanelsWithoutTextsTakeThoseOfTheDocumentOrTheDefaults) {
+  testutil::TempDir dir;
+  dir.Write("PANELS.csv",
+            "mark,side_a,side_b,thickness,correction,poisson,project\n"
+            "A,10,20,0.375,0.8,0.3,\n"
+            "B,10,20,0.375,0.8,0.3,  \n"
+            "C,10,20,0.375,0.8,0.3,South Wing\n");
+  WriteBaseDocument(dir);
+  struct Case {
+    QStringList document;
+    std::array<const char*, 3> projects;
+    const char* pszEngineer;
+  };
+  for (const Case& c : {Case{{"base.kvn"}, {"North Hall", "North Hall", "South Wing"}, "J. Smith"},
+                        Case{{}, {"Your Project", "Your Project", "South Wing"}, "Your Name"}}) {
+    SCOPED_TRACE(c.document.join(' ').toStdString());
+    ASSERT_EQ(Korvane(dir, QStringList{"--batch", "PANELS.csv", "--export", "PACKAGE.pdf"} + c.document).nExitCode, 0);
+    for (int nPage = 1; nPage <= 3; ++nPage) {
+      const std::string strText = PageText(dir, "PACKAGE.pdf", nPage);
+      EXPECT_NE(strText.find(c.projects[static_cast<std::size_t>(nPage - 1)]), std::string::npos) << strText;
+      EXPECT_NE(strText.find(c.pszEngineer), std::string::npos) << strText;
+    }
+  }
+}
+
+TEST(BatchCommand, ShowsProgressUnlessQuiet) {
+  testutil::TempDir dir;
+  dir.Write("PANELS.csv", kSchedule);
+  const CommandResult shown = Korvane(dir, {"--batch", "PANELS.csv", "--export", "PACKAGE.pdf"});
+  ASSERT_EQ(shown.nExitCode, 0);
+  // Not a terminal: a line at the start and one at the end, no bar.
+  EXPECT_EQ(shown.strStderr, "korvane: 0 of 6 panels\nkorvane: 6 of 6 panels\n");
+
+  const CommandResult quiet = Korvane(dir, {"--batch", "PANELS.csv", "--export", "PACKAGE.pdf", "--quiet"});
+  ASSERT_EQ(quiet.nExitCode, 0);
+  EXPECT_EQ(quiet.strStderr, "");
+  EXPECT_EQ(quiet.strStdout, "");
+}
+
+// Every refusal: exit status 2, the message, and the folder as it was, old
+// outputs included, with no temporary file left in it.
+TEST(BatchCommand, RefusesBadInputAndChangesNoFile) {
+  struct Case {
+    std::string strSchedule;  // empty: the good one
+    QStringList arguments;
+    std::string strMessage;
+  };
+  const std::string strHeader = "mark,side_a,side_b,thickness,correction,poisson\n";
+  const QStringList both{"--batch", "PANELS.csv", "--export", "PACKAGE.pdf", "--results", "RESULTS.csv"};
+  const std::vector<Case> cases = {
+      // The schedule.
+      {strHeader + "P1,10,20,0.375,0.8,0.3\nP2,10,20,3/8,0.8,0.3\n", both,
+       "korvane: PANELS.csv line 3, column thickness: '3/8' is not a number\n"},
+      {strHeader + "P1,10,20,0.375,0.8,\n", both, "korvane: PANELS.csv line 2, column poisson: the value is empty\n"},
+      {"mark,side_a,side_b,thickness,correction\nP1,10,20,0.375,0.8\n", both,
+       "korvane: PANELS.csv line 1, column poisson: the required column is missing\n"},
+      {"side_a,side_b,thickness,correction,poisson,side_b\n10,20,0.375,0.8,0.3,20\n", both,
+       "korvane: PANELS.csv line 1, column side_b: the column appears twice (columns 2 and 6)\n"},
+      {strHeader + "P1,10,20,0.375,0.8,0.3\n\"P2,10,20,0.375,0.8,0.3\n", both, "korvane: PANELS.csv line 3"},
+      {strHeader + "P1,10,20,0.375,0.8,0.3,extra\n", both, "korvane: PANELS.csv line 2"},
+      {strHeader, both, "korvane: PANELS.csv line 2: there are no panels below the header\n"},
+      {"", {"--batch", "EMPTY.csv", "--results", "RESULTS.csv"}, "korvane: EMPTY.csv line 1: the file is empty"},
+      {"side_a,side_b,thickness,correction,poisson,area\n10,20,0.375,0.8,0.3,1\n", both,
+       "korvane: PANELS.csv line 1, column area: the results add a column of this name"},
+      {{}, {"--batch", "MISSING.csv", "--results", "RESULTS.csv"}, "korvane: Could not read \"MISSING.csv\": No such file"},
+      {{}, both + QStringList{"missing.kvn"}, "korvane: Could not open \"missing.kvn\": No such file"},
+      // The command line.
+      {{}, {"--batch", "PANELS.csv"}, "korvane: --batch needs --export PACKAGE.pdf, --results RESULTS.csv, or both\n"},
+      {{}, {"--batch", "--export", "PACKAGE.pdf"}, "korvane: --batch needs a file name, not '--export'\n"},
+      {{}, {"--batch", "PANELS.csv", "--export", "PACKAGE.png"}, "korvane: PACKAGE.png: a package is a PDF"},
+      {{}, both + QStringList{"--side-a", "12"}, "korvane: --side-a does not go with --batch"},
+      {{}, both + QStringList{"--client", "Acme"}, "korvane: --client does not go with --batch"},
+      {{}, both + QStringList{"--colour", "red"}, "korvane: Unknown option 'colour'."},
+      {{}, both + QStringList{"a.kvn", "b.kvn"}, "korvane: only one document can be given as FILE\n"},
+      {{}, both + QStringList{"--results", "MORE.csv"}, "korvane: --results can be given only once\n"},
+      {{}, {"--batch", "PANELS.csv", "--results", "PANELS.csv"}, "korvane: \"PANELS.csv\" is the schedule itself"},
+      {{}, {"--batch", "PANELS.csv", "--results", "./sub/../PANELS.csv"},
+       "korvane: \"./sub/../PANELS.csv\" is the schedule itself"},
+      {{}, {"--batch", "PANELS.csv", "--results", "panel.kvn", "panel.kvn"},
+       "korvane: \"panel.kvn\" is the document FILE itself"},
+      {{}, {"--batch", "PANELS.csv", "--export", "OUT.pdf", "--results", "OUT.pdf"},
+       "korvane: --export and --results name the same file\n"},
+      {{}, {"--batch", "PANELS.csv", "--export", "no folder/PACKAGE.pdf"},
+       "korvane: could not write \"no folder/PACKAGE.pdf\": No such file or directory\n"},
+      {{}, {"--batch", "PANELS.csv", "--results", "sub"}, "korvane: could not write \"sub\": it is a folder\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    testutil::TempDir dir;
+    dir.Write("PANELS.csv", c.strSchedule.empty() ? std::string(kSchedule) : c.strSchedule);
+    if (c.arguments.contains("EMPTY.csv")) dir.Write("EMPTY.csv", "");
+    std::filesystem::create_directory(dir.Path() / "sub");
+    dir.Write("PACKAGE.pdf", "the last package");
+    dir.Write("RESULTS.csv", "the last results");
+    const std::set<std::string> before = Entries(dir);
+
+    const CommandResult result = Korvane(dir, c.arguments);
+    EXPECT_EQ(result.nExitCode, 2);
+    EXPECT_EQ(result.strStderr.substr(0, c.strMessage.size()), c.strMessage) << result.strStderr;
+    EXPECT_EQ(Entries(dir), before);
+    EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "PACKAGE.pdf"), "the last package");
+    EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "RESULTS.csv"), "the last results");
+  }
+}
+
+// A disk that fills while the outputs are written, with a file size limit
+// in its place: the package is larger than the results here, so one limit
+// stops the package and the other only the results, after the package was
+// already written beside its target. Either way both keep their last
+// contents and no temporary file stays.
+TEST(BatchCommand, AFailureWhileWritingChangesNeitherOutput) {
+  // A note of 1 MB makes the results larger than the package.
+  const std::string strSchedule = "side_a,side_b,thickness,correction,poisson,note\n10,20,0.375,0.8,0.3," +
+                                  std::string(1000000, 'x') + "\n";
+  struct Case {
+    const char* pszLimit;  // 512-byte blocks
+    const char* pszFailing;
+  };
+  for (const Case& c : {Case{"40", "PACKAGE.pdf"}, Case{"1024", "RESULTS.csv"}}) {
+    SCOPED_TRACE(c.pszFailing);
+    testutil::TempDir dir;
+    dir.Write("PANELS.csv", strSchedule);
+    dir.Write("PACKAGE.pdf", "the last package");
+    dir.Write("RESULTS.csv", "the last results");
+    const CommandResult result =
+        Korvane(dir, {"--batch", "PANELS.csv", "--export", "PACKAGE.pdf", "--results", "RESULTS.csv", "--quiet"},
+                QStringLiteral("ulimit -f %1; trap '' XFSZ; exec").arg(QString::fromLatin1(c.pszLimit)));
+    EXPECT_EQ(result.nExitCode, 2);
+    EXPECT_EQ(result.strStderr, "korvane: could not write \"" + std::string(c.pszFailing) +
+                                    "\": File too large; neither file was changed\n");
+    EXPECT_EQ(Entries(dir), (std::set<std::string>{"PANELS.csv", "PACKAGE.pdf", "RESULTS.csv"}));
+    EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "PACKAGE.pdf"), "the last package");
+    EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "RESULTS.csv"), "the last results");
+  }
+}
+
+}  // namespace
