@@ -21,8 +21,9 @@ std::string Escaped(std::string_view str) {
       case '"': out += "&quot;"; break;
       case '\'': out += "&apos;"; break;
       default:
-        // Characters XML 1.0 does not allow are left out.
-        if (static_cast<unsigned char>(ch) >= 0x20 || ch == '\t' || ch == '\n' || ch == '\r') out += ch;
+        // A text is one line: control characters show as blanks (XML 1.0
+        // does not allow most of them anyway).
+        out += static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F ? ' ' : ch;
     }
   }
   return out;

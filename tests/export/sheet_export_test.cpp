@@ -164,3 +164,18 @@ TEST(SheetExport, RefusesBadRequestsAndLeavesNoFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts from files may hold line breaks; the sheet shows each text on one line.
+TEST(SheetExport, LineBreaksInTextsShowAsBlanks) {
+  CKorvaneDoc doc;
+  doc.m_strClient = "Acme\nSteel\tWorks";
+  EXPECT_NE(RenderSheetSvg(doc).find(">Acme Steel Works</text>"), std::string::npos);
+  testutil::TempDir dir;
+  const auto pdf = dir.Path() / "sheet.pdf";
+  ASSERT_EQ(Korvane({"--export", Q(pdf), "--client", "Acme\nSteel"}).nExitCode, 0);
+  EXPECT_NE(RunProgram("pdftotext", {Q(pdf), "-"}).strStdout.find("Acme Steel"), std::string::npos);
+}
+
+}  // namespace

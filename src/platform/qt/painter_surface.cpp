@@ -164,6 +164,10 @@ bool PainterSurface::TextOut(int x, int y, std::string_view strText) {
     const std::string strSigns = SymbolToUnicode(strText);
     strQt = QString::fromUtf8(strSigns.data(), static_cast<qsizetype>(strSigns.size()));
   }
+  // A text is one line: a line break or tab from a file shows as a blank
+  // rather than running two words together.
+  for (QChar& ch : strQt)
+    if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) ch = QLatin1Char(' ');
 
   const QFont& font = CurrentQFont();
   const QFontMetricsF metrics(font, m_painter.device());
