@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,24 @@ TEST(RecentFileSettings, ReadsWhatIsThereAndPassesOverTheRest) {
     folder.WriteFile(c.text);
     EXPECT_EQ(platform::LoadRecentFileList().Entries(), c.expected);
   }
+}
+
+TEST(RecentFileSettings, TwoWindowsKeepEachOthersFiles) {
+  // Each window adds to the list as the settings have it, not to its own copy.
+  SettingsFolder folder;
+  EXPECT_EQ(platform::AddToRecentFileList("/p/first.kvn").Entries(), (Entries{"/p/first.kvn"}));
+  {
+    // The second window writes through settings of its own.
+    const std::unique_ptr<QSettings> other = platform::OpenProgramSettings();
+    platform::RecentFileList list;
+    platform::LoadRecentFileList(list, *other);
+    list.Add("/p/second.kvn");
+    ASSERT_TRUE(platform::SaveRecentFileList(list, *other));
+  }
+  EXPECT_EQ(platform::AddToRecentFileList("/p/third.kvn").Entries(),
+            (Entries{"/p/third.kvn", "/p/second.kvn", "/p/first.kvn"}));
+  EXPECT_EQ(platform::RemoveFromRecentFileList("/p/./second.kvn").Entries(), (Entries{"/p/third.kvn", "/p/first.kvn"}));
+  EXPECT_EQ(platform::LoadRecentFileList().Entries(), (Entries{"/p/third.kvn", "/p/first.kvn"}));
 }
 
 TEST(RecentFileSettings, AnUnwritableSettingsFileIsReported) {

@@ -43,4 +43,22 @@ RecentFileList LoadRecentFileList(std::size_t nSize) {
 
 bool SaveRecentFileList(const RecentFileList& list) { return SaveRecentFileList(list, *OpenProgramSettings()); }
 
+RecentFileList AddToRecentFileList(std::string_view strPath) {
+  const std::unique_ptr<QSettings> settings = OpenProgramSettings();
+  RecentFileList list;
+  LoadRecentFileList(list, *settings);
+  list.Add(strPath);
+  SaveRecentFileList(list, *settings);
+  return list;
+}
+
+RecentFileList RemoveFromRecentFileList(std::string_view strPath) {
+  const std::unique_ptr<QSettings> settings = OpenProgramSettings();
+  RecentFileList list;
+  LoadRecentFileList(list, *settings);
+  list.RemoveFile(strPath);
+  SaveRecentFileList(list, *settings);
+  return list;
+}
+
 }  // namespace platform

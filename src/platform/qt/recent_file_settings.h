@@ -3,6 +3,8 @@
 /// keys File1 (the most recent) to File4.
 
 #include <QSettings>
+#include <cstddef>
+#include <string_view>
 
 #include "platform/recent_file_list.h"
 
@@ -21,5 +23,12 @@ bool SaveRecentFileList(const RecentFileList& list, QSettings& settings);
 /// The same, on the program's settings (OpenProgramSettings).
 RecentFileList LoadRecentFileList(std::size_t nSize = RecentFileList::kDefaultSize);
 bool SaveRecentFileList(const RecentFileList& list);
+
+/// A file was opened or saved: puts it at the front of the list as the
+/// settings have it now (another Korvane may have changed it), writes that
+/// back and returns it for the menu.
+RecentFileList AddToRecentFileList(std::string_view strPath);
+/// A recent file did not open: takes it off the kept list and returns that.
+RecentFileList RemoveFromRecentFileList(std::string_view strPath);
 
 }  // namespace platform
