@@ -86,7 +86,10 @@ bool NeedsNoDisplay(int argc, const char* const* argv) {
     if (std::strcmp(psz, "--") == 0) break;
     for (const char* pszOption : {"-h", "--help", "-v", "--version"})
       if (std::strcmp(psz, pszOption) == 0) return true;
-    if (std::strcmp(psz, "--export") == 0 || std::strncmp(psz, "--export=", 9) == 0) return true;
+    for (const char* pszOption : {"--export", "--batch"}) {
+      const std::size_t nLength = std::strlen(pszOption);
+      if (std::strncmp(psz, pszOption, nLength) == 0 && (psz[nLength] == '\0' || psz[nLength] == '=')) return true;
+    }
   }
   return false;
 }

@@ -33,7 +33,7 @@ StartupCommand ParseCommandLine(const QStringList& arguments);
 int PrintStartupOutput(const StartupCommand& command);
 
 /// Whether argv asks for something that needs no display (help, version,
-/// export): start-up can then choose the offscreen platform before the
+/// export, batch): start-up can then choose the offscreen platform before the
 /// application object exists, so that these work over ssh and in scripts.
 bool NeedsNoDisplay(int argc, const char* const* argv);
 

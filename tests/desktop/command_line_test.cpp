@@ -135,6 +135,8 @@ TEST(NeedsNoDisplay, OnlyForTextAndExport) {
       {{"--", "--help"}, false},
       {{"--helpful"}, false},
       {{"--exporter"}, false},
+      {{"--batch", "panels.csv", "--export", "package.pdf"}, true},
+      {{"--batch=panels.csv"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Describe(c.args));
