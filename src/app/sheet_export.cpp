@@ -131,9 +131,7 @@ int Fail(const QString& strMessage) {
 
 }  // namespace
 
-int RunExportCommand(const QStringList& arguments) {
-  QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Writes the calculation sheet to a file."));
+void AddExportOptions(QCommandLineParser& parser) {
   parser.addOption({QStringLiteral("export"), QStringLiteral("Write the sheet to OUT (.pdf, .png or .svg)."),
                     QStringLiteral("OUT")});
   parser.addOption({QStringLiteral("dpi"), QStringLiteral("Resolution of a PNG (default 96)."), QStringLiteral("N"),
@@ -142,6 +140,19 @@ int RunExportCommand(const QStringList& arguments) {
     parser.addOption({QString::fromLatin1(option.pszName), QString::fromLatin1(option.pszHelp), QStringLiteral("VALUE")});
   for (const TextOption& option : kTextOptions)
     parser.addOption({QString::fromLatin1(option.pszName), QString::fromLatin1(option.pszHelp), QStringLiteral("TEXT")});
+}
+
+QStringList ExportValueOptionNames() {
+  QStringList names{QStringLiteral("dpi")};
+  for (const FloatOption& option : kFloatOptions) names << QString::fromLatin1(option.pszName);
+  for (const TextOption& option : kTextOptions) names << QString::fromLatin1(option.pszName);
+  return names;
+}
+
+int RunExportCommand(const QStringList& arguments) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Writes the calculation sheet to a file."));
+  AddExportOptions(parser);
   parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A saved Korvane document (optional)."));
   if (!parser.parse(arguments)) return Fail(parser.errorText());
 

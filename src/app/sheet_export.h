@@ -14,6 +14,7 @@
 class CKorvaneDoc;
 class QPdfWriter;
 class QBuffer;
+class QCommandLineParser;
 class QPainter;
 
 namespace platform {
@@ -56,6 +57,12 @@ class SheetPdfWriter {
 QImage RenderSheetImage(const CKorvaneDoc& doc, int nDpi);
 /// The sheet as SVG in page units.
 std::string RenderSheetSvg(const CKorvaneDoc& doc);
+
+/// Adds --export and the options that go with it, for every parser whose
+/// help should list them.
+void AddExportOptions(QCommandLineParser& parser);
+/// The options AddExportOptions adds besides --export itself.
+QStringList ExportValueOptionNames();
 
 /// `--export OUT [FILE] [options]`: writes the sheet and returns the exit
 /// status (0, or 2 with a message on stderr and no file left behind).
