@@ -87,9 +87,16 @@ QSize CKorvaneView::sizeHint() const {
   return TotalSize() + QSize(2 * frameWidth() + nBar, 2 * frameWidth() + nBar);
 }
 
-QSize CKorvaneView::PageStep() const { return TotalSize() / 10; }
+// Whole pixels, rounded down, as a scroll view's default steps are.
+QSize CKorvaneView::PageStep() const {
+  const QSize total = TotalSize();
+  return QSize(total.width() / 10, total.height() / 10);
+}
 
-QSize CKorvaneView::LineStep() const { return PageStep() / 10; }
+QSize CKorvaneView::LineStep() const {
+  const QSize page = PageStep();
+  return QSize(page.width() / 10, page.height() / 10);
+}
 
 void CKorvaneView::UpdateBars() {
   const QSize total = TotalSize();
