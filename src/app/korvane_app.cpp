@@ -7,7 +7,6 @@
 #include "app/frame_pictures.h"
 #include "app/main_frame.h"
 #include "model/korvane_doc.h"
-#include "platform/message.h"
 #include "platform/qt/message_box.h"
 #include "res/resource_ids.h"
 #include "res/string_table.h"
@@ -23,15 +22,23 @@ CKorvaneApp::CKorvaneApp(int& argc, char** argv) {
   if (!QCoreApplication::instance()) m_pQtApp = std::make_unique<QApplication>(argc, argv);
 }
 
-CKorvaneApp::~CKorvaneApp() = default;
+CKorvaneApp::~CKorvaneApp() {
+  m_pMainWnd.reset();
+  m_pDocument.reset();
+  if (m_bInitialized) {
+    platform::SetMessageReporter(std::move(m_previousReporter));
+    platform::CDialog::SetIconProvider(std::move(m_previousIcons));
+  }
+}
 
 bool CKorvaneApp::InitInstance() {
   const std::string_view strAppName = LoadString(AFX_IDS_APP_TITLE);
   QCoreApplication::setOrganizationName(QString::fromLatin1(kRegistryKey));
   QCoreApplication::setApplicationName(QString::fromUtf8(strAppName.data(), static_cast<qsizetype>(strAppName.size())));
   QApplication::setWindowIcon(ResourceIcon(IDR_MAINFRAME));
-  platform::SetMessageReporter(platform::ShowMessageBox);
-  platform::CDialog::SetIconProvider(ResourceIconPixmap);
+  m_previousReporter = platform::SetMessageReporter(platform::ShowMessageBox);
+  m_previousIcons = platform::CDialog::SetIconProvider(ResourceIconPixmap);
+  m_bInitialized = true;
 
   m_pDocument = std::make_unique<CKorvaneDoc>();
   if (!m_pDocument->OnNewDocument()) return false;

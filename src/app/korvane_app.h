@@ -4,6 +4,9 @@
 
 #include <memory>
 
+#include "platform/message.h"
+#include "platform/qt/dialog_builder.h"
+
 class CKorvaneDoc;
 class CMainFrame;
 class QApplication;
@@ -33,6 +36,10 @@ class CKorvaneApp {
 
   // Destroyed in reverse: frame and view, document, then Qt.
   std::unique_ptr<QApplication> m_pQtApp;
+  // What start-up replaced, given back at the end.
+  platform::MessageReporter m_previousReporter;
+  platform::IconProvider m_previousIcons;
+  bool m_bInitialized = false;
   std::unique_ptr<CKorvaneDoc> m_pDocument;
   std::unique_ptr<CMainFrame> m_pMainWnd;
 };

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -92,6 +93,8 @@ void CMainFrame::CreateMenuBar() {
     }
     // Item states are worked out when they are about to be seen.
     connect(pMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+    pMenu->installEventFilter(this);
+    connect(pMenu, &QMenu::aboutToHide, this, [this] { SetMessageText({}); });
   }
 }
 
@@ -269,6 +272,15 @@ bool CMainFrame::eventFilter(QObject* pObject, QEvent* pEvent) {
   if (pObject == m_toolBar && pEvent->type() == QEvent::StatusTip) {
     SetMessageText(static_cast<QStatusTipEvent*>(pEvent)->tip());
     return true;
+  }
+  // Menus pass over disabled items, which have their prompts all the same.
+  if (auto* pMenu = qobject_cast<QMenu*>(pObject)) {
+    if (pEvent->type() == QEvent::MouseMove) {
+      const QAction* pItem = pMenu->actionAt(static_cast<QMouseEvent*>(pEvent)->position().toPoint());
+      SetMessageText(pItem && !pItem->isSeparator() ? pItem->statusTip() : QString());
+    } else if (pEvent->type() == QEvent::Leave) {
+      SetMessageText({});
+    }
   }
   if ((pEvent->type() == QEvent::KeyPress || pEvent->type() == QEvent::KeyRelease) &&
       IsLockKey(static_cast<QKeyEvent*>(pEvent)->key())) {
