@@ -75,6 +75,8 @@ void CMainFrame::CreateActions() {
     pAction->setStatusTip(ToQString(command.strPrompt));
     if (!command.strTooltip.empty()) pAction->setToolTip(ToQString(command.strTooltip));
     pAction->setEnabled(false);
+    // Button images belong to the toolbar; the menus show text alone.
+    pAction->setIconVisibleInMenu(false);
     connect(pAction, &QAction::triggered, this, [this, nCommand] { OnCommand(nCommand); });
     // Keys work whether or not their command has an item or a button.
     addAction(pAction);
