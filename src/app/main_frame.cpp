@@ -65,23 +65,26 @@ CMainFrame::CMainFrame(CKorvaneDoc& doc, QWidget* pParent)
 CMainFrame::~CMainFrame() = default;
 
 void CMainFrame::CreateActions() {
-  for (const int nCommand : FrameCommands(IDR_MAINFRAME)) {
-    const CommandResources command = DescribeCommand(IDR_MAINFRAME, nCommand);
-    auto* pAction = new QAction(ToQString(command.strLabel), this);
-    QList<QKeySequence> keys;
-    for (const Accelerator& accel : command.accelerators)
-      keys.append(QKeySequence::fromString(QString::fromStdString(KeyText(accel)), QKeySequence::PortableText));
-    pAction->setShortcuts(keys);
-    pAction->setStatusTip(ToQString(command.strPrompt));
-    if (!command.strTooltip.empty()) pAction->setToolTip(ToQString(command.strTooltip));
-    pAction->setEnabled(false);
-    // Button images belong to the toolbar; the menus show text alone.
-    pAction->setIconVisibleInMenu(false);
-    connect(pAction, &QAction::triggered, this, [this, nCommand] { OnCommand(nCommand); });
-    // Keys work whether or not their command has an item or a button.
-    addAction(pAction);
-    m_actions.emplace(nCommand, pAction);
-  }
+  for (const int nCommand : FrameCommands(IDR_MAINFRAME)) MakeAction(nCommand);
+}
+
+QAction* CMainFrame::MakeAction(int nCommand) {
+  const CommandResources command = DescribeCommand(IDR_MAINFRAME, nCommand);
+  auto* pAction = new QAction(ToQString(command.strLabel), this);
+  QList<QKeySequence> keys;
+  for (const Accelerator& accel : command.accelerators)
+    keys.append(QKeySequence::fromString(QString::fromStdString(KeyText(accel)), QKeySequence::PortableText));
+  pAction->setShortcuts(keys);
+  pAction->setStatusTip(ToQString(command.strPrompt));
+  if (!command.strTooltip.empty()) pAction->setToolTip(ToQString(command.strTooltip));
+  pAction->setEnabled(false);
+  // Button images belong to the toolbar; the menus show text alone.
+  pAction->setIconVisibleInMenu(false);
+  connect(pAction, &QAction::triggered, this, [this, nCommand] { OnCommand(nCommand); });
+  // Keys work whether or not their command has an item or a button.
+  addAction(pAction);
+  m_actions.emplace(nCommand, pAction);
+  return pAction;
 }
 
 void CMainFrame::CreateMenuBar() {
@@ -202,6 +205,18 @@ void CMainFrame::UpdateCommandUI() {
 QAction* CMainFrame::GetAction(int nCommand) const {
   const auto it = m_actions.find(nCommand);
   return it == m_actions.end() ? nullptr : it->second;
+}
+
+QAction* CMainFrame::CommandAction(int nCommand) {
+  if (QAction* pAction = GetAction(nCommand)) return pAction;
+  QAction* pAction = MakeAction(nCommand);
+  UpdateCommandUI();
+  return pAction;
+}
+
+QMenu* CMainFrame::GetPopupMenu(int nIndex) const {
+  const QList<QAction*> popups = menuBar()->actions();
+  return nIndex >= 0 && nIndex < popups.size() ? popups[nIndex]->menu() : nullptr;
 }
 
 CKorvaneView* CMainFrame::GetActiveView() const { return m_pActiveView; }

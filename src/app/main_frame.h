@@ -23,6 +23,7 @@ class CKorvaneDoc;
 class CKorvaneView;
 class QAction;
 class QLabel;
+class QMenu;
 class QStatusBar;
 class QToolBar;
 
@@ -47,6 +48,13 @@ class CMainFrame : public QMainWindow {
   void UpdateCommandUI();
   /// The action of nCommand, nullptr for a command the resources never raise.
   QAction* GetAction(int nCommand) const;
+  /// The action of nCommand, made on first use for a command that no item,
+  /// key or button of the resources raises (the second to fourth recent
+  /// files): prompt from the string table, routed like every other. It shows
+  /// once it is put in a menu.
+  QAction* CommandAction(int nCommand);
+  /// Pop-up nIndex of the menu bar (0 File ... 4 Help), nullptr past the end.
+  QMenu* GetPopupMenu(int nIndex) const;
 
   // The view and the document.
   CKorvaneView* GetActiveView() const;
@@ -80,6 +88,7 @@ class CMainFrame : public QMainWindow {
 
  private:
   void CreateActions();
+  QAction* MakeAction(int nCommand);
   void CreateMenuBar();
   void CreateToolBar();
   void CreateStatusBar();

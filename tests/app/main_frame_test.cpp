@@ -255,6 +255,24 @@ void TestMainFrame::laterHandlersEnableTheirItemsAndButtons() {
   shown.frame.UpdateCommandUI();
   QVERIFY(shown.frame.GetAction(ID_FILE_SEND_MAIL)->isEnabled());
 
+  // Commands without an item of their own get an action on request.
+  QCOMPARE(shown.frame.GetAction(ID_FILE_MRU_FILE1 + 1), nullptr);
+  QAction* pSecond = shown.frame.CommandAction(ID_FILE_MRU_FILE1 + 1);
+  QVERIFY(pSecond);
+  QCOMPARE(shown.frame.GetAction(ID_FILE_MRU_FILE1 + 1), pSecond);
+  QCOMPARE(shown.frame.CommandAction(ID_FILE_MRU_FILE1 + 1), pSecond);
+  QCOMPARE(shown.frame.CommandAction(ID_FILE_NEW), shown.frame.GetAction(ID_FILE_NEW));
+  QCOMPARE(pSecond->statusTip(), QStringLiteral("Open this document"));
+  QVERIFY(!pSecond->isEnabled());
+  int nOpened = 0;
+  QVERIFY(shown.frame.SetCommandHandler(CommandTarget::Application, ID_FILE_MRU_FILE1 + 1, [&] { ++nOpened; }));
+  QVERIFY(pSecond->isEnabled());
+  shown.frame.GetPopupMenu(0)->insertAction(shown.frame.GetAction(ID_FILE_MRU_FILE1), pSecond);
+  pSecond->trigger();
+  QCOMPARE(nOpened, 1);
+  QCOMPARE(shown.frame.GetPopupMenu(4), shown.Popup(4));
+  QCOMPARE(shown.frame.GetPopupMenu(5), nullptr);
+
   // A handler for a target the routing does not name is refused.
   QVERIFY(!shown.frame.SetCommandHandler(CommandTarget::View, ID_EDIT_COPY, [] {}));
   QVERIFY(!shown.frame.GetAction(ID_EDIT_COPY)->isEnabled());
