@@ -35,6 +35,14 @@ std::vector<QImage> ToolBarImages(const ToolBarResource& toolBar) {
   return images;
 }
 
+QIcon ToolBarButtonIcon(const QImage& image) {
+  QIcon icon(QPixmap::fromImage(image));
+  QPixmap doubled = QPixmap::fromImage(image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  doubled.setDevicePixelRatio(2.0);
+  icon.addPixmap(doubled);
+  return icon;
+}
+
 QIcon ResourceIcon(int nId) {
   QIcon icon;
   for (const int nSize : IconImageSizes()) {

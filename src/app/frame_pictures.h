@@ -14,6 +14,10 @@ struct ToolBarResource;
 /// Empty when the bitmap cannot be read.
 std::vector<QImage> ToolBarImages(const ToolBarResource& toolBar);
 
+/// A button's icon from its image, also doubled pixel for pixel so that a
+/// high-resolution screen shows it crisp rather than blurred.
+QIcon ToolBarButtonIcon(const QImage& image);
+
 /// Icon nId with every size the resources have.
 QIcon ResourceIcon(int nId);
 

@@ -36,9 +36,26 @@ QString ToQString(std::string_view str) {
 
 QString IdleMessage() { return ToQString(LoadString(AFX_IDS_IDLEMESSAGE)); }
 
-bool IsLockKey(int nKey) {
-  return nKey == Qt::Key_CapsLock || nKey == Qt::Key_NumLock || nKey == Qt::Key_ScrollLock;
-}
+// Brings the lock panes up to date after a lock key in any of the program's
+// windows, dialogs included; the keyboard's state has changed once the key
+// has been handled.
+class LockKeyWatcher final : public QObject {
+ public:
+  explicit LockKeyWatcher(CMainFrame& frame) : QObject(&frame), m_frame(frame) { qApp->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* pObject, QEvent* pEvent) override {
+    if (pEvent->type() == QEvent::KeyPress || pEvent->type() == QEvent::KeyRelease) {
+      const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+      if (nKey == Qt::Key_CapsLock || nKey == Qt::Key_NumLock || nKey == Qt::Key_ScrollLock)
+        QTimer::singleShot(0, &m_frame, &CMainFrame::UpdateLockIndicators);
+    }
+    return QObject::eventFilter(pObject, pEvent);
+  }
+
+ private:
+  CMainFrame& m_frame;
+};
 
 }  // namespace
 
@@ -57,9 +74,7 @@ CMainFrame::CMainFrame(CKorvaneDoc& doc, QWidget* pParent)
   RegisterCommands();
   SetActiveView(m_pView);
   OnUpdateFrameTitle();
-
-  // Lock keys pressed in any of the program's windows, dialogs included.
-  qApp->installEventFilter(this);
+  new LockKeyWatcher(*this);
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -124,7 +139,7 @@ void CMainFrame::CreateToolBar() {
     }
     QAction* pAction = m_actions.at(slot.nCommand);
     if (slot.nImage >= 0 && static_cast<std::size_t>(slot.nImage) < images.size())
-      pAction->setIcon(QIcon(QPixmap::fromImage(images[static_cast<std::size_t>(slot.nImage)])));
+      pAction->setIcon(ToolBarButtonIcon(images[static_cast<std::size_t>(slot.nImage)]));
     m_toolBar->addAction(pAction);
   }
 }
@@ -298,11 +313,6 @@ bool CMainFrame::eventFilter(QObject* pObject, QEvent* pEvent) {
     } else if (pEvent->type() == QEvent::Leave) {
       SetMessageText({});
     }
-  }
-  if ((pEvent->type() == QEvent::KeyPress || pEvent->type() == QEvent::KeyRelease) &&
-      IsLockKey(static_cast<QKeyEvent*>(pEvent)->key())) {
-    // The keyboard's state changes once the key has been handled.
-    QTimer::singleShot(0, this, &CMainFrame::UpdateLockIndicators);
   }
   return QMainWindow::eventFilter(pObject, pEvent);
 }

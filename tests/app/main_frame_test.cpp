@@ -351,6 +351,11 @@ void TestMainFrame::buttonImagesShowTheFaceThroughLightGrey() {
       }
     }
     QVERIFY(nOpaque > 20);
+    // At twice the resolution, each pixel doubled.
+    const QImage doubled = shown.frame.GetAction(slot.nCommand)->icon().pixmap(QSize(16, 15), 2.0).toImage();
+    QCOMPARE(doubled.size(), QSize(32, 30));
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 32; ++x) QCOMPARE(doubled.pixel(x, y), image.pixel(x / 2, y / 2));
   }
 }
 
