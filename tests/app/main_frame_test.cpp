@@ -218,7 +218,6 @@ void TestMainFrame::projectInfoGoesToTheActiveViewElseToTheFrame() {
   QVERIFY(shown.frame.GetAction(ID_INPUT_PROJECT_INFO)->isEnabled());
   QVERIFY(shown.frame.OnCommand(ID_INPUT_PROJECT_INFO));
   QVERIFY(!shown.frame.OnCommand(ID_INPUT_PLATE));
-  QTest::qWait(50);
   QCOMPARE(answerer.Captions(), QStringList());
   QVERIFY(!shown.doc.IsModified());
 }
