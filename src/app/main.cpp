@@ -1,6 +1,5 @@
-// Korvane's entry point. Until the window exists: the sizing of the
-// document's defaults as the sheet's two result lines; with --export, the
-// sheet written to a file without a display.
+// Korvane's entry point: the main window; with --export, the sheet written
+// to a file without a display.
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -8,10 +7,8 @@
 #include <cstring>
 
 #include "app/batch_command.h"
+#include "app/korvane_app.h"
 #include "app/sheet_export.h"
-#include "model/brace_sizing.h"
-#include "model/korvane_doc.h"
-#include "platform/c_format.h"
 
 namespace {
 
@@ -36,14 +33,7 @@ int main(int argc, char** argv) {
     return RunExportCommand(QGuiApplication::arguments());
   }
 
-  const CKorvaneDoc doc;
-  const BraceSizing sizing =
-      ComputeBraceSizing(doc.m_fSideA, doc.m_fSideB, doc.m_fThickness, doc.m_fCorrection, doc.m_fPoisson);
-  std::puts(platform::FormatC("Use   %8.0f x %8.3f for a single diagonal, or", sizing.dSingleDiameter,
-                              sizing.dSingleWall)
-                .c_str());
-  std::puts(platform::FormatC("Use   %8.0f x %8.3f for two double X members.", sizing.dPairDiameter,
-                              sizing.dPairWall)
-                .c_str());
-  return 0;
+  CKorvaneApp app(argc, argv);
+  if (!app.InitInstance()) return 1;
+  return app.Run();
 }

@@ -13,6 +13,10 @@
 class CDib;
 class CKorvaneDoc;
 
+/// The page in page units: 8 by 11 inches.
+inline constexpr int kSheetWidth = 8000;
+inline constexpr int kSheetHeight = 11000;
+
 /// Draws the sheet for the document's current values. Publishes s_nBlockRow
 /// and s_rcSketch for the double-click hit test.
 void DrawSheet(platform::Surface& dc, const CKorvaneDoc& doc, CDib& dibLogo, CDib& dibFormulation);

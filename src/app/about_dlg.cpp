@@ -1,0 +1,5 @@
+#include "app/about_dlg.h"
+
+CAboutDlg::CAboutDlg(QWidget* pParent) : CDialog(IDD, pParent) {}
+
+CAboutDlg::~CAboutDlg() = default;

@@ -1,0 +1,326 @@
+#include "app/main_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolBar>
+
+#include "app/frame_pictures.h"
+#include "model/korvane_doc.h"
+#include "res/command_resources.h"
+#include "res/menu.h"
+#include "res/resource_ids.h"
+#include "res/string_table.h"
+#include "res/toolbar.h"
+#include "sheet/korvane_view.h"
+
+using platform::CommandState;
+using platform::CommandTarget;
+
+namespace {
+
+// The panes of the status bar, left to right: the message pane, then the
+// three lock indicators.
+constexpr std::array s_indicators = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+
+QString ToQString(std::string_view str) {
+  return QString::fromUtf8(str.data(), static_cast<qsizetype>(str.size()));
+}
+
+QString IdleMessage() { return ToQString(LoadString(AFX_IDS_IDLEMESSAGE)); }
+
+// Brings the lock panes up to date after a lock key in any of the program's
+// windows, dialogs included; the keyboard's state has changed once the key
+// has been handled.
+class LockKeyWatcher final : public QObject {
+ public:
+  explicit LockKeyWatcher(CMainFrame& frame) : QObject(&frame), m_frame(frame) { qApp->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* pObject, QEvent* pEvent) override {
+    if (pEvent->type() == QEvent::KeyPress || pEvent->type() == QEvent::KeyRelease) {
+      const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+      if (nKey == Qt::Key_CapsLock || nKey == Qt::Key_NumLock || nKey == Qt::Key_ScrollLock)
+        QTimer::singleShot(0, &m_frame, &CMainFrame::UpdateLockIndicators);
+    }
+    return QObject::eventFilter(pObject, pEvent);
+  }
+
+ private:
+  CMainFrame& m_frame;
+};
+
+}  // namespace
+
+CMainFrame::CMainFrame(CKorvaneDoc& doc, QWidget* pParent)
+    : QMainWindow(pParent), m_doc(doc), m_readLockState(ReadKeyboardLockState) {
+  CreateActions();
+  CreateMenuBar();
+  CreateToolBar();
+  CreateStatusBar();
+
+  m_pView = new CKorvaneView(doc, this);
+  setCentralWidget(m_pView);
+  // Only the View menu shows and hides the bars, so that its marks stay true.
+  setContextMenuPolicy(Qt::PreventContextMenu);
+  setWindowIcon(ResourceIcon(IDR_MAINFRAME));
+  RegisterCommands();
+  SetActiveView(m_pView);
+  OnUpdateFrameTitle();
+  new LockKeyWatcher(*this);
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::CreateActions() {
+  for (const int nCommand : FrameCommands(IDR_MAINFRAME)) MakeAction(nCommand);
+}
+
+QAction* CMainFrame::MakeAction(int nCommand) {
+  const CommandResources command = DescribeCommand(IDR_MAINFRAME, nCommand);
+  auto* pAction = new QAction(ToQString(command.strLabel), this);
+  QList<QKeySequence> keys;
+  for (const Accelerator& accel : command.accelerators)
+    keys.append(QKeySequence::fromString(QString::fromStdString(KeyText(accel)), QKeySequence::PortableText));
+  pAction->setShortcuts(keys);
+  pAction->setStatusTip(ToQString(command.strPrompt));
+  if (!command.strTooltip.empty()) pAction->setToolTip(ToQString(command.strTooltip));
+  pAction->setEnabled(false);
+  // Button images belong to the toolbar; the menus show text alone.
+  pAction->setIconVisibleInMenu(false);
+  connect(pAction, &QAction::triggered, this, [this, nCommand] { OnCommand(nCommand); });
+  // Keys work whether or not their command has an item or a button.
+  addAction(pAction);
+  m_actions.emplace(nCommand, pAction);
+  return pAction;
+}
+
+void CMainFrame::CreateMenuBar() {
+  for (const MenuPopup& popup : LoadMenu(IDR_MAINFRAME)) {
+    QMenu* pMenu = menuBar()->addMenu(ToQString(popup.strText));
+    for (const MenuItem& item : popup.items) {
+      if (item.IsSeparator())
+        pMenu->addSeparator();
+      else
+        pMenu->addAction(m_actions.at(item.nCommand));
+    }
+    // Item states are worked out when they are about to be seen.
+    connect(pMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+    pMenu->installEventFilter(this);
+    connect(pMenu, &QMenu::aboutToHide, this, [this] { SetMessageText({}); });
+  }
+}
+
+void CMainFrame::CreateToolBar() {
+  const ToolBarResource* pResource = LoadToolBar(IDR_MAINFRAME);
+  m_toolBar = new QToolBar(this);
+  m_toolBar->setObjectName(QStringLiteral("toolBar"));
+  m_toolBar->setWindowTitle(ToQString(DescribeCommand(IDR_MAINFRAME, ID_VIEW_TOOLBAR).strLabel).remove(QLatin1Char('&')));
+  m_toolBar->setMovable(true);
+  m_toolBar->setFloatable(true);
+  m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
+  m_toolBar->installEventFilter(this);
+  addToolBar(Qt::TopToolBarArea, m_toolBar);
+  if (!pResource) return;
+
+  m_toolBar->setIconSize(QSize(pResource->cxButton, pResource->cyButton));
+  const std::vector<QImage> images = ToolBarImages(*pResource);
+  for (const ToolBarSlot& slot : pResource->slots) {
+    if (slot.IsSeparator()) {
+      m_toolBar->addSeparator();
+      continue;
+    }
+    QAction* pAction = m_actions.at(slot.nCommand);
+    if (slot.nImage >= 0 && static_cast<std::size_t>(slot.nImage) < images.size())
+      pAction->setIcon(ToolBarButtonIcon(images[static_cast<std::size_t>(slot.nImage)]));
+    m_toolBar->addAction(pAction);
+  }
+}
+
+void CMainFrame::CreateStatusBar() {
+  m_statusBar = statusBar();
+  for (std::size_t i = 0; i < s_indicators.size(); ++i) {
+    auto* pPane = new QLabel(m_statusBar);
+    m_panes[i] = pPane;
+    if (s_indicators[i] == ID_SEPARATOR) {
+      pPane->setText(IdleMessage());
+      m_statusBar->addWidget(pPane, 1);
+      continue;
+    }
+    // As wide as its text, shown or not, so that the panes never shift.
+    pPane->setAlignment(Qt::AlignCenter);
+    pPane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    const int nTextWidth = pPane->fontMetrics().horizontalAdvance(ToQString(LoadString(s_indicators[i])));
+    pPane->setMinimumWidth(nTextWidth + 2 * pPane->fontMetrics().averageCharWidth() + 2 * pPane->frameWidth());
+    m_statusBar->addPermanentWidget(pPane);
+  }
+  UpdateLockIndicators();
+}
+
+void CMainFrame::RegisterCommands() {
+  using enum CommandTarget;
+  const struct {
+    CommandTarget target;
+    int nCommand;
+    platform::CommandTable::Handler onCommand;
+    platform::CommandTable::UpdateHandler onUpdate;
+  } commands[] = {
+      {View, ID_INPUT_PLATE, [this] { GetActiveView()->OnInputPlate(); }, {}},
+      {View, ID_INPUT_PROJECT_INFO, [this] { GetActiveView()->OnInputProjectInfo(); }, {}},
+      {Frame, ID_INPUT_PROJECT_INFO, [this] { OnInputProjectInfo(); }, {}},
+      {Frame, ID_VIEW_TOOLBAR, [this] { OnBarCheck(m_toolBar); },
+       [this](CommandState& state) { OnUpdateControlBarMenu(m_toolBar, state); }},
+      {Frame, ID_VIEW_STATUS_BAR, [this] { OnBarCheck(m_statusBar); },
+       [this](CommandState& state) { OnUpdateControlBarMenu(m_statusBar, state); }},
+  };
+  for (const auto& command : commands)
+    m_commands.SetHandler(command.target, command.nCommand, command.onCommand, command.onUpdate);
+  UpdateCommandUI();
+}
+
+bool CMainFrame::SetCommandHandler(CommandTarget target, int nCommand, platform::CommandTable::Handler onCommand,
+                                   platform::CommandTable::UpdateHandler onUpdate) {
+  const bool bSet = m_commands.SetHandler(target, nCommand, std::move(onCommand), std::move(onUpdate));
+  UpdateCommandUI();
+  return bSet;
+}
+
+void CMainFrame::RemoveCommandHandler(CommandTarget target, int nCommand) {
+  m_commands.RemoveHandler(target, nCommand);
+  UpdateCommandUI();
+}
+
+bool CMainFrame::OnCommand(int nCommand) {
+  const QPointer<CMainFrame> self(this);
+  const bool bRan = m_commands.Execute(nCommand, m_pActiveView != nullptr);
+  if (self) UpdateCommandUI();
+  return bRan;
+}
+
+CommandState CMainFrame::GetCommandState(int nCommand) const {
+  return m_commands.QueryState(nCommand, m_pActiveView != nullptr);
+}
+
+void CMainFrame::UpdateCommandUI() {
+  for (const auto& [nCommand, pAction] : m_actions) {
+    const CommandState state = GetCommandState(nCommand);
+    pAction->setEnabled(state.bEnabled);
+    pAction->setCheckable(state.checked.has_value());
+    if (state.checked) pAction->setChecked(*state.checked);
+  }
+}
+
+QAction* CMainFrame::GetAction(int nCommand) const {
+  const auto it = m_actions.find(nCommand);
+  return it == m_actions.end() ? nullptr : it->second;
+}
+
+QAction* CMainFrame::CommandAction(int nCommand) {
+  if (QAction* pAction = GetAction(nCommand)) return pAction;
+  QAction* pAction = MakeAction(nCommand);
+  UpdateCommandUI();
+  return pAction;
+}
+
+QMenu* CMainFrame::GetPopupMenu(int nIndex) const {
+  const QList<QAction*> popups = menuBar()->actions();
+  return nIndex >= 0 && nIndex < popups.size() ? popups[nIndex]->menu() : nullptr;
+}
+
+CKorvaneView* CMainFrame::GetActiveView() const { return m_pActiveView; }
+
+void CMainFrame::SetActiveView(CKorvaneView* pView) {
+  m_pActiveView = pView;
+  UpdateCommandUI();
+}
+
+void CMainFrame::InitialUpdateFrame() {
+  m_pView->OnInitialUpdate();
+  OnUpdateFrameTitle();
+}
+
+void CMainFrame::OnUpdateFrameTitle() {
+  const DocStringFields fields = SplitDocString(LoadString(IDR_MAINFRAME));
+  setWindowTitle(QString::fromStdString(m_doc.GetTitle()) + QStringLiteral(" - ") + ToQString(fields.strWindowTitle));
+}
+
+void CMainFrame::OnBarCheck(QWidget* pBar) { pBar->setVisible(pBar->isHidden()); }
+
+void CMainFrame::OnUpdateControlBarMenu(const QWidget* pBar, CommandState& state) {
+  // Hidden by the user, not merely not on screen yet.
+  state.checked = !pBar->isHidden();
+}
+
+QString CMainFrame::GetPaneText(int nPane) const {
+  if (nPane < 0 || static_cast<std::size_t>(nPane) >= m_panes.size()) return {};
+  return m_panes[static_cast<std::size_t>(nPane)]->text();
+}
+
+void CMainFrame::SetMessageText(const QString& strText) {
+  m_panes[0]->setText(strText.isEmpty() ? IdleMessage() : strText);
+}
+
+void CMainFrame::SetLockStateReader(LockStateReader reader) {
+  m_readLockState = reader ? std::move(reader) : LockStateReader(ReadKeyboardLockState);
+  UpdateLockIndicators();
+}
+
+void CMainFrame::UpdateLockIndicators() {
+  // Unknown reads as all off: blank panes.
+  const LockState state = m_readLockState().value_or(LockState{});
+  const std::array bOn = {false, state.bCapsLock, state.bNumLock, state.bScrollLock};
+  for (std::size_t i = 1; i < s_indicators.size(); ++i)
+    m_panes[i]->setText(bOn[i] ? ToQString(LoadString(s_indicators[i])) : QString());
+}
+
+void CMainFrame::SetCloseQuery(std::function<bool()> canClose) { m_canClose = std::move(canClose); }
+
+bool CMainFrame::event(QEvent* pEvent) {
+  switch (pEvent->type()) {
+    case QEvent::StatusTip:
+      // A menu item or button pointed at, or left.
+      SetMessageText(static_cast<QStatusTipEvent*>(pEvent)->tip());
+      return true;
+    case QEvent::WindowActivate:
+      // The locks may have changed while another program had the keyboard.
+      UpdateLockIndicators();
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::event(pEvent);
+}
+
+bool CMainFrame::eventFilter(QObject* pObject, QEvent* pEvent) {
+  // A floating toolbar is a window of its own: its buttons' prompts stop
+  // there instead of reaching the frame.
+  if (pObject == m_toolBar && pEvent->type() == QEvent::StatusTip) {
+    SetMessageText(static_cast<QStatusTipEvent*>(pEvent)->tip());
+    return true;
+  }
+  // Menus pass over disabled items, which have their prompts all the same.
+  if (auto* pMenu = qobject_cast<QMenu*>(pObject)) {
+    if (pEvent->type() == QEvent::MouseMove) {
+      const QAction* pItem = pMenu->actionAt(static_cast<QMouseEvent*>(pEvent)->position().toPoint());
+      SetMessageText(pItem && !pItem->isSeparator() ? pItem->statusTip() : QString());
+    } else if (pEvent->type() == QEvent::Leave) {
+      SetMessageText({});
+    }
+  }
+  return QMainWindow::eventFilter(pObject, pEvent);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* pEvent) {
+  if (m_canClose && !m_canClose()) {
+    pEvent->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(pEvent);
+}

@@ -1,0 +1,70 @@
+#pragma once
+/// The sheet in the main window: a scrolling view of the 8 x 11 inch page at
+/// the screen's resolution, repainted whole from the document, which turns
+/// the two Input commands and double-clicks on the sheet into edits.
+
+#include <QAbstractScrollArea>
+
+#include "dib/dib.h"
+#include "platform/page_mapping.h"
+#include "platform/qt/painter_surface.h"
+
+class CKorvaneDoc;
+class QPoint;
+
+namespace platform {
+class Surface;
+}
+
+class CKorvaneView : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit CKorvaneView(CKorvaneDoc& doc, QWidget* pParent = nullptr);
+  ~CKorvaneView() override;
+
+  CKorvaneDoc* GetDocument() const { return m_pDocument; }
+
+  /// Prepares the view for its document, at start-up and after New and
+  /// Open: the scroll sizes, both pictures attached again, a whole repaint.
+  virtual void OnInitialUpdate();
+
+  /// The repaint on any surface whose mapping the caller has set.
+  virtual void OnDraw(platform::Surface& dc);
+
+  /// The mapping a repaint on screen uses now: the screen's resolution, the
+  /// page origin moved by the scroll position.
+  platform::PageMapping ScreenMapping() const;
+
+  /// The scroll steps, in device pixels: a tenth of the page, and a tenth of that.
+  QSize PageStep() const;
+  QSize LineStep() const;
+  /// The whole page in device pixels.
+  QSize TotalSize() const;
+  /// The whole page with the view's frame and scroll bars.
+  QSize sizeHint() const override;
+
+  // The edits: each returns once its dialog has closed.
+  void OnInputProjectInfo();
+  void OnInputPlate();
+  /// A double-click at ptClient (viewport pixels): opens what the sheet shows there.
+  void OnLButtonDblClk(QPoint ptClient);
+
+ protected:
+  void paintEvent(QPaintEvent* pEvent) override;
+  void resizeEvent(QResizeEvent* pEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+
+ private:
+  void UpdateBars();
+  void OnScrollAction(Qt::Orientation orientation, int nAction);
+  /// Every part of the sheet is drawn again, as after an edit.
+  void InvalidateSheet();
+
+  CKorvaneDoc* m_pDocument;
+  CDib m_dibLogo;
+  CDib m_dibFormulation;
+  // The pictures decoded once, not at every repaint; keyed by the resource
+  // memory, so attaching them again finds the same images.
+  platform::DibImageCache m_imageCache;
+};

@@ -1,0 +1,31 @@
+#include "sheet/sheet_hit_test.h"
+
+#include <algorithm>
+
+using namespace platform;
+
+namespace {
+
+// The row is 8 after any repaint; anything else still gives a rectangle, never
+// an overflow.
+std::int32_t RowOffset(std::int32_t nBlockRow, std::int64_t nFromRow) {
+  const std::int64_t n = -200 * std::int64_t{nBlockRow} - nFromRow;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+RECT TitleBlockHitRect() { return RECT{750, 500, 7500, -1500}; }
+
+RECT InputBlockHitRect(std::int32_t nBlockRow) {
+  return RECT{1050, RowOffset(nBlockRow, 500), 4000, RowOffset(nBlockRow, 1100)};
+}
+
+bool HitsProjectInfo(const PageMapping& mapping, POINT ptClient) {
+  return PtInRect(mapping.LPtoDP(TitleBlockHitRect()), ptClient);
+}
+
+bool HitsPlateInput(const PageMapping& mapping, POINT ptClient, std::int32_t nBlockRow, const RECT& rcSketch) {
+  return PtInRect(mapping.LPtoDP(InputBlockHitRect(nBlockRow)), ptClient) ||
+         PtInRect(mapping.LPtoDP(rcSketch), ptClient);
+}

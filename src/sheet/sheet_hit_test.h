@@ -1,0 +1,26 @@
+#pragma once
+/// Which edit a double-click on the sheet opens: the title block, the input
+/// rows and the drawn plate, tested in that order on the screen's mapping.
+
+#include <cstdint>
+
+#include "platform/gdi.h"
+#include "platform/page_mapping.h"
+
+/// The title block with the page's top margin above it, in page units.
+platform::RECT TitleBlockHitRect();
+
+/// The band of the three input rows for the input block's row nBlockRow
+/// (s_nBlockRow), in page units.
+platform::RECT InputBlockHitRect(std::int32_t nBlockRow);
+
+/// Whether a click at ptClient (device pixels, y down) lies in the title
+/// block's rectangle: the Project Information edit. Rectangles are converted
+/// corner by corner with the repaint's own mapping and never reordered, so
+/// one drawn reversed stays empty.
+bool HitsProjectInfo(const platform::PageMapping& mapping, platform::POINT ptClient);
+
+/// Whether a click at ptClient lies in the input rows of nBlockRow or in the
+/// plate rectangle rcSketch (s_rcSketch): the Plate Input edit, once.
+bool HitsPlateInput(const platform::PageMapping& mapping, platform::POINT ptClient, std::int32_t nBlockRow,
+                    const platform::RECT& rcSketch);

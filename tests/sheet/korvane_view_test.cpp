@@ -1,0 +1,423 @@
+#include "sheet/korvane_view.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "app/sheet_export.h"
+#include "model/brace_sizing.h"
+#include "model/korvane_doc.h"
+#include "platform/c_format.h"
+#include "platform/recording_surface.h"
+#include "sheet/sheet_state.h"
+#include "tests/modal_dialogs.h"
+
+namespace {
+
+using platform::POINT;
+using platform::RecordedCall;
+using Kind = platform::RecordedCall::Kind;
+using testutil::ModalDialogAnswerer;
+
+const QString kProjectInfo = QStringLiteral("Project Information");
+const QString kPlateInput = QStringLiteral("Plate Input");
+
+// The view as the window has it, which also keeps each repaint's calls.
+class RecordingView : public CKorvaneView {
+ public:
+  using CKorvaneView::CKorvaneView;
+
+  void OnDraw(platform::Surface& dc) override {
+    m_record.Clear();
+    CKorvaneView::OnDraw(m_record);
+    ++m_nRepaints;
+    CKorvaneView::OnDraw(dc);
+  }
+
+  bool ShowsText(const std::string& strText) const {
+    const auto texts = m_record.CallsOf(Kind::TextOut);
+    return std::ranges::any_of(texts, [&](const RecordedCall& call) { return call.strText == strText; });
+  }
+
+  platform::RecordingSurface m_record;
+  int m_nRepaints = 0;
+};
+
+// A fixed day, so that two pictures of the sheet agree.
+class FixedClock {
+ public:
+  FixedClock() { SetSheetClock([] { return std::time_t{983793600}; }); }
+  ~FixedClock() { SetSheetClock({}); }
+};
+
+// A shown view on doc, nShownWidth x nShownHeight, scrolled to the top left.
+struct ShownView {
+  ShownView(CKorvaneDoc& doc, int nWidth = 600, int nHeight = 500) : view(doc) {
+    view.resize(nWidth, nHeight);
+    view.OnInitialUpdate();
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view)) qWarning("view not shown");
+    WaitForRepaint();
+  }
+  void WaitForRepaint() {
+    const int nBefore = view.m_nRepaints;
+    view.viewport()->repaint();
+    if (view.m_nRepaints == nBefore) qWarning("no repaint");
+  }
+  void ScrollTo(int x, int y) {
+    view.horizontalScrollBar()->setValue(x);
+    view.verticalScrollBar()->setValue(y);
+    WaitForRepaint();
+  }
+  // The client point of a page point, at the screen's 96 dpi and the scroll position.
+  QPoint Client(int x, int y) const {
+    const platform::PageMapping mapping{96.0, 96.0, view.horizontalScrollBar()->value(),
+                                        view.verticalScrollBar()->value()};
+    const POINT pt = mapping.LPtoDP(POINT{x, y});
+    return QPoint(pt.x, pt.y);
+  }
+  QPoint SketchCentre() const {
+    return Client((s_rcSketch.left + s_rcSketch.right) / 2, (s_rcSketch.top + s_rcSketch.bottom) / 2);
+  }
+  void DoubleClick(QPoint pt) { QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, pt); }
+
+  RecordingView view;
+};
+
+std::string InputRow(float a, float b) {
+  return platform::FormatC("= %8.1f'  x %8.1f'", static_cast<double>(a), static_cast<double>(b));
+}
+
+std::string SingleDiagonalLine(const CKorvaneDoc& doc) {
+  const BraceSizing sizing =
+      ComputeBraceSizing(doc.m_fSideA, doc.m_fSideB, doc.m_fThickness, doc.m_fCorrection, doc.m_fPoisson);
+  return platform::FormatC("Use   %8.0f x %8.3f for a single diagonal, or", sizing.dSingleDiameter,
+                           sizing.dSingleWall);
+}
+
+}  // namespace
+
+class TestKorvaneView : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void pageAndStepsAtTheScreensResolution();
+  void pageStepsAreATenthOfThePage();
+  void initialUpdateAttachesThePicturesEachTime();
+  void screenShowsTheSheetAtAnyScrollPosition();
+  void doubleClicks_data();
+  void doubleClicks();
+  void rightDoubleClickOpensNothing();
+  void beforeTheFirstRepaint();
+  void plateInputOk();
+  void plateInputOkWithoutChange_data();
+  void plateInputOkWithoutChange();
+  void plateInputCancel();
+  void projectInfoOk();
+  void projectInfoCancel();
+};
+
+void TestKorvaneView::init() {
+  // Each test starts as a fresh program would: nothing drawn yet.
+  s_nBlockRow = 0;
+  s_rcSketch = {};
+}
+
+void TestKorvaneView::pageAndStepsAtTheScreensResolution() {
+  CKorvaneDoc doc;
+  ShownView shown(doc, 600, 500);
+  CKorvaneView& view = shown.view;
+  QCOMPARE(view.viewport()->logicalDpiX(), 96);
+  QCOMPARE(view.TotalSize(), QSize(768, 1056));
+  QCOMPARE(view.PageStep(), QSize(76, 105));
+  QCOMPARE(view.LineStep(), QSize(7, 10));
+  const QSize client = view.viewport()->size();
+  QCOMPARE(view.horizontalScrollBar()->maximum(), 768 - client.width());
+  QCOMPARE(view.verticalScrollBar()->maximum(), 1056 - client.height());
+  // The thumb shows how much of the page is in view.
+  QCOMPARE(view.verticalScrollBar()->pageStep(), client.height());
+
+  // Larger than the page: nothing to scroll.
+  view.resize(1000, 1200);
+  QCOMPARE(view.horizontalScrollBar()->maximum(), 0);
+  QCOMPARE(view.verticalScrollBar()->maximum(), 0);
+}
+
+void TestKorvaneView::pageStepsAreATenthOfThePage() {
+  CKorvaneDoc doc;
+  ShownView shown(doc, 400, 300);
+  QScrollBar* pBar = shown.view.verticalScrollBar();
+  pBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  QCOMPARE(pBar->value(), 105);
+  QTest::keyClick(&shown.view, Qt::Key_PageDown);
+  QCOMPARE(pBar->value(), 210);
+  QTest::keyClick(&shown.view, Qt::Key_Down);
+  QCOMPARE(pBar->value(), 220);
+  QTest::keyClick(&shown.view, Qt::Key_PageUp);
+  QCOMPARE(pBar->value(), 115);
+  shown.view.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  QCOMPARE(shown.view.horizontalScrollBar()->value(), 76);
+  shown.view.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  QCOMPARE(shown.view.horizontalScrollBar()->value(), 83);
+  // The last page step stops at the end.
+  pBar->setValue(pBar->maximum() - 20);
+  pBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  QCOMPARE(pBar->value(), pBar->maximum());
+}
+
+void TestKorvaneView::initialUpdateAttachesThePicturesEachTime() {
+  CKorvaneDoc doc;
+  RecordingView view(doc);
+  view.resize(300, 200);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  view.viewport()->repaint();
+  // Not prepared yet: the sheet without its two pictures.
+  QCOMPARE(view.m_record.CallsOf(Kind::StretchDIBits).size(), 0u);
+  for (int i = 0; i < 2; ++i) {
+    view.OnInitialUpdate();
+    view.viewport()->repaint();
+    const auto pictures = view.m_record.CallsOf(Kind::StretchDIBits);
+    QCOMPARE(pictures.size(), 2u);
+    QVERIFY(pictures[0].bResult && pictures[1].bResult);
+    QCOMPARE(view.verticalScrollBar()->maximum(), 1056 - view.viewport()->height());
+  }
+}
+
+void TestKorvaneView::screenShowsTheSheetAtAnyScrollPosition() {
+  FixedClock clock;
+  CKorvaneDoc doc;
+  const QImage page = RenderSheetImage(doc, 96);
+  ShownView shown(doc, 500, 400);
+  for (const QPoint scroll : {QPoint(0, 0), QPoint(100, 333), QPoint(268, 656), QPoint(37, 511)}) {
+    shown.ScrollTo(scroll.x(), scroll.y());
+    QCOMPARE(QPoint(shown.view.horizontalScrollBar()->value(), shown.view.verticalScrollBar()->value()), scroll);
+    const QImage screen = shown.view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage expected = page.copy(QRect(scroll, screen.size()));
+    QCOMPARE(screen.size(), expected.size());
+    // A picture cut by the window's edge may sample its columns a pixel
+    // apart; anything out of place would differ over whole texts and lines.
+    int nDiffering = 0;
+    for (int y = 0; y < screen.height(); ++y)
+      for (int x = 0; x < screen.width(); ++x) nDiffering += screen.pixel(x, y) != expected.pixel(x, y);
+    QVERIFY2(nDiffering <= 2 * screen.height(), qPrintable(QStringLiteral("%1 pixels differ at scroll %2, %3")
+                                                              .arg(nDiffering).arg(scroll.x()).arg(scroll.y())));
+  }
+}
+
+void TestKorvaneView::doubleClicks_data() {
+  QTest::addColumn<QPoint>("ptPage");
+  QTest::addColumn<QPoint>("scroll");
+  QTest::addColumn<float>("fSideA");
+  QTest::addColumn<bool>("bOnSketchCentre");
+  QTest::addColumn<QStringList>("opened");
+  const QPoint top(0, 0);
+  const QStringList none;
+  const QStringList info{kProjectInfo};
+  const QStringList plate{kPlateInput};
+  QTest::newRow("title band") << QPoint(4000, -1000) << top << 10.0f << false << info;
+  QTest::newRow("margin above the band") << QPoint(4000, -100) << top << 10.0f << false << info;
+  QTest::newRow("plate size row") << QPoint(1500, -2150) << top << 10.0f << false << plate;
+  QTest::newRow("thickness row") << QPoint(2800, -2350) << top << 10.0f << false << plate;
+  QTest::newRow("k and Poisson row") << QPoint(3900, -2600) << top << 10.0f << false << plate;
+  QTest::newRow("inside the plate") << QPoint(5650, -2416) << top << 10.0f << false << plate;
+  QTest::newRow("dimension line a") << QPoint(7033, -2400) << QPoint(168, 0) << 10.0f << false << none;
+  QTest::newRow("label a") << QPoint(6720, -2340) << QPoint(168, 0) << 10.0f << false << none;
+  QTest::newRow("dimension line b") << QPoint(5650, -3132) << top << 10.0f << false << none;
+  QTest::newRow("label b") << QPoint(5500, -3110) << top << 10.0f << false << none;
+  QTest::newRow("results") << QPoint(2000, -3350) << top << 10.0f << false << none;
+  QTest::newRow("formulation figure") << QPoint(2500, -4400) << top << 10.0f << false << none;
+  QTest::newRow("scrolled: title band") << QPoint(4000, -1000) << QPoint(100, 40) << 10.0f << false << info;
+  QTest::newRow("scrolled: thickness row") << QPoint(2800, -2350) << QPoint(100, 150) << 10.0f << false << plate;
+  QTest::newRow("scrolled: plate") << QPoint(5650, -2416) << QPoint(168, 150) << 10.0f << false << plate;
+  QTest::newRow("scrolled: results") << QPoint(2000, -3350) << QPoint(100, 150) << 10.0f << false << none;
+  QTest::newRow("side a zero: drawn line") << QPoint() << top << 0.0f << true << none;
+  QTest::newRow("side a zero: rows") << QPoint(2800, -2350) << top << 0.0f << false << plate;
+  QTest::newRow("side a negative: drawn plate") << QPoint() << top << -10.0f << true << none;
+  QTest::newRow("side a negative: rows") << QPoint(2800, -2350) << top << -10.0f << false << plate;
+}
+
+void TestKorvaneView::doubleClicks() {
+  QFETCH(QPoint, ptPage);
+  QFETCH(QPoint, scroll);
+  QFETCH(float, fSideA);
+  QFETCH(bool, bOnSketchCentre);
+  QFETCH(QStringList, opened);
+  CKorvaneDoc doc;
+  doc.m_fSideA = fSideA;
+  ShownView shown(doc, 600, 500);
+  shown.ScrollTo(scroll.x(), scroll.y());
+  const QPoint ptClient = bOnSketchCentre ? shown.SketchCentre() : shown.Client(ptPage.x(), ptPage.y());
+  QVERIFY(shown.view.viewport()->rect().contains(ptClient));
+
+  ModalDialogAnswerer answerer;
+  shown.DoubleClick(ptClient);
+  QCOMPARE(answerer.Captions(), opened);
+  // Leaving a dialog with Escape changes no value.
+  QCOMPARE(doc.m_fSideA, fSideA);
+}
+
+void TestKorvaneView::rightDoubleClickOpensNothing() {
+  CKorvaneDoc doc;
+  ShownView shown(doc);
+  ModalDialogAnswerer answerer;
+  // Left to the window, as any click the sheet does not take.
+  QTest::ignoreMessage(QtWarningMsg, "Mouse event \"MouseDClick\" not accepted by receiving widget");
+  QTest::mouseDClick(shown.view.viewport(), Qt::RightButton, Qt::NoModifier, shown.Client(4000, -1000));
+  QVERIFY(answerer.Captions().isEmpty());
+}
+
+void TestKorvaneView::beforeTheFirstRepaint() {
+  // No repaint has stored a block row or a sketch: the input band is row
+  // 0's, inside the title block, so the title block opens both edits.
+  CKorvaneDoc doc;
+  CKorvaneView view(doc);
+  view.resize(600, 500);
+  view.OnInitialUpdate();
+  const platform::PageMapping mapping{96.0, 96.0, 0, 0};
+  const auto client = [&](int x, int y) {
+    const POINT pt = mapping.LPtoDP(POINT{x, y});
+    return QPoint(pt.x, pt.y);
+  };
+  ModalDialogAnswerer answerer;
+  view.OnLButtonDblClk(client(5650, -2416));
+  QCOMPARE(answerer.Captions(), QStringList());
+  view.OnLButtonDblClk(client(2800, -2350));
+  QCOMPARE(answerer.Captions(), QStringList());
+  view.OnLButtonDblClk(client(2000, -800));
+  QCOMPARE(answerer.Captions(), (QStringList{kProjectInfo, kPlateInput}));
+  answerer.Clear();
+  view.OnLButtonDblClk(client(5000, -800));
+  QCOMPARE(answerer.Captions(), QStringList{kProjectInfo});
+}
+
+void TestKorvaneView::plateInputOk() {
+  CKorvaneDoc doc;
+  ShownView shown(doc);
+  QVERIFY(shown.view.ShowsText(InputRow(10.0f, 20.0f)));
+  const platform::RECT rcBefore = s_rcSketch;
+  const int nRepaints = shown.view.m_nRepaints;
+
+  ModalDialogAnswerer answerer(ModalDialogAnswerer::TypeAndPress({{IDC_SIDE_A, QStringLiteral("20")}}, IDOK));
+  shown.DoubleClick(shown.Client(2800, -2350));
+  QCOMPARE(answerer.Captions(), QStringList{kPlateInput});
+  QCOMPARE(doc.m_fSideA, 20.0f);
+  QCOMPARE(doc.m_fSideB, 20.0f);
+  QVERIFY(doc.IsModified());
+
+  // The next repaint shows the new row, results and sketch.
+  QTRY_VERIFY(shown.view.m_nRepaints > nRepaints && shown.view.ShowsText(InputRow(20.0f, 20.0f)));
+  QVERIFY(!shown.view.ShowsText(InputRow(10.0f, 20.0f)));
+  QVERIFY(shown.view.ShowsText(SingleDiagonalLine(doc)));
+  QVERIFY(SingleDiagonalLine(doc) != SingleDiagonalLine(CKorvaneDoc()));
+  QVERIFY(s_rcSketch != rcBefore);
+  QVERIFY(std::abs((s_rcSketch.right - s_rcSketch.left) - (s_rcSketch.top - s_rcSketch.bottom)) <= 1);  // a square now
+}
+
+void TestKorvaneView::plateInputOkWithoutChange_data() {
+  QTest::addColumn<bool>("bModifiedBefore");
+  QTest::addColumn<float>("fThicknessBefore");
+  QTest::addColumn<QString>("strTyped");
+  QTest::addColumn<bool>("bModifiedAfter");
+  QTest::newRow("nothing typed") << false << 0.375f << QString() << false;
+  QTest::newRow("nothing typed, modified before") << true << 0.375f << QString() << true;
+  QTest::newRow("same value retyped") << false << 0.375f << QStringLiteral("0.3750") << false;
+  QTest::newRow("a text for the same float") << false << 0.375f << QStringLiteral("0.37500001") << false;
+  QTest::newRow("nearest float to 0.3 retyped") << false << 0.3f << QStringLiteral("0.3") << false;
+  QTest::newRow("negative zero for zero") << false << 0.0f << QStringLiteral("-0") << true;
+  QTest::newRow("changed") << false << 0.375f << QStringLiteral("0.5") << true;
+}
+
+void TestKorvaneView::plateInputOkWithoutChange() {
+  QFETCH(bool, bModifiedBefore);
+  QFETCH(float, fThicknessBefore);
+  QFETCH(QString, strTyped);
+  QFETCH(bool, bModifiedAfter);
+  CKorvaneDoc doc;
+  doc.m_fThickness = fThicknessBefore;
+  doc.SetModifiedFlag(bModifiedBefore);
+  ShownView shown(doc);
+  std::map<int, QString> typed;
+  if (!strTyped.isNull()) typed[IDC_THICKNESS] = strTyped;
+  ModalDialogAnswerer answerer(ModalDialogAnswerer::TypeAndPress(typed, IDOK));
+  shown.view.OnInputPlate();
+  QCOMPARE(answerer.Captions(), QStringList{kPlateInput});
+  QCOMPARE(doc.IsModified(), bModifiedAfter);
+}
+
+void TestKorvaneView::plateInputCancel() {
+  CKorvaneDoc doc;
+  ShownView shown(doc);
+  const int nRepaints = shown.view.m_nRepaints;
+  ModalDialogAnswerer answerer(ModalDialogAnswerer::TypeAndPress(
+      {{IDC_SIDE_A, QStringLiteral("20")}, {IDC_POISSON, QStringLiteral("0.25")}}, IDCANCEL));
+  shown.DoubleClick(shown.SketchCentre());
+  QCOMPARE(answerer.Captions(), QStringList{kPlateInput});
+  QCOMPARE(doc.m_fSideA, 10.0f);
+  QCOMPARE(doc.m_fPoisson, CKorvaneDoc().m_fPoisson);
+  QVERIFY(!doc.IsModified());
+  QTRY_VERIFY(shown.view.m_nRepaints > nRepaints);
+  QVERIFY(shown.view.ShowsText(InputRow(10.0f, 20.0f)));
+}
+
+void TestKorvaneView::projectInfoOk() {
+  CKorvaneDoc doc;
+  ShownView shown(doc);
+  const int nRepaints = shown.view.m_nRepaints;
+  const std::map<int, QString> typed = {
+      {IDC_CLIENT, QStringLiteral("Harbour Authority")}, {IDC_PROJECT, QStringLiteral("Pier 4")},
+      {IDC_TASK, QStringLiteral("Shear wall W3")},       {IDC_PROJECT_NO, QStringLiteral("77-012")},
+      {IDC_ENGINEER, QStringLiteral("Ana Müller")},       {IDC_COMPANY, QStringLiteral("Other Co")},
+      {IDC_COMPANY2, QStringLiteral("Other line")},
+  };
+  ModalDialogAnswerer answerer(ModalDialogAnswerer::TypeAndPress(typed, IDOK));
+  shown.DoubleClick(shown.Client(4000, -100));
+  QCOMPARE(answerer.Captions(), QStringList{kProjectInfo});
+  QCOMPARE(doc.m_strClient, std::string("Harbour Authority"));
+  QCOMPARE(doc.m_strProject, std::string("Pier 4"));
+  QCOMPARE(doc.m_strTask, std::string("Shear wall W3"));
+  QCOMPARE(doc.m_strProjectNo, std::string("77-012"));
+  QCOMPARE(doc.m_strEngineer, std::string("Ana Müller"));
+  QCOMPARE(doc.m_strCompany, CKorvaneDoc().m_strCompany);
+  QCOMPARE(doc.m_strCompany2, CKorvaneDoc().m_strCompany2);
+  QVERIFY(doc.IsModified());
+
+  QTRY_VERIFY(shown.view.m_nRepaints > nRepaints && shown.view.ShowsText("Harbour Authority"));
+  for (const char* pszText : {"Harbour Authority", "Pier 4", "Shear wall W3", "77-012", "Ana Müller"})
+    QVERIFY2(shown.view.ShowsText(pszText), pszText);
+  QVERIFY(shown.view.ShowsText(CKorvaneDoc().m_strCompany));
+
+  // The next opening shows the old company lines again.
+  QString strCompanyShown;
+  answerer.SetAnswer(ModalDialogAnswerer::PressEscape);
+  answerer.SetInspector([&](QDialog& dialog) {
+    strCompanyShown = qobject_cast<QLineEdit*>(platform::GetDlgItem(dialog, IDC_COMPANY))->text();
+  });
+  shown.view.OnInputProjectInfo();
+  QCOMPARE(strCompanyShown, QString::fromStdString(CKorvaneDoc().m_strCompany));
+}
+
+void TestKorvaneView::projectInfoCancel() {
+  CKorvaneDoc doc;
+  ShownView shown(doc);
+  const int nRepaints = shown.view.m_nRepaints;
+  ModalDialogAnswerer answerer(ModalDialogAnswerer::TypeAndPress(
+      {{IDC_CLIENT, QStringLiteral("Nobody")}, {IDC_ENGINEER, QStringLiteral("Someone")}}, IDCANCEL));
+  shown.DoubleClick(shown.Client(4000, -1000));
+  QCOMPARE(answerer.Captions(), QStringList{kProjectInfo});
+  const CKorvaneDoc defaults;
+  QCOMPARE(doc.m_strClient, defaults.m_strClient);
+  QCOMPARE(doc.m_strEngineer, defaults.m_strEngineer);
+  QCOMPARE(doc.m_strProject, defaults.m_strProject);
+  // Counted as an edit all the same.
+  QVERIFY(doc.IsModified());
+  QTRY_VERIFY(shown.view.m_nRepaints > nRepaints);
+  QVERIFY(shown.view.ShowsText(defaults.m_strClient));
+}
+
+QTEST_MAIN(TestKorvaneView)
+#include "korvane_view_test.moc"
