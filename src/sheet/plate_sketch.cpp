@@ -110,37 +110,32 @@ void DrawPlateSketch(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& ob
 
   s_rcSketch = layout.shapes ? layout.shapes->rcPlate : RECT{};
   if (layout.shapes) {
-    const SketchLayout::Shapes& s = *layout.shapes;
-    dc.Rectangle(s.rcPlate.left, s.rcPlate.top, s.rcPlate.right, s.rcPlate.bottom);
-
-    dc.MoveTo(s.xa, s.ya1);
-    dc.LineTo(s.xa, s.ya2);
-    for (int i : {0, 1}) {
-      dc.MoveTo(s.extensionLines[i][0].x, s.extensionLines[i][0].y);
-      dc.LineTo(s.extensionLines[i][1].x, s.extensionLines[i][1].y);
+    const RECT& rc = layout.shapes->rcPlate;
+    dc.Rectangle(rc.left, rc.top, rc.right, rc.bottom);
+  }
+  // Each dimension: its line, the two extension lines, the two arrowheads,
+  // then its label over them.
+  const auto drawDimension = [&](POINT from, POINT to, std::size_t nFirst, const std::optional<POINT>& ptLabel,
+                                 const char* pszFormat, float fValue) {
+    if (layout.shapes) {
+      const SketchLayout::Shapes& s = *layout.shapes;
+      dc.MoveTo(from.x, from.y);
+      dc.LineTo(to.x, to.y);
+      for (std::size_t i : {nFirst, nFirst + 1}) {
+        dc.MoveTo(s.extensionLines[i][0].x, s.extensionLines[i][0].y);
+        dc.LineTo(s.extensionLines[i][1].x, s.extensionLines[i][1].y);
+      }
+      dc.Polygon(s.arrowheads[nFirst]);
+      dc.Polygon(s.arrowheads[nFirst + 1]);
     }
-    dc.Polygon(s.arrowheads[0]);
-    dc.Polygon(s.arrowheads[1]);
-  }
-  if (layout.ptLabelA) {
-    s_strScratch = FormatC("a= %8.2f'", static_cast<double>(doc.m_fSideA));
-    dc.TextOut(layout.ptLabelA->x, layout.ptLabelA->y, s_strScratch);
-  }
-  if (layout.shapes) {
-    const SketchLayout::Shapes& s = *layout.shapes;
-    dc.MoveTo(s.xb1, s.yb);
-    dc.LineTo(s.xb2, s.yb);
-    for (int i : {2, 3}) {
-      dc.MoveTo(s.extensionLines[i][0].x, s.extensionLines[i][0].y);
-      dc.LineTo(s.extensionLines[i][1].x, s.extensionLines[i][1].y);
+    if (ptLabel) {
+      s_strScratch = FormatC(pszFormat, static_cast<double>(fValue));
+      dc.TextOut(ptLabel->x, ptLabel->y, s_strScratch);
     }
-    dc.Polygon(s.arrowheads[2]);
-    dc.Polygon(s.arrowheads[3]);
-  }
-  if (layout.ptLabelB) {
-    s_strScratch = FormatC("b= %8.2f'", static_cast<double>(doc.m_fSideB));
-    dc.TextOut(layout.ptLabelB->x, layout.ptLabelB->y, s_strScratch);
-  }
+  };
+  const SketchLayout::Shapes s = layout.shapes.value_or(SketchLayout::Shapes{});
+  drawDimension(POINT{s.xa, s.ya1}, POINT{s.xa, s.ya2}, 0, layout.ptLabelA, "a= %8.2f'", doc.m_fSideA);
+  drawDimension(POINT{s.xb1, s.yb}, POINT{s.xb2, s.yb}, 2, layout.ptLabelB, "b= %8.2f'", doc.m_fSideB);
   if (layout.ptLabelThickness) {
     s_strScratch = FormatC("tp= %5.3f\"", static_cast<double>(doc.m_fThickness));
     dc.TextOut(layout.ptLabelThickness->x, layout.ptLabelThickness->y, s_strScratch);
