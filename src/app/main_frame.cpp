@@ -363,6 +363,19 @@ bool CMainFrame::eventFilter(QObject* pObject, QEvent* pEvent) {
       SetMessageText(pItem && !pItem->isSeparator() ? pItem->statusTip() : QString());
     } else if (pEvent->type() == QEvent::Leave) {
       SetMessageText({});
+    } else if (pEvent->type() == QEvent::MouseButtonRelease && QWhatsThis::inWhatsThisMode()) {
+      // What's This answers for disabled items too, which a menu ignores.
+      auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+      const QAction* pItem = pMenu->actionAt(pMouse->position().toPoint());
+      if (pItem && !pItem->isEnabled() && !pItem->isSeparator()) {
+        const QPoint ptGlobal = pMouse->globalPosition().toPoint();
+        const QString strText = pItem->whatsThis();
+        for (QWidget* pPopup = QApplication::activePopupWidget(); pPopup; pPopup = QApplication::activePopupWidget())
+          pPopup->close();
+        QWhatsThis::leaveWhatsThisMode();
+        QWhatsThis::showText(ptGlobal, strText, this);
+        return true;
+      }
     }
   }
   return QMainWindow::eventFilter(pObject, pEvent);
