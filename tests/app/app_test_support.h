@@ -67,6 +67,7 @@ class DialogScript {
           if (auto* pBox = qobject_cast<QMessageBox*>(&dialog)) m_texts << pBox->text();
           if (m_answers.empty()) {
             m_captions.last() += QStringLiteral(" (not expected)");
+            ++m_nUnexpected;
             dialog.reject();
             return;
           }
@@ -124,16 +125,19 @@ class DialogScript {
   const QStringList& Captions() const { return m_captions; }
   /// The texts of the message boxes among them.
   const QStringList& Texts() const { return m_texts; }
-  bool Done() const { return m_answers.empty(); }
+  /// Every answer given, and no dialog beyond them.
+  bool Done() const { return m_answers.empty() && m_nUnexpected == 0; }
   void Clear() {
     m_captions.clear();
     m_texts.clear();
+    m_nUnexpected = 0;
   }
 
  private:
   std::deque<Answer> m_answers;
   QStringList m_captions;
   QStringList m_texts;
+  int m_nUnexpected = 0;
   ModalDialogAnswerer m_answerer;
 };
 

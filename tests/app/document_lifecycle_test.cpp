@@ -275,7 +275,11 @@ void TestDocumentLifecycle::savePrompt() {
   }
   QVERIFY(script.Done());
   QCOMPARE(script.Texts(), bModified ? QStringList{QStringLiteral("Save changes to Untitled?")} : QStringList());
-  if (bModified) QCOMPARE(script.Captions().front(), QStringLiteral("Korvane"));
+  QStringList captions;
+  if (bModified) captions << QStringLiteral("Korvane");
+  if (answer == QMessageBox::Yes) captions << QStringLiteral("Save As");
+  if (command == Command::Open && bGoesOn) captions << QStringLiteral("Open");
+  QCOMPARE(script.Captions(), captions);
   // Yes saves first, under a name the user chooses.
   QCOMPARE(std::filesystem::exists(saved), answer == QMessageBox::Yes);
   if (answer == QMessageBox::Yes) QVERIFY(testutil::TempDir::Read(saved).find("Edited") != std::string::npos);
