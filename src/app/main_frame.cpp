@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QWhatsThis>
 
+#include "app/command_line.h"
 #include "app/frame_pictures.h"
 #include "model/korvane_doc.h"
 #include "platform/qt/help_viewer.h"
@@ -283,7 +284,10 @@ void CMainFrame::OnUpdateFrameTitle() {
 
 QPrinter& CMainFrame::GetPrinter() {
   // The printer's own resolution: the sheet's thin lines stay thin.
-  if (!m_pPrinter) m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!m_pPrinter) {
+    m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    m_pPrinter->setCreator(VersionText());
+  }
   return *m_pPrinter;
 }
 
