@@ -399,7 +399,9 @@ void TestDocumentLifecycle::savesThatFailChangeNothing() {
   QString strReason;
   if (strCase == QLatin1String("read-only folder")) {
     // Permission bits do not stop root; /proc takes no new files from anyone.
-    target = "/proc/panel.kvn";
+    // (Not /proc itself: a file dialog showing it as root reads /proc/kmsg,
+    // which waits for the kernel's next message.)
+    target = "/proc/self/fdinfo/panel.kvn";
     script.Then(DialogScript::Choose(target)).Then(DialogScript::Press(QMessageBox::Ok));
     frame.GetAction(ID_FILE_SAVE_AS)->trigger();
   } else if (strCase == QLatin1String("full disk")) {
