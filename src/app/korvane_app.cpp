@@ -121,7 +121,7 @@ void CKorvaneApp::OnFilePrintSetup() {
 }
 
 void CKorvaneApp::OnOpenRecentFile(const std::string& strPath) {
-  // The file has told the user why it did not open; it stays off the list.
+  // The user has been told why it did not open; it goes off the list.
   if (m_pFileCommands->OpenDocumentFile(strPath) == platform::FileResult::Failed) m_pRecentFiles->Remove(strPath);
 }
 

@@ -3,7 +3,6 @@
 /// its frame and view, and the application's own commands.
 
 #include <QString>
-#include <cstddef>
 #include <memory>
 #include <string>
 

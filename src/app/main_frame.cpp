@@ -374,8 +374,12 @@ bool CMainFrame::eventFilter(QObject* pObject, QEvent* pEvent) {
       if (pItem && !pItem->isEnabled() && !pItem->isSeparator()) {
         const QPoint ptGlobal = pMouse->globalPosition().toPoint();
         const QString strText = pItem->whatsThis();
-        for (QWidget* pPopup = QApplication::activePopupWidget(); pPopup; pPopup = QApplication::activePopupWidget())
+        // The item's menu and any it was opened from.
+        for (QWidget *pPopup = QApplication::activePopupWidget(), *pClosed = nullptr; pPopup && pPopup != pClosed;
+             pPopup = QApplication::activePopupWidget()) {
+          pClosed = pPopup;
           pPopup->close();
+        }
         QWhatsThis::leaveWhatsThisMode();
         QWhatsThis::showText(ptGlobal, strText, this);
         return true;
