@@ -86,16 +86,24 @@ class DeferredSignals {
 
 }  // namespace
 
+void AddBatchOptions(QCommandLineParser& parser) {
+  parser.addOption({QStringLiteral("batch"),
+                    QStringLiteral("The schedule: a CSV file with one panel a row; with --export PACKAGE.pdf, one "
+                                   "sheet a panel."),
+                    QStringLiteral("PANELS")});
+  parser.addOption({QStringLiteral("results"), QStringLiteral("With --batch: the schedule with its results to RESULTS."),
+                    QStringLiteral("RESULTS")});
+  parser.addOption({QStringLiteral("quiet"), QStringLiteral("With --batch: show no progress.")});
+}
+
+QStringList BatchOnlyOptionNames() { return {QStringLiteral("results"), QStringLiteral("quiet")}; }
+
 int RunBatchCommand(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Writes the calculation sheets of a schedule of panels."));
-  parser.addOption({QStringLiteral("batch"), QStringLiteral("The schedule: a CSV file with one panel a row."),
-                    QStringLiteral("PANELS")});
+  AddBatchOptions(parser);
   parser.addOption({QStringLiteral("export"), QStringLiteral("Write one sheet a panel to PACKAGE (.pdf)."),
                     QStringLiteral("PACKAGE")});
-  parser.addOption({QStringLiteral("results"), QStringLiteral("Write the schedule with its results to RESULTS."),
-                    QStringLiteral("RESULTS")});
-  parser.addOption({QStringLiteral("quiet"), QStringLiteral("Show no progress.")});
   // Known, so that they are refused with a reason rather than as unknown.
   for (const char* pszName : kSheetOnlyOptions) {
     QCommandLineOption option(QString::fromLatin1(pszName), QString(), QStringLiteral("VALUE"));

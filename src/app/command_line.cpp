@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/batch_command.h"
 #include "app/sheet_export.h"
 #include "res/resource_ids.h"
 #include "res/string_table.h"
@@ -40,7 +41,8 @@ StartupCommand ParseCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QStringLiteral("Sizes the equivalent diagonal brace of a steel plate panel in shear and shows its calculation "
-                     "sheet.\nWith --export the sheet goes to a file instead, without a window."));
+                     "sheet.\nWith --export the sheet goes to a file instead, without a window; with --batch a "
+                     "whole schedule of panels does."));
   // Qt's own help option brings --help-all, whose text only its exiting
   // process() can print.
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
@@ -48,6 +50,7 @@ StartupCommand ParseCommandLine(const QStringList& arguments) {
   parser.addOption(help);
   const QCommandLineOption version = parser.addVersionOption();
   AddExportOptions(parser);
+  AddBatchOptions(parser);
   parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A Korvane document to open."),
                                QStringLiteral("[FILE]"));
 
@@ -56,6 +59,13 @@ StartupCommand ParseCommandLine(const QStringList& arguments) {
   if (parser.isSet(version)) return Exit(VersionText() + QLatin1Char('\n'), 0);
 
   StartupCommand command;
+  // A batch run reads its own options, --export among them.
+  if (parser.isSet(QStringLiteral("batch"))) {
+    command.eAction = StartupCommand::Action::Batch;
+    return command;
+  }
+  for (const QString& strName : BatchOnlyOptionNames())
+    if (parser.isSet(strName)) return UsageError(QStringLiteral("--%1 goes with --batch").arg(strName));
   if (parser.isSet(QStringLiteral("export"))) {
     command.eAction = StartupCommand::Action::Export;
     return command;

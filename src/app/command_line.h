@@ -1,6 +1,6 @@
 #pragma once
 /// The program's command line: `korvane [FILE]`, --help, --version, and the
-/// options of the sheet export.
+/// options of the sheet export and of the batch run.
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +10,7 @@ struct StartupCommand {
   enum class Action {
     OpenWindow,  ///< the main window with strFile opened, or a new document when it is empty
     Export,      ///< the sheet to a file, without a window: RunExportCommand(arguments)
+    Batch,       ///< a schedule of panels, without a window: RunBatchCommand(arguments)
     Exit,        ///< no window: PrintStartupOutput, then end with nExitCode
   };
   Action eAction = Action::OpenWindow;

@@ -1,11 +1,16 @@
 #include "app/korvane_app.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QPageSetupDialog>
 #include <QScreen>
 
 #include "app/about_dlg.h"
+#include "app/file_prompts.h"
 #include "app/frame_pictures.h"
 #include "app/main_frame.h"
+#include "app/recent_file_menu.h"
+#include "app/send_mail.h"
 #include "model/korvane_doc.h"
 #include "platform/qt/message_box.h"
 #include "res/resource_ids.h"
@@ -31,10 +36,12 @@ CKorvaneApp::~CKorvaneApp() {
   }
 }
 
-bool CKorvaneApp::InitInstance() {
+bool CKorvaneApp::InitInstance(const QString& strFile) {
   const std::string_view strAppName = LoadString(AFX_IDS_APP_TITLE);
   QCoreApplication::setOrganizationName(QString::fromLatin1(kRegistryKey));
   QCoreApplication::setApplicationName(QString::fromUtf8(strAppName.data(), static_cast<qsizetype>(strAppName.size())));
+  // The desktop entry installed with the program: its icon and name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("korvane"));
   QApplication::setWindowIcon(ResourceIcon(IDR_MAINFRAME));
   m_previousReporter = platform::SetMessageReporter(platform::ShowMessageBox);
   m_previousIcons = platform::CDialog::SetIconProvider(ResourceIconPixmap);
@@ -44,6 +51,9 @@ bool CKorvaneApp::InitInstance() {
   if (!m_pDocument->OnNewDocument()) return false;
   m_pMainWnd = std::make_unique<CMainFrame>(*m_pDocument);
   RegisterCommands();
+  if (!strFile.isEmpty() &&
+      m_pFileCommands->OpenDocumentFile(QFile::encodeName(strFile).toStdString()) != platform::FileResult::Done)
+    return false;
   m_pMainWnd->InitialUpdateFrame();
 
   // The whole width of the page when the screen has room, most of its height.
@@ -56,19 +66,66 @@ bool CKorvaneApp::InitInstance() {
 int CKorvaneApp::Run() { return QApplication::exec(); }
 
 void CKorvaneApp::RegisterCommands() {
+  RegisterFileCommands();
   using enum platform::CommandTarget;
   CMainFrame& frame = *m_pMainWnd;
+  platform::FileCommands& files = *m_pFileCommands;
   const struct {
+    platform::CommandTarget target;
     int nCommand;
     platform::CommandTable::Handler onCommand;
   } commands[] = {
-      {ID_APP_ABOUT, [this] { ShowAboutBox(); }},
-      {ID_APP_EXIT, [&frame] { frame.close(); }},
+      {Application, ID_APP_ABOUT, [this] { ShowAboutBox(); }},
+      {Application, ID_FILE_NEW, [&files] { files.OnFileNew(); }},
+      {Application, ID_FILE_OPEN, [&files] { files.OnFileOpen(); }},
+      {Application, ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); }},
+      // Closing asks to save, whether Exit or the close box closes.
+      {Application, ID_APP_EXIT, [&frame] { frame.close(); }},
+      {Document, ID_FILE_SAVE, [&files] { files.OnFileSave(); }},
+      {Document, ID_FILE_SAVE_AS, [&files] { files.OnFileSaveAs(); }},
   };
-  for (const auto& command : commands) frame.SetCommandHandler(Application, command.nCommand, command.onCommand);
+  for (const auto& command : commands) frame.SetCommandHandler(command.target, command.nCommand, command.onCommand);
+
+  m_strMailHelper = FindMailHelper();
+  if (m_strMailHelper.isEmpty())
+    frame.RemoveMenuItem(ID_FILE_SEND_MAIL);
+  else
+    frame.SetCommandHandler(Document, ID_FILE_SEND_MAIL, [this] { OnFileSendMail(); });
+}
+
+void CKorvaneApp::RegisterFileCommands() {
+  CMainFrame& frame = *m_pMainWnd;
+  platform::FileCommands::Prompts prompts{
+      [&frame](const platform::CDocument& doc) { return AskToSaveChanges(&frame, doc); },
+      [&frame] { return PromptForFileToOpen(&frame, frame.GetDocument()); },
+      [&frame](const platform::CDocument& doc) { return PromptForFileToSave(&frame, doc); },
+  };
+  platform::FileCommands::Listeners listeners{
+      [&frame] { frame.InitialUpdateFrame(); },
+      [&frame] { frame.OnUpdateFrameTitle(); },
+      [this](const std::filesystem::path& path) { m_pRecentFiles->Add(path); },
+  };
+  m_pFileCommands = std::make_unique<platform::FileCommands>(*m_pDocument, prompts, listeners);
+  m_pRecentFiles = std::make_unique<CRecentFileMenu>(frame, [this](const std::string& strPath) { OnOpenRecentFile(strPath); });
+  frame.SetCloseQuery([this] { return m_pFileCommands->SaveModified(); });
 }
 
 void CKorvaneApp::ShowAboutBox() {
   CAboutDlg dlg(m_pMainWnd.get());
   dlg.DoModal();
+}
+
+void CKorvaneApp::OnFilePrintSetup() {
+  QPageSetupDialog dlg(&m_pMainWnd->GetPrinter(), m_pMainWnd.get());
+  dlg.exec();
+}
+
+void CKorvaneApp::OnOpenRecentFile(const std::string& strPath) {
+  // The user has been told why it did not open; it goes off the list.
+  if (m_pFileCommands->OpenDocumentFile(strPath) == platform::FileResult::Failed) m_pRecentFiles->Remove(strPath);
+}
+
+void CKorvaneApp::OnFileSendMail() {
+  if (const QString strError = SendDocumentByMail(*m_pDocument, m_strMailHelper); !strError.isEmpty())
+    platform::ReportMessage(strError.toStdString());
 }

@@ -2,13 +2,17 @@
 /// The application: start-up with the settings key, the one document with
 /// its frame and view, and the application's own commands.
 
+#include <QString>
 #include <memory>
+#include <string>
 
+#include "platform/file_commands.h"
 #include "platform/message.h"
 #include "platform/qt/dialog_builder.h"
 
 class CKorvaneDoc;
 class CMainFrame;
+class CRecentFileMenu;
 class QApplication;
 
 class CKorvaneApp {
@@ -20,8 +24,10 @@ class CKorvaneApp {
   CKorvaneApp& operator=(const CKorvaneApp&) = delete;
 
   /// Start-up: the settings key, message boxes and dialog icons, then the
-  /// document, the frame with its view, shown. False ends the program.
-  bool InitInstance();
+  /// document, the frame with its view, and strFile opened when one is
+  /// given; then the frame is shown. False, with no window shown, when the
+  /// file cannot be opened (the user has been told why): the program ends.
+  bool InitInstance(const QString& strFile = {});
   /// The message loop until the main window closes; the exit status.
   int Run();
 
@@ -31,8 +37,16 @@ class CKorvaneApp {
   /// Help, About: the About box, modal; closing it changes nothing.
   void ShowAboutBox();
 
+  // The file commands, as the menu, keys and buttons run them.
+  platform::FileCommands& GetFileCommands() const { return *m_pFileCommands; }
+  const CRecentFileMenu& GetRecentFiles() const { return *m_pRecentFiles; }
+  void OnFilePrintSetup();
+  void OnOpenRecentFile(const std::string& strPath);
+  void OnFileSendMail();
+
  private:
   void RegisterCommands();
+  void RegisterFileCommands();
 
   // Destroyed in reverse: frame and view, document, then Qt.
   std::unique_ptr<QApplication> m_pQtApp;
@@ -42,4 +56,8 @@ class CKorvaneApp {
   bool m_bInitialized = false;
   std::unique_ptr<CKorvaneDoc> m_pDocument;
   std::unique_ptr<CMainFrame> m_pMainWnd;
+  std::unique_ptr<platform::FileCommands> m_pFileCommands;
+  std::unique_ptr<CRecentFileMenu> m_pRecentFiles;
+  // xdg-email, found at start; empty leaves File Send out of the menu.
+  QString m_strMailHelper;
 };

@@ -7,18 +7,23 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
+#include <QWhatsThis>
 
+#include "app/command_line.h"
 #include "app/frame_pictures.h"
 #include "model/korvane_doc.h"
+#include "platform/qt/help_viewer.h"
 #include "res/command_resources.h"
 #include "res/menu.h"
 #include "res/resource_ids.h"
 #include "res/string_table.h"
 #include "res/toolbar.h"
+#include "res/whats_this.h"
 #include "sheet/korvane_view.h"
 
 using platform::CommandState;
@@ -35,6 +40,7 @@ QString ToQString(std::string_view str) {
 }
 
 QString IdleMessage() { return ToQString(LoadString(AFX_IDS_IDLEMESSAGE)); }
+QString HelpModeMessage() { return ToQString(LoadString(AFX_IDS_HELPMODEMESSAGE)); }
 
 // Brings the lock panes up to date after a lock key in any of the program's
 // windows, dialogs included; the keyboard's state has changed once the key
@@ -67,6 +73,7 @@ CMainFrame::CMainFrame(CKorvaneDoc& doc, QWidget* pParent)
   CreateStatusBar();
 
   m_pView = new CKorvaneView(doc, this);
+  m_pView->setWhatsThis(ToQString(SheetWhatsThisText()));
   setCentralWidget(m_pView);
   // Only the View menu shows and hides the bars, so that its marks stay true.
   setContextMenuPolicy(Qt::PreventContextMenu);
@@ -91,6 +98,7 @@ QAction* CMainFrame::MakeAction(int nCommand) {
     keys.append(QKeySequence::fromString(QString::fromStdString(KeyText(accel)), QKeySequence::PortableText));
   pAction->setShortcuts(keys);
   pAction->setStatusTip(ToQString(command.strPrompt));
+  pAction->setWhatsThis(ToQString(CommandWhatsThisText(nCommand)));
   if (!command.strTooltip.empty()) pAction->setToolTip(ToQString(command.strTooltip));
   pAction->setEnabled(false);
   // Button images belong to the toolbar; the menus show text alone.
@@ -174,7 +182,14 @@ void CMainFrame::RegisterCommands() {
   } commands[] = {
       {View, ID_INPUT_PLATE, [this] { GetActiveView()->OnInputPlate(); }, {}},
       {View, ID_INPUT_PROJECT_INFO, [this] { GetActiveView()->OnInputProjectInfo(); }, {}},
+      {View, ID_FILE_PRINT, [this] { GetActiveView()->OnFilePrint(GetPrinter()); }, {}},
+      {View, ID_FILE_PRINT_DIRECT, [this] { GetActiveView()->OnFilePrint(GetPrinter(), true); }, {}},
+      {View, ID_FILE_PRINT_PREVIEW, [this] { GetActiveView()->OnFilePrintPreview(GetPrinter()); }, {}},
       {Frame, ID_INPUT_PROJECT_INFO, [this] { OnInputProjectInfo(); }, {}},
+      {Frame, ID_HELP_FINDER, [] { OnHelpFinder(); }, {}},
+      {Frame, ID_HELP, [] { OnHelp(); }, {}},
+      {Frame, ID_CONTEXT_HELP, [] { OnContextHelp(); }, {}},
+      {Frame, ID_DEFAULT_HELP, [] { OnHelpFinder(); }, {}},
       {Frame, ID_VIEW_TOOLBAR, [this] { OnBarCheck(m_toolBar); },
        [this](CommandState& state) { OnUpdateControlBarMenu(m_toolBar, state); }},
       {Frame, ID_VIEW_STATUS_BAR, [this] { OnBarCheck(m_statusBar); },
@@ -234,6 +249,22 @@ QMenu* CMainFrame::GetPopupMenu(int nIndex) const {
   return nIndex >= 0 && nIndex < popups.size() ? popups[nIndex]->menu() : nullptr;
 }
 
+void CMainFrame::RemoveMenuItem(int nCommand) {
+  QAction* pItem = GetAction(nCommand);
+  if (!pItem) return;
+  for (QAction* pPopup : menuBar()->actions()) {
+    QMenu* pMenu = pPopup->menu();
+    const QList<QAction*> items = pMenu ? pMenu->actions() : QList<QAction*>();
+    const qsizetype nIndex = items.indexOf(pItem);
+    if (nIndex < 0) continue;
+    pMenu->removeAction(pItem);
+    const bool bSeparatorBefore = nIndex == 0 || items[nIndex - 1]->isSeparator();
+    const bool bSeparatorAfter = nIndex + 1 == items.size() || items[nIndex + 1]->isSeparator();
+    QAction* pSeparator = nIndex > 0 ? items[nIndex - 1] : items.value(1);
+    if (bSeparatorBefore && bSeparatorAfter && pSeparator) pMenu->removeAction(pSeparator);
+  }
+}
+
 CKorvaneView* CMainFrame::GetActiveView() const { return m_pActiveView; }
 
 void CMainFrame::SetActiveView(CKorvaneView* pView) {
@@ -251,6 +282,22 @@ void CMainFrame::OnUpdateFrameTitle() {
   setWindowTitle(QString::fromStdString(m_doc.GetTitle()) + QStringLiteral(" - ") + ToQString(fields.strWindowTitle));
 }
 
+QPrinter& CMainFrame::GetPrinter() {
+  // The printer's own resolution: the sheet's thin lines stay thin.
+  if (!m_pPrinter) {
+    m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    m_pPrinter->setCreator(VersionText());
+  }
+  return *m_pPrinter;
+}
+
+void CMainFrame::OnHelpFinder() { platform::OpenHelpContents(); }
+
+// One manual for the whole program: help on the current task is its contents.
+void CMainFrame::OnHelp() { platform::OpenHelpContents(); }
+
+void CMainFrame::OnContextHelp() { QWhatsThis::enterWhatsThisMode(); }
+
 void CMainFrame::OnBarCheck(QWidget* pBar) { pBar->setVisible(pBar->isHidden()); }
 
 void CMainFrame::OnUpdateControlBarMenu(const QWidget* pBar, CommandState& state) {
@@ -264,7 +311,10 @@ QString CMainFrame::GetPaneText(int nPane) const {
 }
 
 void CMainFrame::SetMessageText(const QString& strText) {
-  m_panes[0]->setText(strText.isEmpty() ? IdleMessage() : strText);
+  if (!strText.isEmpty())
+    m_panes[0]->setText(strText);
+  else
+    m_panes[0]->setText(m_bHelpMode ? HelpModeMessage() : IdleMessage());
 }
 
 void CMainFrame::SetLockStateReader(LockStateReader reader) {
@@ -288,6 +338,11 @@ bool CMainFrame::event(QEvent* pEvent) {
       // A menu item or button pointed at, or left.
       SetMessageText(static_cast<QStatusTipEvent*>(pEvent)->tip());
       return true;
+    case QEvent::EnterWhatsThisMode:
+    case QEvent::LeaveWhatsThisMode:
+      m_bHelpMode = pEvent->type() == QEvent::EnterWhatsThisMode;
+      SetMessageText({});
+      break;
     case QEvent::WindowActivate:
       // The locks may have changed while another program had the keyboard.
       UpdateLockIndicators();
@@ -312,6 +367,23 @@ bool CMainFrame::eventFilter(QObject* pObject, QEvent* pEvent) {
       SetMessageText(pItem && !pItem->isSeparator() ? pItem->statusTip() : QString());
     } else if (pEvent->type() == QEvent::Leave) {
       SetMessageText({});
+    } else if (pEvent->type() == QEvent::MouseButtonRelease && QWhatsThis::inWhatsThisMode()) {
+      // What's This answers for disabled items too, which a menu ignores.
+      auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+      const QAction* pItem = pMenu->actionAt(pMouse->position().toPoint());
+      if (pItem && !pItem->isEnabled() && !pItem->isSeparator()) {
+        const QPoint ptGlobal = pMouse->globalPosition().toPoint();
+        const QString strText = pItem->whatsThis();
+        // The item's menu and any it was opened from.
+        for (QWidget *pPopup = QApplication::activePopupWidget(), *pClosed = nullptr; pPopup && pPopup != pClosed;
+             pPopup = QApplication::activePopupWidget()) {
+          pClosed = pPopup;
+          pPopup->close();
+        }
+        QWhatsThis::leaveWhatsThisMode();
+        QWhatsThis::showText(ptGlobal, strText, this);
+        return true;
+      }
     }
   }
   return QMainWindow::eventFilter(pObject, pEvent);

@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "app/lock_state.h"
 #include "platform/command_table.h"
@@ -24,6 +25,7 @@ class CKorvaneView;
 class QAction;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QStatusBar;
 class QToolBar;
 
@@ -55,6 +57,9 @@ class CMainFrame : public QMainWindow {
   QAction* CommandAction(int nCommand);
   /// Pop-up nIndex of the menu bar (0 File ... 4 Help), nullptr past the end.
   QMenu* GetPopupMenu(int nIndex) const;
+  /// Takes nCommand's item out of the menus, and a separator with it where
+  /// two would otherwise meet.
+  void RemoveMenuItem(int nCommand);
 
   // The view and the document.
   CKorvaneView* GetActiveView() const;
@@ -65,6 +70,10 @@ class CMainFrame : public QMainWindow {
   void InitialUpdateFrame();
   /// "<document title> - Korvane"; call whenever the document's title changes.
   void OnUpdateFrameTitle();
+
+  /// The printer and its settings, shared by Print Setup, Print and Print
+  /// Preview for the whole run; made when first needed.
+  QPrinter& GetPrinter();
 
   // Bars.
   QToolBar* GetToolBar() const { return m_toolBar; }
@@ -96,6 +105,9 @@ class CMainFrame : public QMainWindow {
 
   // The frame's own handlers.
   void OnInputProjectInfo() {}  // reached only when no view is active
+  static void OnHelpFinder();
+  static void OnHelp();
+  static void OnContextHelp();
   static void OnBarCheck(QWidget* pBar);
   static void OnUpdateControlBarMenu(const QWidget* pBar, platform::CommandState& state);
 
@@ -109,4 +121,7 @@ class CMainFrame : public QMainWindow {
   QPointer<CKorvaneView> m_pActiveView;
   LockStateReader m_readLockState;
   std::function<bool()> m_canClose;
+  std::unique_ptr<QPrinter> m_pPrinter;
+  // While What's This mode waits for a click, the message pane asks for one.
+  bool m_bHelpMode = false;
 };

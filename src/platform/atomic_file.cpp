@@ -117,6 +117,9 @@ std::string WriteBeside(const std::filesystem::path& path, std::string_view byte
   // The target's permissions carry over; a new file gets 0666 less the umask.
   struct stat stTarget {};
   const bool bTargetExists = ::stat(path.c_str(), &stTarget) == 0;
+  // A rename would replace a file the user may not write, which writing it
+  // in place would refuse.
+  if (bTargetExists && ::access(path.c_str(), W_OK) != 0) return ErrnoText(errno);
 
   std::string strReason;
   FileDescriptor fd(CreateBeside(path, "tmp", temporary, strReason));

@@ -1,9 +1,14 @@
 #include "sheet/korvane_view.h"
 
+#include <QAction>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolBar>
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -11,6 +16,9 @@
 #include "dialogs/plate_input_dlg.h"
 #include "dialogs/project_info_dlg.h"
 #include "model/korvane_doc.h"
+#include "platform/message.h"
+#include "res/resource_ids.h"
+#include "res/string_table.h"
 #include "sheet/sheet_hit_test.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_repaint.h"
@@ -45,6 +53,8 @@ constexpr ProjectField kProjectFields[] = {
     {&CKorvaneDoc::m_strProjectNo, &CProjectInfoDlg::m_strProjectNo, true},
     {&CKorvaneDoc::m_strEngineer, &CProjectInfoDlg::m_strEngineer, true},
 };
+
+QString ToQString(std::string_view str) { return QString::fromUtf8(str.data(), static_cast<qsizetype>(str.size())); }
 
 }  // namespace
 
@@ -177,4 +187,55 @@ void CKorvaneView::OnInputPlate() {
     if (bChanged) doc.SetModifiedFlag();
   }
   InvalidateSheet();
+}
+
+bool CKorvaneView::OnPreparePrinting(QPrinter& printer, bool bDirect) {
+  printer.setDocName(QString::fromStdString(GetDocument()->GetTitle()));
+  if (bDirect) return true;
+  QPrintDialog dlg(&printer, window());
+  // The sheet is one page.
+  dlg.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+  dlg.setMinMax(1, 1);
+  return dlg.exec() == QDialog::Accepted;
+}
+
+bool CKorvaneView::OnPrint(QPrinter& printer) {
+  // Painting starts at the printable area's corner unless the printer is
+  // told to use the full page.
+  printer.setFullPage(false);
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    const QString strFile = printer.outputFileName();
+    platform::ReportMessage(strFile.isEmpty()
+                                ? std::string("The sheet could not be printed: the printer could not be started.")
+                                : "The sheet could not be printed to \"" + strFile.toStdString() +
+                                      "\": the file could not be written.");
+    return false;
+  }
+  const platform::PageMapping mapping{static_cast<double>(printer.logicalDpiX()),
+                                      static_cast<double>(printer.logicalDpiY()), 0, 0};
+  platform::PainterSurface dc(painter, mapping, &m_imageCache);
+  OnDraw(dc);
+  return painter.end();
+}
+
+void CKorvaneView::OnFilePrint(QPrinter& printer, bool bDirect) {
+  if (OnPreparePrinting(printer, bDirect)) OnPrint(printer);
+}
+
+void CKorvaneView::OnFilePrintPreview(QPrinter& printer) {
+  printer.setDocName(QString::fromStdString(GetDocument()->GetTitle()));
+  QPrintPreviewDialog dlg(&printer, window());
+  connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pPreview) { OnPrint(*pPreview); });
+  // A way back to the sheet beside the preview's own buttons.
+  if (auto* pBar = dlg.findChild<QToolBar*>()) {
+    const std::string_view strClose = LoadString(AFX_IDS_PREVIEW_CLOSE);
+    pBar->addSeparator();
+    QAction* pClose = pBar->addAction(QStringLiteral("Close"), &dlg, &QDialog::reject);
+    pClose->setObjectName(QStringLiteral("closePreview"));
+    pClose->setStatusTip(ToQString(PromptText(strClose)));
+    pClose->setToolTip(ToQString(TooltipText(strClose)));
+  }
+  dlg.resize(window()->size());
+  dlg.exec();
 }

@@ -11,6 +11,7 @@
 
 class CKorvaneDoc;
 class QPoint;
+class QPrinter;
 
 namespace platform {
 class Surface;
@@ -43,6 +44,18 @@ class CKorvaneView : public QAbstractScrollArea {
   QSize TotalSize() const;
   /// The whole page with the view's frame and scroll bars.
   QSize sizeHint() const override;
+
+  // Printing: one page, the same sheet as on screen.
+  /// File Print: the print dialog, then the page; bDirect prints at once
+  /// with the printer's settings as they are.
+  void OnFilePrint(QPrinter& printer, bool bDirect = false);
+  /// File Print Preview: the page as the printer will have it, until closed.
+  void OnFilePrintPreview(QPrinter& printer);
+  /// Whether to print: the print dialog's answer, or yes when bDirect.
+  virtual bool OnPreparePrinting(QPrinter& printer, bool bDirect);
+  /// Draws the page with its origin at the top-left of the printable area;
+  /// false, with a message, when the printer cannot be drawn on.
+  bool OnPrint(QPrinter& printer);
 
   // The edits: each returns once its dialog has closed.
   void OnInputProjectInfo();

@@ -151,6 +151,11 @@ void TestMainFrame::enabledCommands_data() {
   QTest::newRow("Input Project Info") << ID_INPUT_PROJECT_INFO << true << true;
   QTest::newRow("View Toolbar") << ID_VIEW_TOOLBAR << true << true;
   QTest::newRow("View Status Bar") << ID_VIEW_STATUS_BAR << true << true;
+  QTest::newRow("Print") << ID_FILE_PRINT << true << false;
+  QTest::newRow("Print Preview") << ID_FILE_PRINT_PREVIEW << true << false;
+  QTest::newRow("Help Topics") << ID_HELP_FINDER << true << true;
+  QTest::newRow("Help") << ID_HELP << true << true;
+  QTest::newRow("What's This") << ID_CONTEXT_HELP << true << true;
   // Handled by nobody, ever.
   QTest::newRow("Undo") << ID_EDIT_UNDO << false << false;
   QTest::newRow("Cut") << ID_EDIT_CUT << false << false;
@@ -158,10 +163,9 @@ void TestMainFrame::enabledCommands_data() {
   QTest::newRow("Paste") << ID_EDIT_PASTE << false << false;
   QTest::newRow("Next Pane") << ID_NEXT_PANE << false << false;
   QTest::newRow("Previous Pane") << ID_PREV_PANE << false << false;
-  // Named by the routing, waiting for their handlers.
+  // The application's and the document's, waiting for their handlers.
   QTest::newRow("Save") << ID_FILE_SAVE << false << false;
-  QTest::newRow("Print") << ID_FILE_PRINT << false << false;
-  QTest::newRow("Help Topics") << ID_HELP_FINDER << false << false;
+  QTest::newRow("Print Setup") << ID_FILE_PRINT_SETUP << false << false;
   QTest::newRow("About") << ID_APP_ABOUT << false << false;
 }
 

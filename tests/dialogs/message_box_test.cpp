@@ -1,6 +1,7 @@
 #include "platform/qt/message_box.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +14,7 @@ class TestMessageBox : public QObject {
 
  private slots:
   void showsTheMessageOverTheDialog();
+  void betweenWindowsOverTheMainWindow();
   void unknownTemplateCannotShow();
 };
 
@@ -45,6 +47,26 @@ void TestMessageBox::showsTheMessageOverTheDialog() {
   // Without a window manager nothing activates the dialog again; the field
   // is the one that takes the focus when something does.
   QCOMPARE(dlg.GetWindow()->focusWidget(), dlg.GetDlgItem(IDC_SIDE_A));
+}
+
+// Right after a file dialog has closed no window is active yet.
+void TestMessageBox::betweenWindowsOverTheMainWindow() {
+  const platform::ScopedMessageReporter reporter(platform::ShowMessageBox);
+  QWidget other;
+  other.show();
+  QMainWindow main;
+  main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  QApplication::setActiveWindow(nullptr);
+  QWidget* pOver = nullptr;
+  QTimer::singleShot(0, [&] {
+    auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(pBox);
+    pOver = pBox->parentWidget();
+    pBox->accept();
+  });
+  platform::ReportMessage("Could not save \"/proc/panel.kvn\": No such file or directory.");
+  QCOMPARE(pOver, &main);
 }
 
 void TestMessageBox::unknownTemplateCannotShow() {

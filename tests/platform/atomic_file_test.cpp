@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/temp_dir.h"
@@ -133,6 +136,47 @@ TEST(WriteFileAtomically, ReplacesTheFileAndLeavesNoTemporary) {
   EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0640));
   EXPECT_EQ(platform::WriteFileAtomically(dir.Path() / "no folder" / "panel.kvn", "new"), "No such file or directory");
   EXPECT_EQ(dir.EntryCount(), 1u);
+}
+
+// Runs write as a user without root's privileges: in a child process that
+// gives them up when the test runs as root. Returns what write returned.
+std::string AsOrdinaryUser(const std::function<std::string()>& write) {
+  if (::geteuid() != 0) return write();
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string strResult = "could not give up root";
+    if (::setgid(65534) == 0 && ::setuid(65534) == 0) strResult = write();
+    [[maybe_unused]] const ssize_t n = ::write(fds[1], strResult.data(), strResult.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string strResult;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) strResult.append(buffer, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  ::waitpid(pid, nullptr, 0);
+  return strResult;
+}
+
+TEST(WriteFileAtomically, RefusesAFileTheUserMayNotWrite) {
+  testutil::TempDir dir;
+  // A folder anyone may write in, holding a file nobody may.
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms(0777));
+  const auto target = dir.Write("checked.kvn", "approved");
+  std::filesystem::permissions(target, std::filesystem::perms(0444));
+  EXPECT_EQ(AsOrdinaryUser([&] { return platform::WriteFileAtomically(target, "new"); }), "Permission denied");
+  EXPECT_EQ(testutil::TempDir::Read(target), "approved");
+  EXPECT_EQ(AsOrdinaryUser([&] {
+              platform::StagedFile staged(target);
+              return staged.Stage("new");
+            }),
+            "Permission denied");
+  EXPECT_EQ(dir.EntryCount(), 1u);
+  // A new file beside it is no trouble.
+  EXPECT_EQ(AsOrdinaryUser([&] { return platform::WriteFileAtomically(dir.Path() / "new.kvn", "new"); }), "");
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+#include "app/file_prompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "res/resource_ids.h"
+#include "res/string_table.h"
+
+namespace {
+
+QString ToQString(std::string_view str) { return QString::fromUtf8(str.data(), static_cast<qsizetype>(str.size())); }
+
+QString FromPath(const std::filesystem::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.string())); }
+
+std::filesystem::path ToPath(const QString& str) { return std::filesystem::path(QFile::encodeName(str).toStdString()); }
+
+DocStringFields DocString() { return SplitDocString(LoadString(IDR_MAINFRAME)); }
+
+// Where a dialog starts: beside the document's file, else where the program
+// was started.
+QString StartFolder(const platform::CDocument& doc) {
+  if (doc.GetPathName().empty()) return QDir::currentPath();
+  return QFileInfo(FromPath(doc.GetPathName())).absolutePath();
+}
+
+void SetDocumentFilters(QFileDialog& dlg) {
+  dlg.setNameFilters(DocumentNameFilters());
+  dlg.setDefaultSuffix(DocumentDefaultSuffix());
+}
+
+std::filesystem::path RunFileDialog(QFileDialog& dlg) {
+  if (dlg.exec() != QDialog::Accepted) return {};
+  const QStringList files = dlg.selectedFiles();
+  return files.isEmpty() ? std::filesystem::path() : ToPath(files.front());
+}
+
+}  // namespace
+
+platform::SaveChoice AskToSaveChanges(QWidget* pParent, const platform::CDocument& doc) {
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
+                  QStringLiteral("Save changes to %1?").arg(QString::fromStdString(doc.GetTitle())),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, pParent);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return platform::SaveChoice::Yes;
+    case QMessageBox::No:
+      return platform::SaveChoice::No;
+    default:
+      return platform::SaveChoice::Cancel;
+  }
+}
+
+QStringList DocumentNameFilters() {
+  QStringList filters;
+  const DocStringFields fields = DocString();
+  if (!fields.strFilterName.empty()) filters << ToQString(fields.strFilterName);
+  filters << QStringLiteral("All files (*)");
+  return filters;
+}
+
+QString DocumentDefaultSuffix() {
+  QString strExt = ToQString(DocString().strFilterExt);
+  if (strExt.startsWith(QLatin1Char('.'))) strExt.remove(0, 1);
+  return strExt;
+}
+
+std::filesystem::path PromptForFileToOpen(QWidget* pParent, const platform::CDocument& doc) {
+  QFileDialog dlg(pParent, QStringLiteral("Open"), StartFolder(doc));
+  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  dlg.setFileMode(QFileDialog::ExistingFile);
+  SetDocumentFilters(dlg);
+  return RunFileDialog(dlg);
+}
+
+std::filesystem::path PromptForFileToSave(QWidget* pParent, const platform::CDocument& doc) {
+  QFileDialog dlg(pParent, QStringLiteral("Save As"), StartFolder(doc));
+  dlg.setAcceptMode(QFileDialog::AcceptSave);
+  dlg.setFileMode(QFileDialog::AnyFile);
+  SetDocumentFilters(dlg);
+  // An untitled document is offered under the name its mailed copies have.
+  const QString strName = doc.GetPathName().empty() ? QStringLiteral("%1.kvn").arg(QString::fromStdString(doc.GetTitle()))
+                                                    : QFileInfo(FromPath(doc.GetPathName())).fileName();
+  dlg.selectFile(QDir(StartFolder(doc)).filePath(strName));
+  return RunFileDialog(dlg);
+}

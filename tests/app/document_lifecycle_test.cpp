@@ -1,0 +1,598 @@
+// The document's life in the running program: New, Open, Save and Save As
+// through the menu and the desktop's file dialogs, the save prompt, failed
+// opens and saves, the recent files, and the command line.
+
+#include <QAction>
+#include <QMenu>
+#include <QProcess>
+#include <QTest>
+#include <bit>
+#include <cfloat>
+#include <csignal>
+#include <cstdint>
+#include <fstream>
+#include <sys/resource.h>
+#include <QFileInfo>
+#include <QToolBar>
+
+#include "app/recent_file_menu.h"
+#include "model/document_file.h"
+#include "platform/qt/recent_file_settings.h"
+#include "sheet/korvane_view.h"
+#include "tests/app/app_test_support.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+using testutil::DialogScript;
+using testutil::Q;
+using testutil::RunningProgram;
+
+std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+// A saved document whose client line tells it apart.
+std::filesystem::path WriteDocument(const std::filesystem::path& path, const std::string& strClient) {
+  CKorvaneDoc doc;
+  doc.m_strClient = strClient;
+  doc.m_fSideA = 12.5f;
+  std::ofstream(path, std::ios::binary) << WriteDocumentFile(ContentsOf(doc));
+  return path;
+}
+
+// The recent-file items the File menu shows, top to bottom.
+QStringList RecentItems(CMainFrame& frame) {
+  QStringList items;
+  for (QAction* pItem : frame.GetPopupMenu(0)->actions()) {
+    if (!pItem->isVisible() || pItem->isSeparator()) continue;
+    const QString strText = pItem->text();
+    if (pItem->statusTip() == QStringLiteral("Open this document")) items << strText;
+  }
+  return items;
+}
+
+enum class Command { New, Open, RecentFile, Exit, CloseBox };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Command)
+
+class TestDocumentLifecycle : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void init() { m_pEnvironment = std::make_unique<testutil::ProgramEnvironment>(); }
+  void cleanup() { m_pEnvironment.reset(); }
+
+  void newKeepsTheValues();
+  void saveThenOpenGivesBackEveryValueBitForBit();
+  void anEmptyLegacyFileLeavesTheFields();
+  void filesThatDoNotOpenChangeNothing_data();
+  void filesThatDoNotOpenChangeNothing();
+  void savePrompt_data();
+  void savePrompt();
+  void saveOnAnUntitledDocumentIsSaveAs();
+  void theFileDialogsOfferAllFilesAndAppendNothing();
+  void savesThatFailChangeNothing_data();
+  void savesThatFailChangeNothing();
+  void recentFilesThroughTheMenu();
+  void aRecentFileThatVanishedIsRemoved();
+  void commandLineOpensTheFileGiven();
+  void commandLineFileThatDoesNotOpenEndsTheProgram();
+  void commandLineTextsAndErrors_data();
+  void commandLineTextsAndErrors();
+
+ private:
+  std::filesystem::path Files() const { return m_pEnvironment->Files(); }
+  std::unique_ptr<testutil::ProgramEnvironment> m_pEnvironment;
+};
+
+void TestDocumentLifecycle::newKeepsTheValues() {
+  RunningProgram program;
+  QVERIFY(program.bStarted);
+  const auto path = WriteDocument(Files() / "pier.kvn", "Pier Client");
+  DialogScript script;
+  script.Then(DialogScript::Choose(path));
+  program.Frame().GetAction(ID_FILE_OPEN)->trigger();
+  QCOMPARE(program.Title(), QStringLiteral("pier.kvn - Korvane"));
+
+  // Edited from the dialogs, as the user would.
+  script.Then(testutil::ModalDialogAnswerer::TypeAndPress({{IDC_CLIENT, QStringLiteral("Acme Steel")}}, IDOK))
+      .Then(testutil::ModalDialogAnswerer::TypeAndPress({{IDC_SIDE_B, QStringLiteral("33")}}, IDOK))
+      .Then(DialogScript::Press(QMessageBox::No));
+  program.Frame().GetAction(ID_INPUT_PROJECT_INFO)->trigger();
+  program.Frame().GetAction(ID_INPUT_PLATE)->trigger();
+  program.Frame().GetAction(ID_FILE_NEW)->trigger();
+  QVERIFY(script.Done());
+  QCOMPARE(script.Texts(), QStringList{QStringLiteral("Save changes to pier.kvn?")});
+
+  CKorvaneDoc& doc = program.Doc();
+  QCOMPARE(program.Title(), QStringLiteral("Untitled - Korvane"));
+  QVERIFY(doc.GetPathName().empty());
+  QVERIFY(!doc.IsModified());
+  QCOMPARE(doc.m_strClient, std::string("Acme Steel"));
+  QCOMPARE(doc.m_fSideA, 12.5f);
+  QCOMPARE(doc.m_fSideB, 33.0f);
+  // The file is as it was.
+  QVERIFY(testutil::TempDir::Read(path).find("Pier Client") != std::string::npos);
+}
+
+void TestDocumentLifecycle::saveThenOpenGivesBackEveryValueBitForBit() {
+  RunningProgram program;
+  CKorvaneDoc& doc = program.Doc();
+  doc.m_fSideA = std::bit_cast<float>(std::uint32_t{1});  // the smallest subnormal
+  doc.m_fSideB = FLT_MAX;
+  doc.m_fThickness = -0.0f;
+  doc.m_fCorrection = 1.0f / 3.0f;
+  doc.m_fPoisson = 0.1f;
+  doc.m_strClient = "Träger & Söhne";
+  doc.m_strProject = "Level 3 \"east\" bay";
+  doc.m_strTask = "";
+  doc.m_strProjectNo = "№ 17/24";
+  doc.m_strEngineer = "K. Ito 伊藤";
+  doc.SetModifiedFlag();
+  const DocumentFileContents saved = ContentsOf(doc);
+
+  const auto path = Files() / "bay 3.kvn";
+  DialogScript script;
+  script.Then(DialogScript::Choose(path));
+  program.Frame().GetAction(ID_FILE_SAVE)->trigger();
+  QVERIFY(script.Done());
+  QCOMPARE(program.Title(), QStringLiteral("bay 3.kvn - Korvane"));
+  QVERIFY(!doc.IsModified());
+
+  // Other values in the window, then the file again.
+  ApplyContents(ContentsOf(CKorvaneDoc()), doc);
+  doc.SetModifiedFlag();
+  script.Then(DialogScript::Press(QMessageBox::No)).Then(DialogScript::Choose(path));
+  program.Frame().GetAction(ID_FILE_OPEN)->trigger();
+  QVERIFY(script.Done());
+  QCOMPARE(Bits(doc.m_fSideA), Bits(saved.fSideA));
+  QCOMPARE(Bits(doc.m_fSideB), Bits(saved.fSideB));
+  QCOMPARE(Bits(doc.m_fThickness), Bits(saved.fThickness));
+  QCOMPARE(Bits(doc.m_fCorrection), Bits(saved.fCorrection));
+  QCOMPARE(Bits(doc.m_fPoisson), Bits(saved.fPoisson));
+  QCOMPARE(doc.m_strClient, saved.strClient);
+  QCOMPARE(doc.m_strProject, saved.strProject);
+  QCOMPARE(doc.m_strTask, saved.strTask);
+  QCOMPARE(doc.m_strProjectNo, saved.strProjectNo);
+  QCOMPARE(doc.m_strEngineer, saved.strEngineer);
+  QCOMPARE(program.Title(), QStringLiteral("bay 3.kvn - Korvane"));
+  QVERIFY(!doc.IsModified());
+}
+
+void TestDocumentLifecycle::anEmptyLegacyFileLeavesTheFields() {
+  RunningProgram program;
+  CKorvaneDoc& doc = program.Doc();
+  doc.m_strClient = "Acme Steel";
+  doc.m_fThickness = 0.5f;
+  const auto path = Files() / "old panel";
+  std::ofstream(path, std::ios::binary).flush();
+  DialogScript script;
+  script.Then(DialogScript::Choose(path));
+  program.Frame().GetAction(ID_FILE_OPEN)->trigger();
+  QVERIFY(script.Done());
+  QCOMPARE(program.Title(), QStringLiteral("old panel - Korvane"));
+  QCOMPARE(doc.m_strClient, std::string("Acme Steel"));
+  QCOMPARE(doc.m_fThickness, 0.5f);
+  QVERIFY(!doc.IsModified());
+  QCOMPARE(doc.GetPathName(), path);
+}
+
+void TestDocumentLifecycle::filesThatDoNotOpenChangeNothing_data() {
+  QTest::addColumn<QString>("strName");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("strReason");
+  QTest::newRow("a letter") << "letter.txt" << QByteArray("Dear Sir,\n") << "it is not a Korvane document";
+  QTest::newRow("another program's JSON") << "settings.json" << QByteArray(R"({"theme": "dark"})")
+                                          << "it is not a Korvane document";
+  QTest::newRow("a newer version") << "future.kvn"
+                                   << QByteArray(R"({"format": "korvane-document", "version": 2})")
+                                   << "saved by a newer version of Korvane (format version 2";
+  QTest::newRow("too large to read") << "huge.kvn" << QByteArray(1024 * 1024 + 1, ' ') << "it is larger than 1 MiB";
+}
+
+void TestDocumentLifecycle::filesThatDoNotOpenChangeNothing() {
+  QFETCH(QString, strName);
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, strReason);
+  RunningProgram program;
+  CKorvaneDoc& doc = program.Doc();
+  const auto current = WriteDocument(Files() / "current.kvn", "Current Client");
+  DialogScript script;
+  script.Then(DialogScript::Choose(current));
+  program.Frame().GetAction(ID_FILE_OPEN)->trigger();
+  doc.m_strProject = "edited";
+  doc.SetModifiedFlag();
+
+  const auto path = Files() / strName.toStdString();
+  std::ofstream(path, std::ios::binary) << bytes.toStdString();
+  script.Clear();
+  script.Then(DialogScript::Press(QMessageBox::No))
+      .Then(DialogScript::Choose(path))
+      .Then(DialogScript::Press(QMessageBox::Ok));
+  program.Frame().GetAction(ID_FILE_OPEN)->trigger();
+  QVERIFY(script.Done());
+  QCOMPARE(script.Texts().size(), 2);
+  const QString strMessage = script.Texts().at(1);
+  QVERIFY2(strMessage.contains(Q(path)) && strMessage.contains(strReason), qPrintable(strMessage));
+  QCOMPARE(program.Title(), QStringLiteral("current.kvn - Korvane"));
+  QCOMPARE(doc.GetPathName(), current);
+  QCOMPARE(doc.m_strProject, std::string("edited"));
+  QCOMPARE(doc.m_strClient, std::string("Current Client"));
+  QVERIFY(doc.IsModified());
+  QCOMPARE(program.app.GetRecentFiles().List().Entries(), std::vector<std::string>{current.string()});
+}
+
+void TestDocumentLifecycle::savePrompt_data() {
+  QTest::addColumn<Command>("command");
+  QTest::addColumn<bool>("bModified");
+  QTest::addColumn<QMessageBox::StandardButton>("answer");
+  const struct {
+    const char* pszName;
+    Command command;
+  } commands[] = {{"New", Command::New},
+                  {"Open", Command::Open},
+                  {"recent file", Command::RecentFile},
+                  {"Exit", Command::Exit},
+                  {"close box", Command::CloseBox}};
+  for (const auto& command : commands) {
+    QTest::addRow("%s, unmodified", command.pszName) << command.command << false << QMessageBox::NoButton;
+    QTest::addRow("%s, Yes", command.pszName) << command.command << true << QMessageBox::Yes;
+    QTest::addRow("%s, No", command.pszName) << command.command << true << QMessageBox::No;
+    QTest::addRow("%s, Cancel", command.pszName) << command.command << true << QMessageBox::Cancel;
+  }
+}
+
+void TestDocumentLifecycle::savePrompt() {
+  QFETCH(Command, command);
+  QFETCH(bool, bModified);
+  QFETCH(QMessageBox::StandardButton, answer);
+  RunningProgram program;
+  CMainFrame& frame = program.Frame();
+  CKorvaneDoc& doc = program.Doc();
+  const auto other = WriteDocument(Files() / "other.kvn", "Other Client");
+  const auto saved = Files() / "saved.kvn";
+  // The other file among the recent ones, the document untitled again.
+  DialogScript script;
+  script.Then(DialogScript::Choose(other));
+  frame.GetAction(ID_FILE_OPEN)->trigger();
+  frame.GetAction(ID_FILE_NEW)->trigger();
+  QVERIFY(script.Done());
+  script.Clear();
+  doc.m_strClient = "Edited";
+  doc.SetModifiedFlag(bModified);
+
+  if (bModified) script.Then(DialogScript::Press(answer));
+  if (answer == QMessageBox::Yes) script.Then(DialogScript::Choose(saved));
+  const bool bGoesOn = answer != QMessageBox::Cancel;
+  if (command == Command::Open && bGoesOn) script.Then(DialogScript::Choose(other));
+  switch (command) {
+    case Command::New: frame.GetAction(ID_FILE_NEW)->trigger(); break;
+    case Command::Open: frame.GetAction(ID_FILE_OPEN)->trigger(); break;
+    case Command::RecentFile: frame.GetAction(ID_FILE_MRU_FILE1)->trigger(); break;
+    case Command::Exit: frame.GetAction(ID_APP_EXIT)->trigger(); break;
+    case Command::CloseBox: frame.close(); break;
+  }
+  QVERIFY(script.Done());
+  QCOMPARE(script.Texts(), bModified ? QStringList{QStringLiteral("Save changes to Untitled?")} : QStringList());
+  QStringList captions;
+  if (bModified) captions << QStringLiteral("Korvane");
+  if (answer == QMessageBox::Yes) captions << QStringLiteral("Save As");
+  if (command == Command::Open && bGoesOn) captions << QStringLiteral("Open");
+  QCOMPARE(script.Captions(), captions);
+  // Yes saves first, under a name the user chooses.
+  QCOMPARE(std::filesystem::exists(saved), answer == QMessageBox::Yes);
+  if (answer == QMessageBox::Yes) QVERIFY(testutil::TempDir::Read(saved).find("Edited") != std::string::npos);
+
+  if (!bGoesOn) {
+    QVERIFY(frame.isVisible());
+    QCOMPARE(program.Title(), QStringLiteral("Untitled - Korvane"));
+    QCOMPARE(doc.m_strClient, std::string("Edited"));
+    QVERIFY(doc.IsModified());
+    return;
+  }
+  switch (command) {
+    case Command::New:
+      QCOMPARE(program.Title(), QStringLiteral("Untitled - Korvane"));
+      QCOMPARE(doc.m_strClient, std::string("Edited"));
+      QVERIFY(!doc.IsModified());
+      break;
+    case Command::Open:
+    case Command::RecentFile:
+      QCOMPARE(program.Title(), QStringLiteral("other.kvn - Korvane"));
+      QCOMPARE(doc.m_strClient, std::string("Other Client"));
+      QVERIFY(!doc.IsModified());
+      break;
+    case Command::Exit:
+    case Command::CloseBox:
+      QVERIFY(!frame.isVisible());
+      break;
+  }
+}
+
+void TestDocumentLifecycle::saveOnAnUntitledDocumentIsSaveAs() {
+  RunningProgram program;
+  CMainFrame& frame = program.Frame();
+  DialogScript script;
+  script.Then(DialogScript::Cancel());
+  frame.GetAction(ID_FILE_SAVE)->trigger();
+  QCOMPARE(script.Captions(), QStringList{QStringLiteral("Save As")});
+  QCOMPARE(program.Title(), QStringLiteral("Untitled - Korvane"));
+
+  // Saved once, Save writes the same file without asking; Save As asks again.
+  const auto first = Files() / "first.kvn";
+  const auto second = Files() / "second.kvn";
+  script.Then(DialogScript::Choose(first));
+  frame.GetAction(ID_FILE_SAVE)->trigger();
+  program.Doc().m_strTask = "Level 2";
+  program.Doc().SetModifiedFlag();
+  frame.GetAction(ID_FILE_SAVE)->trigger();
+  QVERIFY(testutil::TempDir::Read(first).find("Level 2") != std::string::npos);
+  script.Then(DialogScript::Choose(second));
+  QTest::mouseClick(qobject_cast<QWidget*>(frame.GetToolBar()->widgetForAction(frame.GetAction(ID_FILE_SAVE))),
+                    Qt::LeftButton);
+  frame.GetAction(ID_FILE_SAVE_AS)->trigger();
+  QVERIFY(script.Done());
+  QCOMPARE(script.Captions(), (QStringList{"Save As", "Save As", "Save As"}));
+  QCOMPARE(program.Title(), QStringLiteral("second.kvn - Korvane"));
+  QCOMPARE(testutil::TempDir::Read(second), testutil::TempDir::Read(first));
+}
+
+void TestDocumentLifecycle::theFileDialogsOfferAllFilesAndAppendNothing() {
+  RunningProgram program;
+  CMainFrame& frame = program.Frame();
+  DialogScript script;
+  QStringList filters;
+  QString strSuffix = QStringLiteral("unset");
+  QString strOffered;
+  const auto look = [&](QDialog& dialog) {
+    auto& files = static_cast<QFileDialog&>(dialog);
+    filters << files.nameFilters();
+    strSuffix = files.defaultSuffix();
+    if (files.acceptMode() == QFileDialog::AcceptSave) strOffered = files.selectedFiles().value(0);
+  };
+  const auto plain = Files() / "panel without extension";
+  script.Then(DialogScript::Inspect(look, DialogScript::Choose(plain)));
+  frame.GetAction(ID_FILE_SAVE_AS)->trigger();
+  QVERIFY(script.Done());
+  QCOMPARE(filters, QStringList{QStringLiteral("All files (*)")});
+  QCOMPARE(strSuffix, QString());
+  QCOMPARE(QFileInfo(strOffered).fileName(), QStringLiteral("Untitled.kvn"));
+  // The name as typed.
+  QVERIFY(std::filesystem::exists(plain));
+  QCOMPARE(program.Title(), QStringLiteral("panel without extension - Korvane"));
+
+  filters.clear();
+  script.Then(DialogScript::Inspect(look, DialogScript::Choose(plain)));
+  frame.GetAction(ID_FILE_OPEN)->trigger();
+  QVERIFY(script.Done());
+  QCOMPARE(filters, QStringList{QStringLiteral("All files (*)")});
+  QCOMPARE(script.Captions().last(), QStringLiteral("Open"));
+  // Save As offers the document's own file once it has one.
+  script.Then(DialogScript::Inspect(look, DialogScript::Cancel()));
+  frame.GetAction(ID_FILE_SAVE_AS)->trigger();
+  QCOMPARE(strOffered, Q(plain));
+}
+
+void TestDocumentLifecycle::savesThatFailChangeNothing_data() {
+  QTest::addColumn<QString>("strCase");
+  QTest::newRow("read-only folder") << "read-only folder";
+  QTest::newRow("full disk") << "full disk";
+  QTest::newRow("target is a folder") << "target is a folder";
+}
+
+void TestDocumentLifecycle::savesThatFailChangeNothing() {
+  QFETCH(QString, strCase);
+  RunningProgram program;
+  CMainFrame& frame = program.Frame();
+  CKorvaneDoc& doc = program.Doc();
+  const auto path = WriteDocument(Files() / "panel.kvn", "Old Client");
+  const std::string strOld = testutil::TempDir::Read(path);
+  DialogScript script;
+  script.Then(DialogScript::Choose(path));
+  frame.GetAction(ID_FILE_OPEN)->trigger();
+  doc.m_strClient = "New Client";
+  doc.SetModifiedFlag();
+  script.Clear();
+
+  std::filesystem::path target = path;
+  QString strReason;
+  if (strCase == QLatin1String("read-only folder")) {
+    // Permission bits do not stop root; /proc takes no new files from anyone.
+    // (Not /proc itself: a file dialog showing it as root reads /proc/kmsg,
+    // which waits for the kernel's next message.)
+    target = "/proc/self/fdinfo/panel.kvn";
+    script.Then(DialogScript::Choose(target)).Then(DialogScript::Press(QMessageBox::Ok));
+    frame.GetAction(ID_FILE_SAVE_AS)->trigger();
+  } else if (strCase == QLatin1String("full disk")) {
+    // A file size limit makes the write fail partway, as a full disk does.
+    struct rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit tiny = saved;
+    tiny.rlim_cur = 64;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    script.Then(DialogScript::Press(QMessageBox::Ok));
+    frame.GetAction(ID_FILE_SAVE)->trigger();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    strReason = QStringLiteral("File too large");
+  } else {
+    // The file gave way to a folder since it was opened; saved by its key.
+    frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    std::filesystem::rename(path, Files() / "moved.kvn");
+    std::filesystem::create_directory(path);
+    script.Then(DialogScript::Press(QMessageBox::Ok));
+    QTest::keySequence(frame.GetActiveView(), QKeySequence(QStringLiteral("Ctrl+S")));
+    strReason = QStringLiteral("it is a folder");
+  }
+  QVERIFY(script.Done());
+  QCOMPARE(script.Texts().size(), 1);
+  const QString strMessage = script.Texts().front();
+  QVERIFY2(strMessage.startsWith(QStringLiteral("Could not save \"%1\": ").arg(Q(target))), qPrintable(strMessage));
+  QVERIFY2(strMessage.contains(strReason), qPrintable(strMessage));
+  QVERIFY(doc.IsModified());
+  QCOMPARE(doc.GetPathName(), path);
+  QCOMPARE(program.Title(), QStringLiteral("panel.kvn - Korvane"));
+  QCOMPARE(doc.m_strClient, std::string("New Client"));
+  const auto old = std::filesystem::is_regular_file(path) ? path : Files() / "moved.kvn";
+  QCOMPARE(testutil::TempDir::Read(old), strOld);
+  // Nothing left beside it.
+  std::size_t nEntries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Files())) ++nEntries;
+  QCOMPARE(nEntries, std::size_t{strCase == QLatin1String("target is a folder") ? 2u : 1u});
+}
+
+void TestDocumentLifecycle::recentFilesThroughTheMenu() {
+  std::vector<std::filesystem::path> paths;
+  for (const char* pszName : {"a.kvn", "b.kvn", "c.kvn", "d.kvn", "e & f.kvn"})
+    paths.push_back(WriteDocument(Files() / pszName, pszName));
+  const QString strFolder = Q(Files());
+  const auto item = [&](int n, const char* pszName) { return QStringLiteral("&%1 %2/%3").arg(n).arg(strFolder, pszName); };
+  {
+    RunningProgram program;
+    CMainFrame& frame = program.Frame();
+    QCOMPARE(RecentItems(frame), QStringList{QStringLiteral("Recent File")});
+    QVERIFY(!frame.GetAction(ID_FILE_MRU_FILE1)->isEnabled());
+
+    DialogScript script;
+    for (const auto& path : paths) {
+      script.Then(DialogScript::Choose(path));
+      frame.GetAction(ID_FILE_OPEN)->trigger();
+    }
+    QVERIFY(script.Done());
+    // Four at most, the latest first; an ampersand in a name stays one.
+    QCOMPARE(RecentItems(frame), (QStringList{item(1, "e && f.kvn"), item(2, "d.kvn"), item(3, "c.kvn"), item(4, "b.kvn")}));
+    for (int i = 0; i < 4; ++i) QVERIFY(frame.GetAction(ID_FILE_MRU_FILE1 + i)->isEnabled());
+
+    // Choosing one opens it and moves it to the front.
+    frame.GetAction(ID_FILE_MRU_FILE1 + 2)->trigger();
+    QCOMPARE(program.Title(), QStringLiteral("c.kvn - Korvane"));
+    QCOMPARE(program.Doc().m_strClient, std::string("c.kvn"));
+    QCOMPARE(RecentItems(frame), (QStringList{item(1, "c.kvn"), item(2, "e && f.kvn"), item(3, "d.kvn"), item(4, "b.kvn")}));
+
+    // Saving puts a file at the front too.
+    script.Then(DialogScript::Choose(Files() / "g.kvn"));
+    frame.GetAction(ID_FILE_SAVE_AS)->trigger();
+    QCOMPARE(RecentItems(frame), (QStringList{item(1, "g.kvn"), item(2, "c.kvn"), item(3, "e && f.kvn"), item(4, "d.kvn")}));
+    frame.GetAction(ID_FILE_MRU_FILE1 + 1)->trigger();
+    frame.GetAction(ID_FILE_SAVE)->trigger();
+    QCOMPARE(RecentItems(frame), (QStringList{item(1, "c.kvn"), item(2, "g.kvn"), item(3, "e && f.kvn"), item(4, "d.kvn")}));
+    QVERIFY(script.Done());
+  }
+  // The next start has them, and their numbers choose them.
+  RunningProgram again;
+  CMainFrame& frame = again.Frame();
+  QCOMPARE(RecentItems(frame), (QStringList{item(1, "c.kvn"), item(2, "g.kvn"), item(3, "e && f.kvn"), item(4, "d.kvn")}));
+  QMenu* pMenu = frame.GetPopupMenu(0);
+  pMenu->popup(frame.mapToGlobal(QPoint(10, 10)));
+  QVERIFY(QTest::qWaitForWindowExposed(pMenu));
+  QTest::keyClick(pMenu, Qt::Key_3);
+  QTRY_COMPARE(again.Title(), QStringLiteral("e & f.kvn - Korvane"));
+}
+
+void TestDocumentLifecycle::aRecentFileThatVanishedIsRemoved() {
+  const auto kept = WriteDocument(Files() / "kept.kvn", "Kept");
+  const auto gone = WriteDocument(Files() / "gone.kvn", "Gone");
+  RunningProgram program;
+  CMainFrame& frame = program.Frame();
+  DialogScript script;
+  script.Then(DialogScript::Choose(kept)).Then(DialogScript::Choose(gone));
+  frame.GetAction(ID_FILE_OPEN)->trigger();
+  frame.GetAction(ID_FILE_OPEN)->trigger();
+  frame.GetAction(ID_FILE_NEW)->trigger();
+  std::filesystem::remove(gone);
+
+  script.Clear();
+  script.Then(DialogScript::Press(QMessageBox::Ok));
+  frame.GetAction(ID_FILE_MRU_FILE1)->trigger();
+  QVERIFY(script.Done());
+  QCOMPARE(script.Texts(), QStringList{QStringLiteral("Could not open \"%1\": No such file or directory.").arg(Q(gone))});
+  QCOMPARE(program.Title(), QStringLiteral("Untitled - Korvane"));
+  QCOMPARE(RecentItems(frame), QStringList{QStringLiteral("&1 %1").arg(Q(kept))});
+  QVERIFY(!frame.GetAction(ID_FILE_MRU_FILE1 + 1)->isEnabled());
+
+  // The last one gone too: the grey placeholder again.
+  std::filesystem::remove(kept);
+  script.Then(DialogScript::Press(QMessageBox::Ok));
+  frame.GetAction(ID_FILE_MRU_FILE1)->trigger();
+  QCOMPARE(RecentItems(frame), QStringList{QStringLiteral("Recent File")});
+  QVERIFY(!frame.GetAction(ID_FILE_MRU_FILE1)->isEnabled());
+  QVERIFY(platform::LoadRecentFileList().IsEmpty());
+}
+
+void TestDocumentLifecycle::commandLineOpensTheFileGiven() {
+  {
+    RunningProgram program;
+    QVERIFY(program.bStarted);
+    QVERIFY(program.Frame().isVisible());
+    QCOMPARE(program.Title(), QStringLiteral("Untitled - Korvane"));
+  }
+  const auto path = WriteDocument(Files() / "from the shell.kvn", "Shell Client");
+  // As the shell passes it: relative to the folder the program starts in.
+  const QString strPrevious = QDir::currentPath();
+  QDir::setCurrent(Q(Files()));
+  RunningProgram program(QStringLiteral("from the shell.kvn"));
+  QDir::setCurrent(strPrevious);
+  QVERIFY(program.bStarted);
+  QVERIFY(program.Frame().isVisible());
+  QCOMPARE(program.Title(), QStringLiteral("from the shell.kvn - Korvane"));
+  QCOMPARE(program.Doc().m_strClient, std::string("Shell Client"));
+  QCOMPARE(program.Doc().GetPathName(), path);
+  QVERIFY(!program.Doc().IsModified());
+  QCOMPARE(RecentItems(program.Frame()), QStringList{QStringLiteral("&1 %1").arg(Q(path))});
+}
+
+void TestDocumentLifecycle::commandLineFileThatDoesNotOpenEndsTheProgram() {
+  const auto missing = Files() / "missing.kvn";
+  DialogScript script;
+  script.Then(DialogScript::Press(QMessageBox::Ok));
+  RunningProgram program(Q(missing));
+  QVERIFY(!program.bStarted);
+  QVERIFY(script.Done());
+  QCOMPARE(script.Texts(), QStringList{QStringLiteral("Could not open \"%1\": No such file or directory.").arg(Q(missing))});
+  for (const QWidget* pWindow : QApplication::topLevelWidgets()) QVERIFY(!pWindow->isVisible());
+  QVERIFY(platform::LoadRecentFileList().IsEmpty());
+}
+
+void TestDocumentLifecycle::commandLineTextsAndErrors_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<int>("nExitCode");
+  QTest::addColumn<QString>("strStdout");
+  QTest::addColumn<QString>("strStderr");
+  QTest::newRow("--version") << QStringList{"--version"} << 0 << "Korvane 1.0.0.1\n" << "";
+  QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: " << "";
+  QTest::newRow("two files") << QStringList{"a.kvn", "b.kvn"} << 2 << ""
+                             << "korvane: only one document can be opened at a time\n";
+  QTest::newRow("unknown option") << QStringList{"--colour", "red"} << 2 << "" << "korvane: Unknown option 'colour'.\n";
+  QTest::newRow("--results without --batch") << QStringList{"--results", "r.csv"} << 2 << ""
+                                             << "korvane: --results goes with --batch\n";
+}
+
+void TestDocumentLifecycle::commandLineTextsAndErrors() {
+  QFETCH(QStringList, arguments);
+  QFETCH(int, nExitCode);
+  QFETCH(QString, strStdout);
+  QFETCH(QString, strStderr);
+  QProcess process;
+  process.start(QStringLiteral(KORVANE_EXECUTABLE), arguments);
+  QVERIFY(process.waitForFinished(30000));
+  QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(process.exitCode(), nExitCode);
+  const QString strOut = QString::fromLocal8Bit(process.readAllStandardOutput());
+  const QString strErr = QString::fromLocal8Bit(process.readAllStandardError());
+  if (strStdout.isEmpty()) {
+    QVERIFY2(strOut.isEmpty(), qPrintable(strOut));
+  } else {
+    QVERIFY2(strOut.startsWith(strStdout), qPrintable(strOut));
+  }
+  // Qt may warn about the session first.
+  QVERIFY2(strErr.contains(strStderr), qPrintable(strErr));
+  if (arguments.front() == QLatin1String("--help"))
+    for (const char* pszText : {"[FILE]", "--version", "--export <OUT>", "--batch <PANELS>"})
+      QVERIFY2(strOut.contains(QLatin1String(pszText)), pszText);
+}
+
+QTEST_MAIN(TestDocumentLifecycle)
+#include "document_lifecycle_test.moc"
