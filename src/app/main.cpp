@@ -2,6 +2,7 @@
 // version, the sheet written to a file, or a batch run.
 
 #include <QCoreApplication>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/batch_command.h"
@@ -11,8 +12,14 @@
 
 int main(int argc, char** argv) {
   // Texts and files need no display: offscreen unless told otherwise, so
-  // that they work over ssh and in scripts.
-  if (NeedsNoDisplay(argc, argv) && std::getenv("QT_QPA_PLATFORM") == nullptr)
+  // that they work over ssh and in scripts. Without any display at all the
+  // command line is still read, so that a mistyped option gets its message.
+  const auto isSet = [](const char* pszName) {
+    const char* psz = std::getenv(pszName);
+    return psz != nullptr && *psz != '\0';
+  };
+  const bool bNoDisplay = !isSet("QT_QPA_PLATFORM") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY");
+  if ((NeedsNoDisplay(argc, argv) || bNoDisplay) && !isSet("QT_QPA_PLATFORM"))
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
   CKorvaneApp app(argc, argv);
@@ -25,6 +32,12 @@ int main(int argc, char** argv) {
     case StartupCommand::Action::Batch:
       return RunBatchCommand(QCoreApplication::arguments());
     case StartupCommand::Action::OpenWindow:
+      if (bNoDisplay) {
+        std::fputs("korvane: there is no display to show the window on; "
+                   "korvane --export FILE writes the sheet without one\n",
+                   stderr);
+        return 2;
+      }
       break;
   }
   if (!app.InitInstance(command.strFile)) return 1;

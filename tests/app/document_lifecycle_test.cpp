@@ -80,6 +80,8 @@ class TestDocumentLifecycle : public QObject {
   void commandLineFileThatDoesNotOpenEndsTheProgram();
   void commandLineTextsAndErrors_data();
   void commandLineTextsAndErrors();
+  void commandLineWithoutADisplay_data();
+  void commandLineWithoutADisplay();
 
  private:
   std::filesystem::path Files() const { return m_pEnvironment->Files(); }
@@ -592,6 +594,33 @@ void TestDocumentLifecycle::commandLineTextsAndErrors() {
   if (arguments.front() == QLatin1String("--help"))
     for (const char* pszText : {"[FILE]", "--version", "--export <OUT>", "--batch <PANELS>"})
       QVERIFY2(strOut.contains(QLatin1String(pszText)), pszText);
+}
+
+// Over ssh or in a script there is no display: the command line is still
+// read, and asking for the window says why there is none.
+void TestDocumentLifecycle::commandLineWithoutADisplay_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<int>("nExitCode");
+  QTest::addColumn<QString>("strStderr");
+  QTest::newRow("the window") << QStringList{} << 2 << "korvane: there is no display to show the window on";
+  QTest::newRow("unknown option") << QStringList{"--colour", "red"} << 2 << "korvane: Unknown option 'colour'.";
+  QTest::newRow("--version") << QStringList{"--version"} << 0 << "";
+}
+
+void TestDocumentLifecycle::commandLineWithoutADisplay() {
+  QFETCH(QStringList, arguments);
+  QFETCH(int, nExitCode);
+  QFETCH(QString, strStderr);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* pszName : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QLatin1String(pszName));
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(QStringLiteral(KORVANE_EXECUTABLE), arguments);
+  QVERIFY(process.waitForFinished(30000));
+  QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(process.exitCode(), nExitCode);
+  const QString strErr = QString::fromLocal8Bit(process.readAllStandardError());
+  QVERIFY2(strErr.contains(strStderr), qPrintable(strErr));
 }
 
 QTEST_MAIN(TestDocumentLifecycle)
