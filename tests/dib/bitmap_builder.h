@@ -14,7 +14,7 @@
 
 namespace testutil {
 
-struct BitmapSpec {
+struct BitmapShape {
   std::uint32_t nHeaderSize = 40;
   std::int32_t nWidth = 4;
   std::int32_t nHeight = 2;
@@ -25,39 +25,39 @@ struct BitmapSpec {
   std::size_t nPixelBytes = 8;      ///< pixel bytes actually stored
 };
 
-inline platform::BITMAPINFOHEADER HeaderOf(const BitmapSpec& spec) {
+inline platform::BITMAPINFOHEADER HeaderOf(const BitmapShape& shape) {
   platform::BITMAPINFOHEADER header{};
-  header.biSize = spec.nHeaderSize;
-  header.biWidth = spec.nWidth;
-  header.biHeight = spec.nHeight;
+  header.biSize = shape.nHeaderSize;
+  header.biWidth = shape.nWidth;
+  header.biHeight = shape.nHeight;
   header.biPlanes = 1;
-  header.biBitCount = spec.nBitCount;
-  header.biSizeImage = spec.nSizeImage;
+  header.biBitCount = shape.nBitCount;
+  header.biSizeImage = shape.nSizeImage;
   header.biXPelsPerMeter = header.biYPelsPerMeter = 3780;
-  header.biClrUsed = spec.nClrUsed;
+  header.biClrUsed = shape.nClrUsed;
   return header;
 }
 
 /// Header, colour table (entry i: blue i, green 2i, red 3i, low bytes) and
 /// pixels (byte i is i), as bytes.
-inline std::vector<std::uint8_t> PackedBytes(const BitmapSpec& spec) {
-  const platform::BITMAPINFOHEADER header = HeaderOf(spec);
+inline std::vector<std::uint8_t> PackedBytes(const BitmapShape& shape) {
+  const platform::BITMAPINFOHEADER header = HeaderOf(shape);
   std::vector<std::uint8_t> bytes(sizeof header);
   std::memcpy(bytes.data(), &header, sizeof header);
-  for (std::size_t i = 0; i < spec.nColorEntries; ++i) {
+  for (std::size_t i = 0; i < shape.nColorEntries; ++i) {
     bytes.push_back(static_cast<std::uint8_t>(i));
     bytes.push_back(static_cast<std::uint8_t>(2 * i));
     bytes.push_back(static_cast<std::uint8_t>(3 * i));
     bytes.push_back(0);
   }
-  for (std::size_t i = 0; i < spec.nPixelBytes; ++i) bytes.push_back(static_cast<std::uint8_t>(i));
+  for (std::size_t i = 0; i < shape.nPixelBytes; ++i) bytes.push_back(static_cast<std::uint8_t>(i));
   return bytes;
 }
 
 /// The same, in 4-byte aligned memory, as bitmap resources are.
 class PackedBitmap {
  public:
-  explicit PackedBitmap(const BitmapSpec& spec) : PackedBitmap(PackedBytes(spec)) {}
+  explicit PackedBitmap(const BitmapShape& shape) : PackedBitmap(PackedBytes(shape)) {}
   explicit PackedBitmap(const std::vector<std::uint8_t>& bytes)
       : m_words((bytes.size() + 3) / 4), m_nSize(bytes.size()) {
     std::memcpy(m_words.data(), bytes.data(), bytes.size());
@@ -86,9 +86,9 @@ inline std::uint32_t GetLe32(const std::vector<std::uint8_t>& bytes, std::size_t
 
 /// A BMP file: the 14-byte file header, then the packed bitmap with nGap
 /// bytes between its colour table and its pixels.
-inline std::vector<std::uint8_t> BmpFile(const BitmapSpec& spec, std::size_t nGap = 0) {
-  std::vector<std::uint8_t> packed = PackedBytes(spec);
-  const std::size_t nTable = 40 + 4 * spec.nColorEntries;
+inline std::vector<std::uint8_t> BmpFile(const BitmapShape& shape, std::size_t nGap = 0) {
+  std::vector<std::uint8_t> packed = PackedBytes(shape);
+  const std::size_t nTable = 40 + 4 * shape.nColorEntries;
   std::vector<std::uint8_t> file(14, 0);
   file[0] = 'B';
   file[1] = 'M';

@@ -22,7 +22,7 @@
 
 namespace {
 
-using testutil::BitmapSpec;
+using testutil::BitmapShape;
 using testutil::BmpFile;
 using testutil::MessageCapture;
 using testutil::PutLe16;
@@ -137,7 +137,7 @@ void ExpectEmpty(const CDib& dib) {
 }
 
 // 4 x 2 at 8 bits: 256 colours, 8 pixel bytes.
-BitmapSpec Base() { return BitmapSpec{}; }
+BitmapShape Base() { return BitmapShape{}; }
 
 Bytes BaseFile() { return BmpFile(Base()); }
 
@@ -218,8 +218,8 @@ TEST(DibFile, TheFileHeaderNamesThePixelOffset) {
 }
 
 TEST(DibFile, AcceptedFiles) {
-  const auto spec = [](std::int32_t nWidth, std::int32_t nHeight, std::uint16_t nBitCount) {
-    BitmapSpec s;
+  const auto shape = [](std::int32_t nWidth, std::int32_t nHeight, std::uint16_t nBitCount) {
+    BitmapShape s;
     s.nWidth = nWidth;
     s.nHeight = nHeight;
     s.nBitCount = nBitCount;
@@ -245,15 +245,15 @@ TEST(DibFile, AcceptedFiles) {
          b.insert(b.end(), 4, 0);
        }), 12, 256},
       {"biClrUsed filling the offset", With(BaseFile(), [](Bytes& b) { PutLe32(b, kClrUsed, 256); }), 8, 256},
-      {"1 bit", BmpFile(spec(9, 3, 1)), 12, 2},
-      {"4 bits", BmpFile(spec(9, 3, 4)), 24, 2},
-      {"16 bits", BmpFile(spec(3, 2, 16)), 16, 0},
-      {"24 bits", BmpFile(spec(3, 2, 24)), 24, 0},
-      {"32 bits", BmpFile(spec(3, 2, 32)), 24, 0},
-      {"top-down", BmpFile(spec(3, -2, 24)), 24, 0},
-      {"16384 wide", BmpFile(spec(16384, 1, 1)), 2048, 2},
-      {"16384 high", BmpFile(spec(1, 16384, 1)), 4 * 16384, 2},
-      {"16384 high, top-down", BmpFile(spec(1, -16384, 1)), 4 * 16384, 2},
+      {"1 bit", BmpFile(shape(9, 3, 1)), 12, 2},
+      {"4 bits", BmpFile(shape(9, 3, 4)), 24, 2},
+      {"16 bits", BmpFile(shape(3, 2, 16)), 16, 0},
+      {"24 bits", BmpFile(shape(3, 2, 24)), 24, 0},
+      {"32 bits", BmpFile(shape(3, 2, 32)), 24, 0},
+      {"top-down", BmpFile(shape(3, -2, 24)), 24, 0},
+      {"16384 wide", BmpFile(shape(16384, 1, 1)), 2048, 2},
+      {"16384 high", BmpFile(shape(1, 16384, 1)), 4 * 16384, 2},
+      {"16384 high, top-down", BmpFile(shape(1, -16384, 1)), 4 * 16384, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pszWhat);
@@ -275,13 +275,13 @@ TEST(DibFile, AcceptedFiles) {
 }
 
 TEST(DibFile, RefusedFiles) {
-  BitmapSpec sixteen = Base();
+  BitmapShape sixteen = Base();
   sixteen.nBitCount = 4;
   sixteen.nColorEntries = 16;
   const std::size_t nPixels = 14 + 40 + 1024;
   const std::size_t nLength = BaseFile().size();
   const auto wide = [](std::int32_t nWidth, std::int32_t nHeight) {
-    BitmapSpec s;
+    BitmapShape s;
     s.nWidth = nWidth;
     s.nHeight = nHeight;
     s.nBitCount = 1;
@@ -380,13 +380,13 @@ TEST(DibFile, NothingIsReadPastTheLengthTheFileHadAtTheStart) {
 
 TEST(DibFile, PicturesOverTheSizeLimitAreRefused) {
   // 16384 x 16384 at 8 bits is 256 MiB of pixels: the largest picture taken.
-  BitmapSpec spec;
-  spec.nWidth = spec.nHeight = 16384;
-  spec.nBitCount = 8;
-  spec.nClrUsed = 1;
-  spec.nColorEntries = 1;
-  spec.nPixelBytes = 0;
-  const Bytes start = BmpFile(spec);
+  BitmapShape shape;
+  shape.nWidth = shape.nHeight = 16384;
+  shape.nBitCount = 8;
+  shape.nClrUsed = 1;
+  shape.nColorEntries = 1;
+  shape.nPixelBytes = 0;
+  const Bytes start = BmpFile(shape);
   const std::uint64_t nPixels = 256u << 20;
   {
     MessageCapture messages;

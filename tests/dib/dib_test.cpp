@@ -11,7 +11,7 @@
 
 namespace {
 
-using testutil::BitmapSpec;
+using testutil::BitmapShape;
 using testutil::MessageCapture;
 using testutil::PackedBitmap;
 using testutil::PaletteSurface;
@@ -67,11 +67,11 @@ TEST(Dib, ANonZeroClrUsedWinsOverTheBitCount) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.nBitCount << " bits, biClrUsed " << c.nClrUsed);
-    BitmapSpec spec;
-    spec.nBitCount = c.nBitCount;
-    spec.nClrUsed = c.nClrUsed;
-    spec.nColorEntries = static_cast<std::size_t>(c.nEntries);
-    const PackedBitmap bitmap(spec);
+    BitmapShape shape;
+    shape.nBitCount = c.nBitCount;
+    shape.nClrUsed = c.nClrUsed;
+    shape.nColorEntries = static_cast<std::size_t>(c.nEntries);
+    const PackedBitmap bitmap(shape);
     CDib dib;
     ASSERT_TRUE(dib.AttachMemory(bitmap.Data()));
     EXPECT_EQ(dib.m_nColorEntries, c.nEntries);
@@ -107,13 +107,13 @@ TEST(Dib, ImageSizeIsComputedWhenTheHeaderGivesNone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.nWidth << " x " << c.nHeight << " at " << c.nBitCount);
-    BitmapSpec spec;
-    spec.nWidth = c.nWidth;
-    spec.nHeight = c.nHeight;
-    spec.nBitCount = c.nBitCount;
-    spec.nClrUsed = 1;  // keeps the table short whatever the bit count
-    spec.nColorEntries = 1;
-    const PackedBitmap bitmap(spec);
+    BitmapShape shape;
+    shape.nWidth = c.nWidth;
+    shape.nHeight = c.nHeight;
+    shape.nBitCount = c.nBitCount;
+    shape.nClrUsed = 1;  // keeps the table short whatever the bit count
+    shape.nColorEntries = 1;
+    const PackedBitmap bitmap(shape);
     MessageCapture messages;
     CDib dib;
     ASSERT_TRUE(dib.AttachMemory(bitmap.Data()));
@@ -123,9 +123,9 @@ TEST(Dib, ImageSizeIsComputedWhenTheHeaderGivesNone) {
 }
 
 TEST(Dib, AGivenImageSizeIsTaken) {
-  BitmapSpec spec;
-  spec.nSizeImage = 1000;
-  const PackedBitmap bitmap(spec);
+  BitmapShape shape;
+  shape.nSizeImage = 1000;
+  const PackedBitmap bitmap(shape);
   CDib dib;
   ASSERT_TRUE(dib.AttachMemory(bitmap.Data()));
   EXPECT_EQ(dib.m_nImageBytes, 1000u);
@@ -134,9 +134,9 @@ TEST(Dib, AGivenImageSizeIsTaken) {
 TEST(Dib, HeadersThatAreNotFortyBytesAreRefused) {
   for (std::uint32_t nSize : {12u, 124u, 108u, 64u, 39u, 41u, 0u, 0xFFFFFFFFu}) {
     SCOPED_TRACE(nSize);
-    BitmapSpec spec;
-    spec.nHeaderSize = nSize;
-    const PackedBitmap bitmap(spec);
+    BitmapShape shape;
+    shape.nHeaderSize = nSize;
+    const PackedBitmap bitmap(shape);
     const std::size_t nLive = platform::LiveGdiObjectCount();
     MessageCapture messages;
     CDib dib;
@@ -150,7 +150,7 @@ TEST(Dib, HeadersThatAreNotFortyBytesAreRefused) {
 TEST(Dib, LayoutsThatCannotBeHeldAreRefused) {
   const struct {
     const char* pszWhat;
-    BitmapSpec spec;
+    BitmapShape shape;
   } cases[] = {
       {"rows past 32 bits", {40, 0x7FFFFFFF, 0x7FFFFFFF, 32, 0, 1, 1, 0}},
       {"one row past 32 bits", {40, 0x7FFFFFFF, 1, 32, 0, 1, 1, 0}},
@@ -163,7 +163,7 @@ TEST(Dib, LayoutsThatCannotBeHeldAreRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pszWhat);
-    const PackedBitmap bitmap(c.spec);
+    const PackedBitmap bitmap(c.shape);
     MessageCapture messages;
     CDib dib;
     EXPECT_FALSE(dib.AttachMemory(bitmap.Data()));
@@ -181,14 +181,14 @@ TEST(Dib, NoMemoryIsRefused) {
 }
 
 TEST(Dib, AttachedMemoryIsBorrowedAndLaidOut) {
-  BitmapSpec spec;
-  spec.nWidth = 32;
-  spec.nHeight = 33;
-  spec.nBitCount = 4;
-  spec.nSizeImage = 528;
-  spec.nColorEntries = 16;
-  spec.nPixelBytes = 528;
-  const PackedBitmap bitmap(spec);
+  BitmapShape shape;
+  shape.nWidth = 32;
+  shape.nHeight = 33;
+  shape.nBitCount = 4;
+  shape.nSizeImage = 528;
+  shape.nColorEntries = 16;
+  shape.nPixelBytes = 528;
+  const PackedBitmap bitmap(shape);
   CDib dib;
   ASSERT_TRUE(dib.AttachMemory(bitmap.Data()));
   EXPECT_EQ(dib.m_pHeader, bitmap.Data());
@@ -202,20 +202,20 @@ TEST(Dib, AttachedMemoryIsBorrowedAndLaidOut) {
 }
 
 TEST(Dib, TheWidthAndTheSignedHeightAreThePixelSize) {
-  BitmapSpec spec;
-  spec.nWidth = 7;
-  spec.nHeight = -3;
-  const PackedBitmap bitmap(spec);
+  BitmapShape shape;
+  shape.nWidth = 7;
+  shape.nHeight = -3;
+  const PackedBitmap bitmap(shape);
   CDib dib;
   ASSERT_TRUE(dib.AttachMemory(bitmap.Data()));
   EXPECT_EQ(dib.GetPixelSize(), (platform::SIZE{7, -3}));
 }
 
 TEST(Dib, PaletteEntriesAreTheColourTableRedFirst) {
-  BitmapSpec spec;
-  spec.nBitCount = 4;
-  spec.nColorEntries = 16;
-  std::vector<std::uint8_t> bytes = testutil::PackedBytes(spec);
+  BitmapShape shape;
+  shape.nBitCount = 4;
+  shape.nColorEntries = 16;
+  std::vector<std::uint8_t> bytes = testutil::PackedBytes(shape);
   // Entry 4 of the standard table, dark blue: blue 0x80, green 0, red 0.
   bytes[40 + 4 * 4 + 0] = 0x80;
   bytes[40 + 4 * 4 + 1] = 0x00;
@@ -238,13 +238,13 @@ TEST(Dib, PaletteEntriesAreTheColourTableRedFirst) {
 }
 
 TEST(Dib, AttachingAgainReplacesThePaletteAndFreesNoMemory) {
-  BitmapSpec spec;
-  spec.nBitCount = 4;
-  spec.nColorEntries = 16;
-  const PackedBitmap first(spec);
-  spec.nBitCount = 1;
-  spec.nColorEntries = 2;
-  const PackedBitmap second(spec);
+  BitmapShape shape;
+  shape.nBitCount = 4;
+  shape.nColorEntries = 16;
+  const PackedBitmap first(shape);
+  shape.nBitCount = 1;
+  shape.nColorEntries = 2;
+  const PackedBitmap second(shape);
   const std::size_t nLive = platform::LiveGdiObjectCount();
   {
     CDib dib;
@@ -265,12 +265,12 @@ TEST(Dib, AttachingAgainReplacesThePaletteAndFreesNoMemory) {
 }
 
 TEST(Dib, AFailedAttachLeavesTheBitmapEmpty) {
-  BitmapSpec spec;
-  spec.nBitCount = 4;
-  spec.nColorEntries = 16;
-  const PackedBitmap good(spec);
-  spec.nHeaderSize = 12;
-  const PackedBitmap bad(spec);
+  BitmapShape shape;
+  shape.nBitCount = 4;
+  shape.nColorEntries = 16;
+  const PackedBitmap good(shape);
+  shape.nHeaderSize = 12;
+  const PackedBitmap bad(shape);
   const std::size_t nLive = platform::LiveGdiObjectCount();
   MessageCapture messages;
   CDib dib;
@@ -283,9 +283,9 @@ TEST(Dib, AFailedAttachLeavesTheBitmapEmpty) {
 }
 
 TEST(Dib, ClearDeletesThePaletteAndEmptiesEveryField) {
-  BitmapSpec spec;
-  spec.nBitCount = 8;
-  const PackedBitmap bitmap(spec);
+  BitmapShape shape;
+  shape.nBitCount = 8;
+  const PackedBitmap bitmap(shape);
   const std::size_t nLive = platform::LiveGdiObjectCount();
   CDib dib;
   ASSERT_TRUE(dib.AttachMemory(bitmap.Data()));
@@ -297,10 +297,10 @@ TEST(Dib, ClearDeletesThePaletteAndEmptiesEveryField) {
 }
 
 TEST(Dib, RealizingSelectsThePaletteWithTheCallersFlag) {
-  BitmapSpec spec;
-  spec.nBitCount = 4;
-  spec.nColorEntries = 16;
-  const PackedBitmap bitmap(spec);
+  BitmapShape shape;
+  shape.nBitCount = 4;
+  shape.nColorEntries = 16;
+  const PackedBitmap bitmap(shape);
   CDib dib;
   ASSERT_TRUE(dib.AttachMemory(bitmap.Data()));
   for (bool bForce : {false, true}) {
@@ -317,10 +317,10 @@ TEST(Dib, RealizingSelectsThePaletteWithTheCallersFlag) {
 }
 
 TEST(Dib, WithoutAPaletteRealizingLeavesTheSurfaceAlone) {
-  BitmapSpec spec;
-  spec.nBitCount = 24;
-  spec.nColorEntries = 0;
-  const PackedBitmap bitmap(spec);
+  BitmapShape shape;
+  shape.nBitCount = 24;
+  shape.nColorEntries = 0;
+  const PackedBitmap bitmap(shape);
   CDib dib;
   ASSERT_TRUE(dib.AttachMemory(bitmap.Data()));
   PaletteSurface dc;
@@ -336,12 +336,12 @@ TEST(Dib, DrawingStretchesTheWholeBitmapWithSignedExtents) {
   } kinds[] = {{4, 16}, {24, 0}};
   const platform::SIZE extents[] = {{480, -495}, {-480, 495}, {6240, -6120}, {0, 0}};
   for (const auto& kind : kinds) {
-    BitmapSpec spec;
-    spec.nWidth = 32;
-    spec.nHeight = 33;
-    spec.nBitCount = kind.nBitCount;
-    spec.nColorEntries = kind.nEntries;
-    const PackedBitmap bitmap(spec);
+    BitmapShape shape;
+    shape.nWidth = 32;
+    shape.nHeight = 33;
+    shape.nBitCount = kind.nBitCount;
+    shape.nColorEntries = kind.nEntries;
+    const PackedBitmap bitmap(shape);
     CDib dib;
     ASSERT_TRUE(dib.AttachMemory(bitmap.Data()));
     for (const platform::SIZE& extent : extents) {
@@ -378,10 +378,10 @@ TEST(Dib, DrawingStretchesTheWholeBitmapWithSignedExtents) {
 }
 
 TEST(Dib, BuildPaletteNeedsAColourTable) {
-  BitmapSpec spec;
-  spec.nBitCount = 24;
-  spec.nColorEntries = 0;
-  const PackedBitmap bitmap(spec);
+  BitmapShape shape;
+  shape.nBitCount = 24;
+  shape.nColorEntries = 0;
+  const PackedBitmap bitmap(shape);
   CDib dib;
   ASSERT_TRUE(dib.AttachMemory(bitmap.Data()));
   EXPECT_FALSE(dib.BuildPalette());
@@ -389,10 +389,10 @@ TEST(Dib, BuildPaletteNeedsAColourTable) {
 }
 
 TEST(Dib, BuildingThePaletteAgainReplacesIt) {
-  BitmapSpec spec;
-  spec.nBitCount = 1;
-  spec.nColorEntries = 2;
-  const PackedBitmap bitmap(spec);
+  BitmapShape shape;
+  shape.nBitCount = 1;
+  shape.nColorEntries = 2;
+  const PackedBitmap bitmap(shape);
   const std::size_t nLive = platform::LiveGdiObjectCount();
   CDib dib;
   ASSERT_TRUE(dib.AttachMemory(bitmap.Data()));
