@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int kPageWidth = 8000;
-constexpr int kPageHeight = 11000;
 
 platform::TextExtent MeasureInPageUnits(const platform::FontDesc& desc, std::string_view strUtf8) {
   // One pixel per page unit: the metrics come out in page units.
@@ -76,8 +74,8 @@ QByteArray SheetPdfWriter::Finish() {
 
 QImage RenderSheetImage(const CKorvaneDoc& doc, int nDpi) {
   const platform::PageMapping mapping{static_cast<double>(nDpi), static_cast<double>(nDpi), 0, 0};
-  QImage image(static_cast<int>(std::lround(mapping.ToDeviceX(kPageWidth))),
-               static_cast<int>(std::lround(mapping.ToDeviceY(kPageHeight))), QImage::Format_RGB32);
+  QImage image(static_cast<int>(std::lround(mapping.ToDeviceX(kSheetWidth))),
+               static_cast<int>(std::lround(mapping.ToDeviceY(kSheetHeight))), QImage::Format_RGB32);
   image.setDotsPerMeterX(static_cast<int>(std::lround(nDpi / 0.0254)));
   image.setDotsPerMeterY(static_cast<int>(std::lround(nDpi / 0.0254)));
   image.fill(Qt::white);
@@ -91,7 +89,7 @@ QImage RenderSheetImage(const CKorvaneDoc& doc, int nDpi) {
 
 std::string RenderSheetSvg(const CKorvaneDoc& doc) {
   SheetPictureSet pictures;
-  platform::SvgSurface dc(kPageWidth, kPageHeight, MeasureInPageUnits);
+  platform::SvgSurface dc(kSheetWidth, kSheetHeight, MeasureInPageUnits);
   DrawSheet(dc, doc, pictures.m_dibLogo, pictures.m_dibFormulation);
   return dc.Document();
 }
