@@ -21,16 +21,21 @@ constexpr std::string_view kDiameterSign = "f";
 // of the not-a-number that a square root of a negative leaves ("-nan").
 double Printable(double dValue) { return std::isnan(dValue) ? std::fabs(dValue) : dValue; }
 
+// A heading at x 900 and its underline from x 900, which the body font
+// follows: the three blocks' headings all go this way.
+void DrawHeading(Surface& dc, const SheetObjects& objects, const char* pszHeading, int y, int xUnderlineEnd,
+                 int yUnderline) {
+  dc.SelectObject(objects.fontHeading);
+  s_strScratch = FormatC("%s", pszHeading);
+  dc.TextOut(900, y, s_strScratch);
+  dc.SelectObject(objects.fontBody);
+  dc.MoveTo(900, yUnderline);
+  dc.LineTo(xUnderlineEnd, yUnderline);
+}
+
 }  // namespace
 
-void DrawInputHeading(Surface& dc, const SheetObjects& objects) {
-  dc.SelectObject(objects.fontHeading);
-  s_strScratch = FormatC("Input:");
-  dc.TextOut(900, -1700, s_strScratch);
-  dc.SelectObject(objects.fontBody);
-  dc.MoveTo(900, -1870);
-  dc.LineTo(1345, -1870);
-}
+void DrawInputHeading(Surface& dc, const SheetObjects& objects) { DrawHeading(dc, objects, "Input:", -1700, 1345, -1870); }
 
 void DrawFormulationFigure(Surface& dc, CDib& dibFormulation) {
   dibFormulation.SelectAndRealizePalette(dc, false);
@@ -62,12 +67,7 @@ void DrawInputBlock(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& obj
 
 void DrawResultsBlock(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& objects) {
   const int R = s_nBlockRow;
-  dc.SelectObject(objects.fontHeading);
-  s_strScratch = FormatC("Results:");
-  dc.TextOut(900, -(200 * R + 1300), s_strScratch);
-  dc.SelectObject(objects.fontBody);
-  dc.MoveTo(900, -(200 * R + 1470));
-  dc.LineTo(1430, -(200 * R + 1470));
+  DrawHeading(dc, objects, "Results:", -(200 * R + 1300), 1430, -(200 * R + 1470));
 
   const BraceSizing sizing =
       ComputeBraceSizing(doc.m_fSideA, doc.m_fSideB, doc.m_fThickness, doc.m_fCorrection, doc.m_fPoisson);
@@ -90,10 +90,5 @@ void DrawResultsBlock(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& o
 }
 
 void DrawFormulationHeading(Surface& dc, const SheetObjects& objects) {
-  dc.SelectObject(objects.fontHeading);
-  s_strScratch = FormatC("Formulation:");
-  dc.TextOut(900, -3900, s_strScratch);
-  dc.SelectObject(objects.fontBody);
-  dc.MoveTo(900, -4070);
-  dc.LineTo(1600, -4070);
+  DrawHeading(dc, objects, "Formulation:", -3900, 1600, -4070);
 }
