@@ -100,10 +100,7 @@ def load_script(folder):
 
 
 def run_korvane(arguments, folder):
-    # Qt warns on stderr about a missing runtime folder; give it one.
-    runtime = os.path.join(folder, "runtime")
-    os.makedirs(runtime, mode=0o700, exist_ok=True)
-    environment = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=runtime)
+    environment = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     return subprocess.run([ARGS.korvane] + arguments, cwd=folder, env=environment,
                           capture_output=True, text=True, timeout=120)
 
