@@ -273,6 +273,19 @@ std::string OutputProblem(const std::filesystem::path& path) {
   return {};
 }
 
+bool NameTheSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  struct stat stA {}, stB {};
+  const bool bA = ::stat(a.c_str(), &stA) == 0;
+  const bool bB = ::stat(b.c_str(), &stB) == 0;
+  if (bA && bB) return S_ISREG(stA.st_mode) && stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
+  if (bA || bB) return false;
+  std::error_code ec;
+  const auto Where = [&](const std::filesystem::path& path) {
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(ResolveOutput(path).path, ec), ec);
+  };
+  return Where(a) == Where(b);
+}
+
 StagedFile::StagedFile(std::filesystem::path path) : m_path(std::move(path)) {}
 
 StagedFile::StagedFile(StandardOutput) : m_path("-"), m_eKind(Kind::kStandardOutput) {}

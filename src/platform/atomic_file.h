@@ -34,6 +34,12 @@ std::string WriteFileAtomically(const std::filesystem::path& path, std::string_v
 /// not write. Empty when nothing stands in the way yet.
 std::string OutputProblem(const std::filesystem::path& path);
 
+/// Whether writing to a would overwrite b, or the other way round: the same
+/// regular file (by device and inode, so also through links or another
+/// spelling), or names that lead to the same file once it is written. Two
+/// names of one device or FIFO are not: writing into it destroys nothing.
+bool NameTheSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
 /// Standing for the process's standard output where a file would be named.
 struct StandardOutput {};
 
