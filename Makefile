@@ -7,6 +7,7 @@
 BUILD     ?= build
 SANBUILD  ?= build-san
 GENERATOR := -G Ninja
+JOBS      ?= $(shell nproc)
 
 .PHONY: run test setup build build-san clean
 
@@ -32,12 +33,16 @@ run: build
 	  $(BUILD)/korvane; \
 	fi
 
+# The window tests run three times over, so that a fault that depends on
+# timing or on the order of events shows here and not on a user's machine.
 test: build build-san
 	@status=0; \
-	echo "== tests"; \
-	ctest --test-dir $(BUILD) --output-on-failure -j2 || status=1; \
-	echo "== tests with sanitizers and fuzzing"; \
-	UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(SANBUILD) --output-on-failure -j2 || status=1; \
+	for dir in $(BUILD) $(SANBUILD); do \
+	  echo "== tests in $$dir"; \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $$dir --output-on-failure -j$(JOBS) -LE qt || status=1; \
+	  echo "== window tests in $$dir, three times over"; \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $$dir --output-on-failure -j$(JOBS) -L qt --repeat until-fail:3 || status=1; \
+	done; \
 	exit $$status
 
 clean:

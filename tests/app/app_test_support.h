@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
@@ -66,8 +67,8 @@ class DialogScript {
           m_captions << dialog.windowTitle();
           if (auto* pBox = qobject_cast<QMessageBox*>(&dialog)) m_texts << pBox->text();
           if (m_answers.empty()) {
+            m_unexpected << dialog.windowTitle();
             m_captions.last() += QStringLiteral(" (not expected)");
-            ++m_nUnexpected;
             dialog.reject();
             return;
           }
@@ -94,7 +95,8 @@ class DialogScript {
       pBox->button(button)->click();
     };
   }
-  /// Picks a file in a file dialog and accepts it.
+  /// Picks a file in a file dialog and accepts it, as a user typing its
+  /// name and pressing Enter would.
   static Answer Choose(const std::filesystem::path& path) {
     return [path](QDialog& dialog) {
       auto* pFiles = qobject_cast<QFileDialog*>(&dialog);
@@ -103,7 +105,14 @@ class DialogScript {
         dialog.reject();
         return;
       }
+      // The dialog leaves its name box alone while the box has the focus,
+      // and whether it has it yet depends on when the window system
+      // activated the dialog: take the focus away first.
+      if (QWidget* pFocus = dialog.focusWidget()) pFocus->clearFocus();
       pFiles->selectFile(Q(path));
+      auto* pName = pFiles->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!pName || pName->text() != Q(path.filename()))
+        qWarning("\"%s\" did not take the name %s", qPrintable(dialog.windowTitle()), qPrintable(Q(path)));
       dialog.accept();  // the file dialog's own, which checks the name
     };
   }
@@ -125,19 +134,31 @@ class DialogScript {
   const QStringList& Captions() const { return m_captions; }
   /// The texts of the message boxes among them.
   const QStringList& Texts() const { return m_texts; }
-  /// Every answer given, and no dialog beyond them.
-  bool Done() const { return m_answers.empty() && m_nUnexpected == 0; }
+  /// Every answer given, to a dialog that it closed, no dialog beyond them
+  /// and none open now; otherwise says which dialogs, by caption.
+  bool Done() const {
+    QStringList problems;
+    if (!m_answers.empty()) problems << QStringLiteral("%1 more dialog(s) expected").arg(m_answers.size());
+    if (!m_unexpected.isEmpty()) problems << QStringLiteral("not expected: ") + m_unexpected.join(QStringLiteral(", "));
+    if (!m_answerer.LeftOpen().isEmpty())
+      problems << QStringLiteral("left open by its answer: ") + m_answerer.LeftOpen().join(QStringLiteral(", "));
+    const QStringList open = ModalDialogAnswerer::OpenDialogs();
+    if (!open.isEmpty()) problems << QStringLiteral("still open: ") + open.join(QStringLiteral(", "));
+    for (const QString& strProblem : problems) qWarning("dialog script: %s", qPrintable(strProblem));
+    return problems.isEmpty();
+  }
   void Clear() {
     m_captions.clear();
     m_texts.clear();
-    m_nUnexpected = 0;
+    m_unexpected.clear();
+    m_answerer.Clear();
   }
 
  private:
   std::deque<Answer> m_answers;
   QStringList m_captions;
   QStringList m_texts;
-  int m_nUnexpected = 0;
+  QStringList m_unexpected;
   ModalDialogAnswerer m_answerer;
 };
 

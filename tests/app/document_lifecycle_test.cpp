@@ -18,6 +18,7 @@
 #include "app/recent_file_menu.h"
 #include "model/document_file.h"
 #include "platform/qt/recent_file_settings.h"
+#include "platform/recent_file_list.h"
 #include "sheet/korvane_view.h"
 #include "tests/app/app_test_support.h"
 #include "tests/temp_dir.h"
@@ -48,6 +49,14 @@ QStringList RecentItems(CMainFrame& frame) {
     if (pItem->statusTip() == QStringLiteral("Open this document")) items << strText;
   }
   return items;
+}
+
+// The File menu's item for recent file n, shortened as menus shorten paths
+// (how the temporary folder is named decides whether a path is shortened).
+QString MenuItem(int n, const std::filesystem::path& path) {
+  const std::string strHome = QFile::encodeName(QDir::homePath()).toStdString();
+  return QFile::decodeName(QByteArray::fromStdString(
+      platform::RecentFileMenuText(static_cast<std::size_t>(n - 1), path.string(), strHome)));
 }
 
 enum class Command { New, Open, RecentFile, Exit, CloseBox };
@@ -450,8 +459,7 @@ void TestDocumentLifecycle::recentFilesThroughTheMenu() {
   std::vector<std::filesystem::path> paths;
   for (const char* pszName : {"a.kvn", "b.kvn", "c.kvn", "d.kvn", "e & f.kvn"})
     paths.push_back(WriteDocument(Files() / pszName, pszName));
-  const QString strFolder = Q(Files());
-  const auto item = [&](int n, const char* pszName) { return QStringLiteral("&%1 %2/%3").arg(n).arg(strFolder, pszName); };
+  const auto item = [&](int n, const char* pszName) { return MenuItem(n, Files() / pszName); };
   {
     RunningProgram program;
     CMainFrame& frame = program.Frame();
@@ -465,28 +473,28 @@ void TestDocumentLifecycle::recentFilesThroughTheMenu() {
     }
     QVERIFY(script.Done());
     // Four at most, the latest first; an ampersand in a name stays one.
-    QCOMPARE(RecentItems(frame), (QStringList{item(1, "e && f.kvn"), item(2, "d.kvn"), item(3, "c.kvn"), item(4, "b.kvn")}));
+    QCOMPARE(RecentItems(frame), (QStringList{item(1, "e & f.kvn"), item(2, "d.kvn"), item(3, "c.kvn"), item(4, "b.kvn")}));
     for (int i = 0; i < 4; ++i) QVERIFY(frame.GetAction(ID_FILE_MRU_FILE1 + i)->isEnabled());
 
     // Choosing one opens it and moves it to the front.
     frame.GetAction(ID_FILE_MRU_FILE1 + 2)->trigger();
     QCOMPARE(program.Title(), QStringLiteral("c.kvn - Korvane"));
     QCOMPARE(program.Doc().m_strClient, std::string("c.kvn"));
-    QCOMPARE(RecentItems(frame), (QStringList{item(1, "c.kvn"), item(2, "e && f.kvn"), item(3, "d.kvn"), item(4, "b.kvn")}));
+    QCOMPARE(RecentItems(frame), (QStringList{item(1, "c.kvn"), item(2, "e & f.kvn"), item(3, "d.kvn"), item(4, "b.kvn")}));
 
     // Saving puts a file at the front too.
     script.Then(DialogScript::Choose(Files() / "g.kvn"));
     frame.GetAction(ID_FILE_SAVE_AS)->trigger();
-    QCOMPARE(RecentItems(frame), (QStringList{item(1, "g.kvn"), item(2, "c.kvn"), item(3, "e && f.kvn"), item(4, "d.kvn")}));
+    QCOMPARE(RecentItems(frame), (QStringList{item(1, "g.kvn"), item(2, "c.kvn"), item(3, "e & f.kvn"), item(4, "d.kvn")}));
     frame.GetAction(ID_FILE_MRU_FILE1 + 1)->trigger();
     frame.GetAction(ID_FILE_SAVE)->trigger();
-    QCOMPARE(RecentItems(frame), (QStringList{item(1, "c.kvn"), item(2, "g.kvn"), item(3, "e && f.kvn"), item(4, "d.kvn")}));
+    QCOMPARE(RecentItems(frame), (QStringList{item(1, "c.kvn"), item(2, "g.kvn"), item(3, "e & f.kvn"), item(4, "d.kvn")}));
     QVERIFY(script.Done());
   }
   // The next start has them, and their numbers choose them.
   RunningProgram again;
   CMainFrame& frame = again.Frame();
-  QCOMPARE(RecentItems(frame), (QStringList{item(1, "c.kvn"), item(2, "g.kvn"), item(3, "e && f.kvn"), item(4, "d.kvn")}));
+  QCOMPARE(RecentItems(frame), (QStringList{item(1, "c.kvn"), item(2, "g.kvn"), item(3, "e & f.kvn"), item(4, "d.kvn")}));
   QMenu* pMenu = frame.GetPopupMenu(0);
   pMenu->popup(frame.mapToGlobal(QPoint(10, 10)));
   QVERIFY(QTest::qWaitForWindowExposed(pMenu));
@@ -512,7 +520,7 @@ void TestDocumentLifecycle::aRecentFileThatVanishedIsRemoved() {
   QVERIFY(script.Done());
   QCOMPARE(script.Texts(), QStringList{QStringLiteral("Could not open \"%1\": No such file or directory.").arg(Q(gone))});
   QCOMPARE(program.Title(), QStringLiteral("Untitled - Korvane"));
-  QCOMPARE(RecentItems(frame), QStringList{QStringLiteral("&1 %1").arg(Q(kept))});
+  QCOMPARE(RecentItems(frame), QStringList{MenuItem(1, kept)});
   QVERIFY(!frame.GetAction(ID_FILE_MRU_FILE1 + 1)->isEnabled());
 
   // The last one gone too: the grey placeholder again.
@@ -543,7 +551,7 @@ void TestDocumentLifecycle::commandLineOpensTheFileGiven() {
   QCOMPARE(program.Doc().m_strClient, std::string("Shell Client"));
   QCOMPARE(program.Doc().GetPathName(), path);
   QVERIFY(!program.Doc().IsModified());
-  QCOMPARE(RecentItems(program.Frame()), QStringList{QStringLiteral("&1 %1").arg(Q(path))});
+  QCOMPARE(RecentItems(program.Frame()), QStringList{MenuItem(1, path)});
 }
 
 void TestDocumentLifecycle::commandLineFileThatDoesNotOpenEndsTheProgram() {

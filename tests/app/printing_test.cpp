@@ -181,9 +181,11 @@ void TestPrinting::directPrintNeedsNoDialog() {
   const auto pdf = Files() / "direct.pdf";
   program.Printer().setOutputFileName(Q(pdf));
   DialogScript script;
+  // The command returns only when the page is printed: a dialog would have
+  // run, and been noted, before it did.
   QVERIFY(program.Frame().OnCommand(ID_FILE_PRINT_DIRECT));
-  QTest::qWait(50);
   QCOMPARE(script.Captions(), QStringList());
+  QVERIFY(script.Done());
   QCOMPARE(PageCount(pdf), 1);
   // The command belongs to the sheet: without an active view nobody prints.
   program.Frame().SetActiveView(nullptr);
