@@ -36,9 +36,9 @@ struct RunOptions {
 
 inline RunResult RunProgram(const std::string& strProgram, const std::vector<std::string>& arguments,
                             const RunOptions& options = {}) {
-  char szFolder[] = "/tmp/korvane-run-XXXXXX";
-  if (::mkdtemp(szFolder) == nullptr) return {};
-  const std::filesystem::path streams(szFolder);
+  std::string strFolder = (std::filesystem::temp_directory_path() / "korvane-run-XXXXXX").string();
+  if (::mkdtemp(strFolder.data()) == nullptr) return {};
+  const std::filesystem::path streams(strFolder);
   std::ofstream(streams / "in", std::ios::binary) << options.strStdin;
 
   const pid_t pid = ::fork();
