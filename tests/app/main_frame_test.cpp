@@ -19,7 +19,7 @@
 #include "res/resources.h"
 #include "res/string_table.h"
 #include "res/toolbar.h"
-#include "sheet/korvane_view.h"
+#include "sheet/qt/korvane_view.h"
 #include "tests/modal_dialogs.h"
 
 namespace {
