@@ -324,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(Dib, DibRealizing,
                          testing::Values(RealizeCase{"Foreground", 4, 16, false, 16},
                                          RealizeCase{"ForcedBackground", 4, 16, true, 3},
                                          RealizeCase{"WithoutAPalette", 24, 0, false, 16}),
-                         [](const testing::TestParamInfo<RealizeCase>& info) { return std::string(info.param.pszName); });
+                         [](const testing::TestParamInfo<RealizeCase>& param) { return std::string(param.param.pszName); });
 
 struct BitmapKind {
   std::uint16_t nBitCount;

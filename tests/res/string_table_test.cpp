@@ -171,6 +171,6 @@ INSTANTIATE_TEST_SUITE_P(
         DocStringCase{"ThreeFields", "a\nb\nc", {"a", "b", "c"}},
         DocStringCase{"SevenFields", "1\n2\n3\n4\n5\n6\n7", {"1", "2", "3", "4", "5", "6", "7"}},
         DocStringCase{"EightFields", "1\n2\n3\n4\n5\n6\n7\n8", {"1", "2", "3", "4", "5", "6", "7"}}),
-    [](const testing::TestParamInfo<DocStringCase>& info) { return std::string(info.param.pszName); });
+    [](const testing::TestParamInfo<DocStringCase>& param) { return std::string(param.param.pszName); });
 
 }  // namespace
