@@ -81,7 +81,7 @@ std::string Quoted(const std::string& str) { return "\"" + str + "\""; }
 class DocumentReader : public nlohmann::detail::json_sax_dom_parser<json> {
  public:
   using Base = nlohmann::detail::json_sax_dom_parser<json>;
-  explicit DocumentReader(json& root) : Base(root, false) {}
+  explicit DocumentReader(json& result) : Base(result, false) {}
 
   bool start_object(std::size_t nElements) {
     m_keys.emplace_back();

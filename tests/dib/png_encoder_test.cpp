@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"Widest", {40, 16384, 1, 1, 0, 0, 2, 0}, 1, 1, 3, 2, 2},
         KindCase{"Tallest", {40, 1, 16384, 1, 0, 0, 2, 0}, 16384, 1, 3, 2, 2},
         KindCase{"TallestTopDown", {40, 1, -16384, 1, 0, 0, 2, 0}, 16384, 1, 3, 2, 2}),
-    [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.pszName); });
+    [](const testing::TestParamInfo<KindCase>& param) { return std::string(param.param.pszName); });
 
 struct RefusedCase {
   const char* pszName;
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"TooTall", {40, 1, 16385, 1}, 0}, RefusedCase{"TooTallTopDown", {40, 1, -16385, 1}, 0},
                     RefusedCase{"LowestHeight", {40, 1, INT_MIN, 1}, 0},
                     RefusedCase{"HighestHeight", {40, 1, INT_MAX, 1}, 0}),
-    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.pszName); });
+    [](const testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.pszName); });
 
 TEST(PngEncoder, RefusesAMissingHeaderOrMissingPixels) {
   const BitmapShape shape = Filled({40, 4, 2, 8, 0, 0, 256, 0});

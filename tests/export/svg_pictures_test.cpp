@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PixelCase{"ThirtyTwoBits", {40, 5, 4, 32, 0, 0, 0, 0}},
                     PixelCase{"TopDown", {40, 5, -4, 24, 0, 0, 0, 0}},
                     PixelCase{"TopDownPalette", {40, 7, -3, 4, 0, 0, 16, 0}}),
-    [](const testing::TestParamInfo<PixelCase>& info) { return std::string(info.param.pszName); });
+    [](const testing::TestParamInfo<PixelCase>& param) { return std::string(param.param.pszName); });
 
 struct EmbeddedImage {
   std::string strAttributes;  // everything before href

@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"NewNameOf255Bytes",
                  [](const testutil::TempDir& dir) { return dir.Path() / std::string(255, 'n'); },
                  std::string(255, 'n'), {std::string(255, 'n') + " file", "shared folder"}}),
-    [](const testing::TestParamInfo<LinkCase>& info) { return info.param.pszName; });
+    [](const testing::TestParamInfo<LinkCase>& param) { return param.param.pszName; });
 
 // A device node made in the test's folder, as root may; skipped elsewhere.
 bool MakeDevice(const std::filesystem::path& path, unsigned nMinor) {
