@@ -18,6 +18,7 @@
 #include "model/korvane_doc.h"
 #include "model/panel_schedule.h"
 #include "platform/atomic_file.h"
+#include "platform/file_reading.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "model/korvane_doc.h"
 #include "platform/atomic_file.h"
+#include "platform/file_reading.h"
 #include "platform/data_exchange.h"
 
 namespace {

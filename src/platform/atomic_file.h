@@ -1,6 +1,5 @@
 #pragma once
-/// Whole-file reading with a size limit, and atomic whole-file writing, of one
-/// file or of several together.
+/// Atomic whole-file writing, of one file or of several together.
 
 #include <cstddef>
 #include <filesystem>
@@ -10,13 +9,6 @@
 #include <vector>
 
 namespace platform {
-
-/// Reads the whole file into strBytes. Returns an empty string on success,
-/// else the reason in a few words ("No such file or directory", "it is a
-/// folder", "it is larger than 1 MiB"); strBytes is then left as it was.
-std::string ReadWholeFile(const std::filesystem::path& path, std::size_t nMaxBytes, std::string& strBytes);
-/// Reads the process's standard input to its end, as ReadWholeFile reads a file.
-std::string ReadStandardInput(std::size_t nMaxBytes, std::string& strBytes);
 
 /// Replaces the file with bytes, or leaves it byte for byte as it was: the
 /// bytes go to a new file in the same folder, which is flushed to the disk and
