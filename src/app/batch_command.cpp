@@ -154,7 +154,6 @@ constexpr const char* kInterrupted = "interrupted";
 struct StageProblem {
   std::string strReadProblem;
   std::string strWriteReason;
-  bool Ok() const { return strReadProblem.empty() && strWriteReason.empty(); }
 };
 
 // Splits what a pass over the rows returned into its kind.
