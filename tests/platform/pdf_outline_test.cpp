@@ -231,6 +231,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "its page tree is too deep"},
         ErrorCase{"NoSuchPage", BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] >>"}),
                   "there is no page 1"}),
-    [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.pszName); });
+    [](const testing::TestParamInfo<ErrorCase>& caseInfo) { return std::string(caseInfo.param.pszName); });
 
 }  // namespace

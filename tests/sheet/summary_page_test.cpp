@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MarkCase{"MixedAfterAscii", "SP-" + Repeat("\xC3\x9F", 30), std::nullopt},  // ß
                     MarkCase{"StrayBytes", Repeat("\xFF", 40), std::nullopt},
                     MarkCase{"ATruncatedSequenceAtTheEnd", "SP-1\xE6\xBC", "SP-1\xE6\xBC"}),
-    [](const testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.pszName); });
+    [](const testing::TestParamInfo<MarkCase>& caseInfo) { return std::string(caseInfo.param.pszName); });
 
 TEST(SummaryMark, AMegabyteMarkIsCutToItsColumn) {
   const std::string strShown = SummaryMarkText(std::string(1 << 20, 'x'));
