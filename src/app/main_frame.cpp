@@ -186,10 +186,10 @@ void CMainFrame::RegisterCommands() {
       {View, ID_FILE_PRINT_DIRECT, [this] { GetActiveView()->OnFilePrint(GetPrinter(), true); }, {}},
       {View, ID_FILE_PRINT_PREVIEW, [this] { GetActiveView()->OnFilePrintPreview(GetPrinter()); }, {}},
       {Frame, ID_INPUT_PROJECT_INFO, [this] { OnInputProjectInfo(); }, {}},
-      {Frame, ID_HELP_FINDER, [] { OnHelpFinder(); }, {}},
-      {Frame, ID_HELP, [] { OnHelp(); }, {}},
+      {Frame, ID_HELP_FINDER, [this] { OnHelpFinder(); }, {}},
+      {Frame, ID_HELP, [this] { OnHelp(); }, {}},
       {Frame, ID_CONTEXT_HELP, [] { OnContextHelp(); }, {}},
-      {Frame, ID_DEFAULT_HELP, [] { OnHelpFinder(); }, {}},
+      {Frame, ID_DEFAULT_HELP, [this] { OnHelpFinder(); }, {}},
       {Frame, ID_VIEW_TOOLBAR, [this] { OnBarCheck(m_toolBar); },
        [this](CommandState& state) { OnUpdateControlBarMenu(m_toolBar, state); }},
       {Frame, ID_VIEW_STATUS_BAR, [this] { OnBarCheck(m_statusBar); },
@@ -291,10 +291,10 @@ QPrinter& CMainFrame::GetPrinter() {
   return *m_pPrinter;
 }
 
-void CMainFrame::OnHelpFinder() { platform::OpenHelpContents(); }
+void CMainFrame::OnHelpFinder() { platform::OpenHelpContents(this); }
 
 // One manual for the whole program: help on the current task is its contents.
-void CMainFrame::OnHelp() { platform::OpenHelpContents(); }
+void CMainFrame::OnHelp() { platform::OpenHelpContents(this); }
 
 void CMainFrame::OnContextHelp() { QWhatsThis::enterWhatsThisMode(); }
 

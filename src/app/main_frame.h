@@ -105,8 +105,8 @@ class CMainFrame : public QMainWindow {
 
   // The frame's own handlers.
   void OnInputProjectInfo() {}  // reached only when no view is active
-  static void OnHelpFinder();
-  static void OnHelp();
+  void OnHelpFinder();
+  void OnHelp();
   static void OnContextHelp();
   static void OnBarCheck(QWidget* pBar);
   static void OnUpdateControlBarMenu(const QWidget* pBar, platform::CommandState& state);

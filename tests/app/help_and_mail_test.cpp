@@ -9,7 +9,10 @@
 #include <QWhatsThis>
 #include <fstream>
 
+#include <QTextBrowser>
+
 #include "model/document_file.h"
+#include "platform/qt/help_viewer.h"
 #include "res/string_table.h"
 #include "res/whats_this.h"
 #include "sheet/korvane_view.h"
@@ -103,6 +106,7 @@ class TestHelpAndMail : public QObject {
   void cleanup() { m_pEnvironment.reset(); }
 
   void withoutAManualHelpSaysSo();
+  void helpOpensTheInstalledManual_data();
   void helpOpensTheInstalledManual();
   void whatsThisModeAsksForAClick();
   void whatsThisOnTheSheetAndOnItems();
@@ -132,17 +136,46 @@ void TestHelpAndMail::withoutAManualHelpSaysSo() {
   QVERIFY(catcher.urls.isEmpty());
 }
 
+// No browser on PATH, and none asked for: the program's own window shows
+// the manual, whichever command asks for it.
+void TestHelpAndMail::helpOpensTheInstalledManual_data() {
+  QTest::addColumn<QString>("strHow");
+  QTest::newRow("F1") << QStringLiteral("F1");
+  QTest::newRow("Help Topics") << QStringLiteral("Help Topics");
+  QTest::newRow("default help") << QStringLiteral("default help");
+}
+
 void TestHelpAndMail::helpOpensTheInstalledManual() {
+  QFETCH(QString, strHow);
   const QString strManual = QDir(m_pEnvironment->DataHome()).filePath(QStringLiteral("korvane/help/index.html"));
   QDir().mkpath(QFileInfo(strManual).path());
-  std::ofstream(QFile::encodeName(strManual).toStdString()) << "<html><body>Korvane</body></html>\n";
+  std::ofstream(QFile::encodeName(strManual).toStdString())
+      << "<html><head><title>Korvane manual</title></head><body><h1>Korvane</h1></body></html>\n";
+  QVERIFY(QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty());
   ActiveProgram program;
   UrlCatcher catcher;
   DialogScript script;
-  QTest::keyClick(program.Frame().GetActiveView(), Qt::Key_F1);
-  program.Frame().GetAction(ID_HELP_FINDER)->trigger();
-  QCOMPARE(catcher.urls, (QList<QUrl>{QUrl::fromLocalFile(strManual), QUrl::fromLocalFile(strManual)}));
+  CMainFrame& frame = program.Frame();
+  if (strHow == QStringLiteral("F1"))
+    QTest::keyClick(frame.GetActiveView(), Qt::Key_F1);
+  else if (strHow == QStringLiteral("Help Topics"))
+    frame.GetAction(ID_HELP_FINDER)->trigger();
+  else
+    QVERIFY(frame.OnCommand(ID_DEFAULT_HELP));
+  auto* pHelp = frame.findChild<platform::CHelpWindow*>();
+  QVERIFY(pHelp);
+  QVERIFY(QTest::qWaitForWindowExposed(pHelp));
+  QCOMPARE(pHelp->GetBrowser()->source(), QUrl::fromLocalFile(strManual));
+  QVERIFY(pHelp->GetBrowser()->toPlainText().contains(QStringLiteral("Korvane")));
+  QVERIFY(catcher.urls.isEmpty());
+  QVERIFY(script.Done());
   QCOMPARE(script.Captions(), QStringList());
+  // What's This answers as it did.
+  QCOMPARE(frame.GetAction(ID_HELP_FINDER)->whatsThis(), ToQString(PromptText(LoadString(ID_HELP_FINDER))));
+  // Asked again, the same window comes to the front.
+  QTest::keyClick(frame.GetActiveView(), Qt::Key_F1);
+  QCOMPARE(frame.findChildren<platform::CHelpWindow*>().size(), 1);
+  QVERIFY(pHelp->isVisible());
 }
 
 void TestHelpAndMail::whatsThisModeAsksForAClick() {
