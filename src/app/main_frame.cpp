@@ -66,7 +66,10 @@ class LockKeyWatcher final : public QObject {
 }  // namespace
 
 CMainFrame::CMainFrame(CKorvaneDoc& doc, QWidget* pParent)
-    : QMainWindow(pParent), m_doc(doc), m_readLockState(ReadKeyboardLockState) {
+    : QMainWindow(pParent),
+      m_doc(doc),
+      m_readLockState(DefaultLockStateReader()),
+      m_lockWatch(WatchKeyboardLockState([this] { QTimer::singleShot(0, this, &CMainFrame::UpdateLockIndicators); })) {
   CreateActions();
   CreateMenuBar();
   CreateToolBar();
@@ -318,7 +321,7 @@ void CMainFrame::SetMessageText(const QString& strText) {
 }
 
 void CMainFrame::SetLockStateReader(LockStateReader reader) {
-  m_readLockState = reader ? std::move(reader) : LockStateReader(ReadKeyboardLockState);
+  m_readLockState = reader ? std::move(reader) : DefaultLockStateReader();
   UpdateLockIndicators();
 }
 
@@ -343,6 +346,7 @@ bool CMainFrame::event(QEvent* pEvent) {
       m_bHelpMode = pEvent->type() == QEvent::EnterWhatsThisMode;
       SetMessageText({});
       break;
+    case QEvent::Show:
     case QEvent::WindowActivate:
       // The locks may have changed while another program had the keyboard.
       UpdateLockIndicators();
