@@ -1,8 +1,6 @@
 #include "app/batch_command.h"
 
 #include <QByteArray>
-#include <QCommandLineParser>
-#include <QFileInfo>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -14,48 +12,26 @@
 #include <vector>
 
 #include "app/batch_progress.h"
+#include "app/command_line.h"
 #include "app/sheet_export.h"
 #include "model/document_file.h"
 #include "model/korvane_doc.h"
 #include "model/panel_schedule.h"
 #include "platform/atomic_file.h"
+#include "platform/file_reading.h"
 
 namespace {
-
-// The single sheet's values: in a batch they come from the schedule.
-constexpr const char* kSheetOnlyOptions[] = {"side-a",  "side-b",  "thickness",  "correction", "poisson", "client",
-                                             "project", "task",    "project-no", "engineer",   "dpi"};
 
 int Fail(const std::string& strMessage) {
   std::fprintf(stderr, "korvane: %s\n", strMessage.c_str());
   return 2;
 }
 
-int Fail(const QString& strMessage) { return Fail(strMessage.toStdString()); }
+bool IsStandardStream(const std::filesystem::path& path) { return path == kStandardStream; }
 
-std::filesystem::path PathOf(const QString& str) { return std::filesystem::path(str.toStdString()); }
-
-std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
-
-// Whether two names lead to one file, also through links, or would once
-// written.
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::error_code ec;
-  if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec)) return std::filesystem::equivalent(a, b, ec);
-  const std::filesystem::path canonicalA = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
-  const std::filesystem::path canonicalB = std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec), ec);
-  return canonicalA == canonicalB;
-}
-
-// Why a file could not be written there, before the run spends its time:
-// its folder must exist and take new files, and it must not be a folder
-// itself. Writing finds any other reason.
-std::string WriteProblem(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return "it is a folder";
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::generic_category().message(errno);
-  return {};
+// How a message names an output.
+std::string Quoted(const std::filesystem::path& path) {
+  return IsStandardStream(path) ? std::string("standard output") : "\"" + path.string() + "\"";
 }
 
 // A signal that would end the run while the outputs are put in place waits
@@ -86,78 +62,24 @@ class DeferredSignals {
 
 }  // namespace
 
-void AddBatchOptions(QCommandLineParser& parser) {
-  parser.addOption({QStringLiteral("batch"),
-                    QStringLiteral("The schedule: a CSV file with one panel a row; with --export PACKAGE.pdf, one "
-                                   "sheet a panel."),
-                    QStringLiteral("PANELS")});
-  parser.addOption({QStringLiteral("results"), QStringLiteral("With --batch: the schedule with its results to RESULTS."),
-                    QStringLiteral("RESULTS")});
-  parser.addOption({QStringLiteral("quiet"), QStringLiteral("With --batch: show no progress.")});
-}
-
-QStringList BatchOnlyOptionNames() { return {QStringLiteral("results"), QStringLiteral("quiet")}; }
-
-int RunBatchCommand(const QStringList& arguments) {
-  QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Writes the calculation sheets of a schedule of panels."));
-  AddBatchOptions(parser);
-  parser.addOption({QStringLiteral("export"), QStringLiteral("Write one sheet a panel to PACKAGE (.pdf)."),
-                    QStringLiteral("PACKAGE")});
-  // Known, so that they are refused with a reason rather than as unknown.
-  for (const char* pszName : kSheetOnlyOptions) {
-    QCommandLineOption option(QString::fromLatin1(pszName), QString(), QStringLiteral("VALUE"));
-    option.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOption(option);
-  }
-  parser.addPositionalArgument(QStringLiteral("FILE"),
-                               QStringLiteral("A saved Korvane document whose texts the panels fall back to."));
-  if (!parser.parse(arguments)) return Fail(parser.errorText());
-
-  for (const char* pszName : kSheetOnlyOptions)
-    if (parser.isSet(QString::fromLatin1(pszName)))
-      return Fail(QStringLiteral("--%1 does not go with --batch: each panel's values come from the schedule's "
-                                 "columns, or from FILE")
-                      .arg(QString::fromLatin1(pszName)));
-  for (const char* pszName : {"batch", "export", "results"})
-    if (parser.values(QString::fromLatin1(pszName)).size() > 1)
-      return Fail(QStringLiteral("--%1 can be given only once").arg(QString::fromLatin1(pszName)));
-  // "--batch --export X.pdf" takes "--export" as the schedule's name.
-  for (const char* pszName : {"batch", "export", "results"}) {
-    const QString strName = QString::fromLatin1(pszName);
-    if (parser.value(strName).startsWith(QLatin1String("--")))
-      return Fail(QStringLiteral("--%1 needs a file name, not '%2'").arg(strName, parser.value(strName)));
-  }
-  const QStringList positional = parser.positionalArguments();
-  if (positional.size() > 1) return Fail(QStringLiteral("only one document can be given as FILE"));
-
-  const QString strPanels = parser.value(QStringLiteral("batch"));
-  if (strPanels.isEmpty()) return Fail(QStringLiteral("--batch needs a schedule (a CSV file)"));
-  const bool bPackage = parser.isSet(QStringLiteral("export"));
-  const bool bResults = parser.isSet(QStringLiteral("results"));
-  if (!bPackage && !bResults)
-    return Fail(QStringLiteral("--batch needs --export PACKAGE.pdf, --results RESULTS.csv, or both"));
-  const QString strPackage = parser.value(QStringLiteral("export"));
-  const QString strResults = parser.value(QStringLiteral("results"));
-  if (bPackage && strPackage.isEmpty()) return Fail(QStringLiteral("--export needs a file name"));
-  if (bResults && strResults.isEmpty()) return Fail(QStringLiteral("--results needs a file name"));
-  if (bPackage && QFileInfo(strPackage).suffix().toLower() != QLatin1String("pdf"))
-    return Fail(QStringLiteral("%1: a package is a PDF; the file name must end in .pdf").arg(strPackage));
-
-  // Nothing the run reads may be one of its outputs, nor one output the other.
-  const std::filesystem::path panels = PathOf(strPanels);
-  const std::optional<std::filesystem::path> document =
-      positional.isEmpty() ? std::nullopt : std::optional(PathOf(positional.front()));
+int RunBatchCommand(const CommandLineRequest& request) {
+  // Nothing the run reads may be one of its outputs, nor one output the
+  // other; standard input and output are no file of their own.
+  const std::filesystem::path& panels = request.panels;
+  const std::optional<std::filesystem::path>& document = request.document;
   std::vector<std::filesystem::path> outputs;
-  if (bPackage) outputs.push_back(PathOf(strPackage));
-  if (bResults) outputs.push_back(PathOf(strResults));
+  if (request.output) outputs.push_back(*request.output);
+  if (request.results) outputs.push_back(*request.results);
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const std::filesystem::path& output = outputs[i];
-    if (SameFile(output, panels)) return Fail(Quoted(output) + " is the schedule itself; name another file");
-    if (document && SameFile(output, *document))
+    if (IsStandardStream(output)) continue;
+    if (!IsStandardStream(panels) && platform::NameTheSameFile(output, panels))
+      return Fail(Quoted(output) + " is the schedule itself; name another file");
+    if (document && platform::NameTheSameFile(output, *document))
       return Fail(Quoted(output) + " is the document FILE itself; name another file");
-    if (i > 0 && SameFile(output, outputs[0])) return Fail(std::string("--export and --results name the same file"));
-    if (std::string strProblem = WriteProblem(output); !strProblem.empty())
+    if (i > 0 && platform::NameTheSameFile(output, outputs[0]))
+      return Fail(std::string("--export and --results name the same file"));
+    if (std::string strProblem = platform::OutputProblem(output); !strProblem.empty())
       return Fail("could not write " + Quoted(output) + ": " + strProblem);
   }
 
@@ -167,10 +89,32 @@ int RunBatchCommand(const QStringList& arguments) {
     if (!status.Ok()) return Fail(status.strError);
   }
   PanelSchedule schedule;
-  if (std::string strProblem = LoadPanelSchedule(panels, doc, schedule); !strProblem.empty()) return Fail(strProblem);
+  std::string strPanelsName = panels.string();
+  if (IsStandardStream(panels)) {
+    strPanelsName = "standard input";
+    std::string strBytes;
+    if (std::string strReason = platform::ReadStandardInput(kMaxScheduleBytes, strBytes); !strReason.empty())
+      return Fail("Could not read standard input: " + strReason + ".");
+    if (std::string strProblem = ReadPanelSchedule(strBytes, strPanelsName, doc, schedule); !strProblem.empty())
+      return Fail(strProblem);
+  } else if (std::string strProblem = LoadPanelSchedule(panels, doc, schedule); !strProblem.empty()) {
+    return Fail(strProblem);
+  }
+  // Spreadsheets save the rows below a table as rows of empty cells.
+  if (const std::size_t nSkipped = schedule.Table().m_nSkippedRecords; nSkipped > 0 && !request.bQuiet) {
+    const std::string strWhere = strPanelsName + " line " + std::to_string(schedule.Table().m_nFirstSkippedLine);
+    if (nSkipped == 1) {
+      std::fprintf(stderr, "korvane: %s: skipped a row whose cells are all empty\n", strWhere.c_str());
+    } else {
+      std::fprintf(stderr, "korvane: %s: skipped %zu rows whose cells are all empty, the first here\n",
+                   strWhere.c_str(), nSkipped);
+    }
+  }
 
   // Everything is made in memory first; only then do the files change.
-  BatchProgress progress(parser.isSet(QStringLiteral("quiet")) ? nullptr : stderr, ::isatty(STDERR_FILENO) == 1,
+  const bool bPackage = request.output.has_value();
+  const bool bResults = request.results.has_value();
+  BatchProgress progress(request.bQuiet ? nullptr : stderr, ::isatty(STDERR_FILENO) == 1,
                          schedule.PanelCount());
   std::vector<std::string> contents;
   if (bPackage) {
@@ -191,7 +135,11 @@ int RunBatchCommand(const QStringList& arguments) {
   const DeferredSignals deferred;
   std::vector<platform::StagedFile> staged;
   for (std::size_t i = 0; i < outputs.size(); ++i) {
-    staged.emplace_back(outputs[i]);
+    if (IsStandardStream(outputs[i])) {
+      staged.emplace_back(platform::StandardOutput{});
+    } else {
+      staged.emplace_back(outputs[i]);
+    }
     if (std::string strReason = staged.back().Stage(contents[i]); !strReason.empty())
       return Fail("could not write " + Quoted(outputs[i]) + ": " + strReason +
                   (outputs.size() > 1 ? "; neither file was changed" : ""));

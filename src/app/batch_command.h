@@ -3,17 +3,8 @@
 /// [--quiet] [FILE]`: a whole schedule of panels in one run, one sheet per
 /// row in a PDF package and the results beside the engineer's own columns.
 
-#include <QStringList>
-
-class QCommandLineParser;
-
-/// Adds --batch and the options only a batch run has (--results, --quiet),
-/// for every parser whose help should list them; --export is the sheet
-/// export's.
-void AddBatchOptions(QCommandLineParser& parser);
-/// The options AddBatchOptions adds besides --batch itself.
-QStringList BatchOnlyOptionNames();
+struct CommandLineRequest;
 
 /// Runs the command and returns the exit status: 0, or 2 with a message on
 /// stderr and every output as it was before the run.
-int RunBatchCommand(const QStringList& arguments);
+int RunBatchCommand(const CommandLineRequest& request);

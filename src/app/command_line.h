@@ -1,42 +1,84 @@
 #pragma once
-/// The program's command line: `korvane [FILE]`, --help, --version, and the
-/// options of the sheet export and of the batch run.
+/// The program's command line: `korvane [FILE]`, --help, --version, the
+/// sheet export and the batch run. One table of options, read once into one
+/// request that start-up, the export and the batch all follow.
 
 #include <QString>
-#include <QStringList>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
-/// What start-up does with the command line.
-struct StartupCommand {
+class CKorvaneDoc;
+
+/// What the command line asks for. Paths keep the bytes they were given.
+struct CommandLineRequest {
   enum class Action {
-    OpenWindow,  ///< the main window with strFile opened, or a new document when it is empty
-    Export,      ///< the sheet to a file, without a window: RunExportCommand(arguments)
-    Batch,       ///< a schedule of panels, without a window: RunBatchCommand(arguments)
+    OpenWindow,  ///< the main window with document opened, or a new document
+    Export,      ///< the sheet to output, without a window
+    Batch,       ///< a schedule of panels, without a window
     Exit,        ///< no window: PrintStartupOutput, then end with nExitCode
   };
   Action eAction = Action::OpenWindow;
-  /// The document to open, as given.
-  QString strFile;
-  /// The help or version text (exit code 0), or the error (non-zero).
-  QString strOutput;
+
+  /// FILE: the document to open, export or fall back to.
+  std::optional<std::filesystem::path> document;
+  /// --export: the sheet's file, or the batch's PDF package.
+  std::optional<std::filesystem::path> output;
+  /// --dpi: a PNG's resolution.
+  int nDpi = 96;
+  /// --side-a ... --engineer: the sheet's values set on the command line.
+  struct FloatValue {
+    float CKorvaneDoc::*pField;
+    float fValue;
+  };
+  struct TextValue {
+    std::string CKorvaneDoc::*pField;
+    std::string strValue;
+  };
+  std::vector<FloatValue> floats;
+  std::vector<TextValue> texts;
+
+  /// --batch: the schedule; "-" is standard input.
+  std::filesystem::path panels;
+  /// --results: the results table; "-" is standard output.
+  std::optional<std::filesystem::path> results;
+  /// --quiet: nothing on stderr but the problems.
+  bool bQuiet = false;
+
+  /// For Exit: the help or version text (exit code 0), or the error.
+  std::string strOutput;
   int nExitCode = 0;
+
+  /// Sets the values given on the command line in doc.
+  void ApplyTo(CKorvaneDoc& doc) const;
 };
 
 /// The exit status of a command line that cannot be followed.
 inline constexpr int kUsageExitCode = 2;
 
-/// Reads the program's arguments, program name first, as
-/// QCoreApplication::arguments() gives them (the application object must
-/// exist: its arguments name the program in the usage line).
-StartupCommand ParseCommandLine(const QStringList& arguments);
+/// The name standard input and output go by on the command line.
+inline constexpr std::string_view kStandardStream = "-";
+
+/// Reads the program's arguments as main receives them, program name first.
+/// Needs no application object: start-up reads it to choose whether Qt gets
+/// a display at all.
+CommandLineRequest ParseCommandLine(std::span<const std::string> arguments);
 
 /// Writes strOutput to standard output (exit code 0) or standard error, and
 /// returns nExitCode.
-int PrintStartupOutput(const StartupCommand& command);
+int PrintStartupOutput(const CommandLineRequest& request);
 
-/// Whether argv asks for something that needs no display (help, version,
-/// export, batch): start-up can then choose the offscreen platform before the
-/// application object exists, so that these work over ssh and in scripts.
-bool NeedsNoDisplay(int argc, const char* const* argv);
+/// Why the window cannot be shown: no display at all, or one that cannot be
+/// reached ("cannot connect to display :99"). Empty when it can, as far as
+/// can be told before Qt starts.
+std::string WindowDisplayProblem();
+
+/// Keeps Qt's own notices (a missing runtime folder, a face without a
+/// script) off stderr, which carries only Korvane's messages in the
+/// commands that need no window.
+void SilenceQtMessages();
 
 /// "Korvane 1.0.0.1": the program's name and the version record's numbers.
 QString VersionText();

@@ -41,8 +41,9 @@ bool CKorvaneApp::InitInstance(const QString& strFile) {
   const std::string_view strAppName = LoadString(AFX_IDS_APP_TITLE);
   QCoreApplication::setOrganizationName(QString::fromLatin1(kRegistryKey));
   QCoreApplication::setApplicationName(QString::fromUtf8(strAppName.data(), static_cast<qsizetype>(strAppName.size())));
-  // The desktop entry installed with the program: its icon and name.
-  QGuiApplication::setDesktopFileName(QStringLiteral("korvane"));
+  // The desktop entry installed with the program (desktop/CMakeLists.txt
+  // names it): its icon and name.
+  QGuiApplication::setDesktopFileName(QStringLiteral(KORVANE_APP_ID));
   QApplication::setWindowIcon(ResourceIcon(IDR_MAINFRAME));
   m_previousReporter = platform::SetMessageReporter(platform::ShowMessageBox);
   m_previousIcons = platform::CDialog::SetIconProvider(ResourceIconPixmap);

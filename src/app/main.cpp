@@ -1,9 +1,10 @@
 // Korvane's entry point: the main window, or without one the help, the
 // version, the sheet written to a file, or a batch run.
 
-#include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/batch_command.h"
 #include "app/command_line.h"
@@ -11,35 +12,35 @@
 #include "app/sheet_export.h"
 
 int main(int argc, char** argv) {
-  // Texts and files need no display: offscreen unless told otherwise, so
-  // that they work over ssh and in scripts. Without any display at all the
-  // command line is still read, so that a mistyped option gets its message.
-  const auto isSet = [](const char* pszName) {
-    const char* psz = std::getenv(pszName);
-    return psz != nullptr && *psz != '\0';
-  };
-  const bool bNoDisplay = !isSet("QT_QPA_PLATFORM") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY");
-  if ((NeedsNoDisplay(argc, argv) || bNoDisplay) && !isSet("QT_QPA_PLATFORM"))
+  // The arguments as the bytes the shell passed: a file name need not be
+  // text in any encoding.
+  const std::vector<std::string> arguments(argv, argv + argc);
+  const CommandLineRequest request = ParseCommandLine(arguments);
+  if (request.eAction == CommandLineRequest::Action::Exit) return PrintStartupOutput(request);
+
+  if (request.eAction == CommandLineRequest::Action::OpenWindow) {
+    // Qt aborts where the display cannot be reached; say why instead.
+    if (const std::string strProblem = WindowDisplayProblem(); !strProblem.empty()) {
+      std::fprintf(stderr, "korvane: %s\n", strProblem.c_str());
+      return 2;
+    }
+  } else {
+    // Files need no display, whichever the environment names: they work
+    // over ssh, in scripts and with a display that has gone away.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    SilenceQtMessages();
+  }
 
   CKorvaneApp app(argc, argv);
-  const StartupCommand command = ParseCommandLine(QCoreApplication::arguments());
-  switch (command.eAction) {
-    case StartupCommand::Action::Exit:
-      return PrintStartupOutput(command);
-    case StartupCommand::Action::Export:
-      return RunExportCommand(QCoreApplication::arguments());
-    case StartupCommand::Action::Batch:
-      return RunBatchCommand(QCoreApplication::arguments());
-    case StartupCommand::Action::OpenWindow:
-      if (bNoDisplay) {
-        std::fputs("korvane: there is no display to show the window on; "
-                   "korvane --export FILE writes the sheet without one\n",
-                   stderr);
-        return 2;
-      }
+  switch (request.eAction) {
+    case CommandLineRequest::Action::Export:
+      return RunExportCommand(request);
+    case CommandLineRequest::Action::Batch:
+      return RunBatchCommand(request);
+    case CommandLineRequest::Action::OpenWindow:
+    case CommandLineRequest::Action::Exit:
       break;
   }
-  if (!app.InitInstance(command.strFile)) return 1;
+  if (!app.InitInstance(request.document ? QString::fromStdString(request.document->string()) : QString())) return 1;
   return app.Run();
 }

@@ -24,7 +24,7 @@
 #include "res/string_table.h"
 #include "res/toolbar.h"
 #include "res/whats_this.h"
-#include "sheet/korvane_view.h"
+#include "sheet/qt/korvane_view.h"
 
 using platform::CommandState;
 using platform::CommandTarget;

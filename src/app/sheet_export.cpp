@@ -1,8 +1,6 @@
 #include "app/sheet_export.h"
 
 #include <QBuffer>
-#include <QCommandLineParser>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
@@ -10,9 +8,9 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/command_line.h"
 #include "model/korvane_doc.h"
 #include "platform/atomic_file.h"
-#include "platform/data_exchange.h"
 #include "platform/qt/painter_surface.h"
 #include "platform/svg_surface.h"
 #include "sheet/sheet_pictures.h"
@@ -94,112 +92,41 @@ std::string RenderSheetSvg(const CKorvaneDoc& doc) {
   return dc.Document();
 }
 
-namespace {
-
-struct FloatOption {
-  const char* pszName;
-  float CKorvaneDoc::*pField;
-  const char* pszHelp;
-};
-struct TextOption {
-  const char* pszName;
-  std::string CKorvaneDoc::*pField;
-  const char* pszHelp;
-};
-
-constexpr FloatOption kFloatOptions[] = {
-    {"side-a", &CKorvaneDoc::m_fSideA, "Panel side a, feet."},
-    {"side-b", &CKorvaneDoc::m_fSideB, "Panel side b, feet."},
-    {"thickness", &CKorvaneDoc::m_fThickness, "Plate thickness tp, inches."},
-    {"correction", &CKorvaneDoc::m_fCorrection, "Correction factor k."},
-    {"poisson", &CKorvaneDoc::m_fPoisson, "Poisson's ratio."},
-};
-constexpr TextOption kTextOptions[] = {
-    {"client", &CKorvaneDoc::m_strClient, "Client."},
-    {"project", &CKorvaneDoc::m_strProject, "Project title."},
-    {"task", &CKorvaneDoc::m_strTask, "Task."},
-    {"project-no", &CKorvaneDoc::m_strProjectNo, "Project number."},
-    {"engineer", &CKorvaneDoc::m_strEngineer, "Engineer."},
-};
-
-int Fail(const QString& strMessage) {
-  std::fprintf(stderr, "korvane: %s\n", strMessage.toLocal8Bit().constData());
-  return 2;
-}
-
-}  // namespace
-
-void AddExportOptions(QCommandLineParser& parser) {
-  parser.addOption({QStringLiteral("export"), QStringLiteral("Write the sheet to OUT (.pdf, .png or .svg)."),
-                    QStringLiteral("OUT")});
-  parser.addOption({QStringLiteral("dpi"), QStringLiteral("Resolution of a PNG (default 96)."), QStringLiteral("N"),
-                    QStringLiteral("96")});
-  for (const FloatOption& option : kFloatOptions)
-    parser.addOption({QString::fromLatin1(option.pszName), QString::fromLatin1(option.pszHelp), QStringLiteral("VALUE")});
-  for (const TextOption& option : kTextOptions)
-    parser.addOption({QString::fromLatin1(option.pszName), QString::fromLatin1(option.pszHelp), QStringLiteral("TEXT")});
-}
-
-QStringList ExportValueOptionNames() {
-  QStringList names{QStringLiteral("dpi")};
-  for (const FloatOption& option : kFloatOptions) names << QString::fromLatin1(option.pszName);
-  for (const TextOption& option : kTextOptions) names << QString::fromLatin1(option.pszName);
-  return names;
-}
-
-int RunExportCommand(const QStringList& arguments) {
-  QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Writes the calculation sheet to a file."));
-  AddExportOptions(parser);
-  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A saved Korvane document (optional)."));
-  if (!parser.parse(arguments)) return Fail(parser.errorText());
-
-  const QStringList positional = parser.positionalArguments();
-  if (positional.size() > 1) return Fail(QStringLiteral("only one document can be exported at a time"));
-  const QString strOut = parser.value(QStringLiteral("export"));
-  if (strOut.isEmpty()) return Fail(QStringLiteral("--export needs a file name"));
-  const QString strSuffix = QFileInfo(strOut).suffix().toLower();
-  if (strSuffix != QLatin1String("pdf") && strSuffix != QLatin1String("png") && strSuffix != QLatin1String("svg"))
-    return Fail(QStringLiteral("%1: the file name must end in .pdf, .png or .svg").arg(strOut));
+int RunExportCommand(const CommandLineRequest& request) {
+  const std::filesystem::path& out = *request.output;
+  const auto Fail = [](const std::string& strMessage) {
+    std::fprintf(stderr, "korvane: %s\n", strMessage.c_str());
+    return 2;
+  };
+  if (request.document && platform::NameTheSameFile(out, *request.document))
+    return Fail("\"" + out.string() + "\" is the document FILE itself; name another file");
 
   CKorvaneDoc doc;
-  if (!positional.isEmpty()) {
-    const platform::FileStatus status = doc.OnOpenDocument(positional.front().toStdString());
-    if (!status.Ok()) return Fail(QString::fromStdString(status.strError));
+  if (request.document) {
+    const platform::FileStatus status = doc.OnOpenDocument(*request.document);
+    if (!status.Ok()) return Fail(status.strError);
   }
-  for (const FloatOption& option : kFloatOptions) {
-    const QString strName = QString::fromLatin1(option.pszName);
-    if (!parser.isSet(strName)) continue;
-    const QString strValue = parser.value(strName);
-    const std::optional<float> value = platform::ParseFloatText(strValue.toStdString());
-    if (!value) return Fail(QStringLiteral("--%1: '%2' is not a number").arg(strName, strValue));
-    doc.*option.pField = *value;
-  }
-  for (const TextOption& option : kTextOptions) {
-    const QString strName = QString::fromLatin1(option.pszName);
-    if (parser.isSet(strName)) doc.*option.pField = parser.value(strName).toStdString();
-  }
+  request.ApplyTo(doc);
 
   QByteArray bytes;
-  if (strSuffix == QLatin1String("pdf")) {
+  std::string strSuffix = out.extension().string();
+  for (char& ch : strSuffix) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+  if (strSuffix == ".pdf") {
     SheetPdfWriter writer;
     writer.AddSheet(doc);
     bytes = writer.Finish();
-  } else if (strSuffix == QLatin1String("png")) {
-    const QString strDpi = parser.value(QStringLiteral("dpi"));
-    bool bOk = false;
-    const int nDpi = strDpi.trimmed().toInt(&bOk);
-    if (!bOk || nDpi < 1 || nDpi > 1200) return Fail(QStringLiteral("--dpi: '%1' is not a resolution from 1 to 1200").arg(strDpi));
+  } else if (strSuffix == ".png") {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!RenderSheetImage(doc, nDpi).save(&buffer, "PNG")) return Fail(QStringLiteral("%1: the picture could not be made").arg(strOut));
+    if (!RenderSheetImage(doc, request.nDpi).save(&buffer, "PNG"))
+      return Fail("\"" + out.string() + "\": the picture could not be made");
   } else {
     const std::string strSvg = RenderSheetSvg(doc);
     bytes = QByteArray(strSvg.data(), static_cast<qsizetype>(strSvg.size()));
   }
 
   const std::string strReason =
-      platform::WriteFileAtomically(strOut.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  if (!strReason.empty()) return Fail(QStringLiteral("could not write \"%1\": %2").arg(strOut, QString::fromStdString(strReason)));
+      platform::WriteFileAtomically(out, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (!strReason.empty()) return Fail("could not write \"" + out.string() + "\": " + strReason);
   return 0;
 }

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
-#include <QStringList>
 #include <memory>
 #include <string>
 
@@ -14,7 +13,7 @@
 class CKorvaneDoc;
 class QPdfWriter;
 class QBuffer;
-class QCommandLineParser;
+struct CommandLineRequest;
 class QPainter;
 
 namespace platform {
@@ -58,12 +57,6 @@ QImage RenderSheetImage(const CKorvaneDoc& doc, int nDpi);
 /// The sheet as SVG in page units.
 std::string RenderSheetSvg(const CKorvaneDoc& doc);
 
-/// Adds --export and the options that go with it, for every parser whose
-/// help should list them.
-void AddExportOptions(QCommandLineParser& parser);
-/// The options AddExportOptions adds besides --export itself.
-QStringList ExportValueOptionNames();
-
 /// `--export OUT [FILE] [options]`: writes the sheet and returns the exit
 /// status (0, or 2 with a message on stderr and no file left behind).
-int RunExportCommand(const QStringList& arguments);
+int RunExportCommand(const CommandLineRequest& request);

@@ -112,6 +112,7 @@ std::optional<CsvError> ReadCsv(std::string_view bytes, CsvTable& table) {
     if (bBlank) {
       table.m_strText.resize(nTextMark);
       table.m_fieldEnds.resize(nFieldMark);
+      if (table.m_nSkippedRecords++ == 0) table.m_nFirstSkippedLine = nRecordLine;
       continue;
     }
     if (!bHaveHeader) {

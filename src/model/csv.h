@@ -33,6 +33,11 @@ class CsvTable {
   std::size_t FieldLine(std::size_t nRecord, std::size_t nColumn) const;
   /// The physical line on which a record ends.
   std::size_t EndLine(std::size_t nRecord) const;
+  /// Records passed over because every field was empty, and the line the
+  /// first of them starts on (0 when there was none).
+  std::size_t m_nSkippedRecords = 0;
+  std::size_t m_nFirstSkippedLine = 0;
+
   /// Bytes of all fields together, unquoted.
   std::size_t TextBytes() const { return m_strText.size(); }
 

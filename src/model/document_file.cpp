@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <vector>
 
 #include "model/brace_sizing.h"
 #include "model/korvane_doc.h"
@@ -73,6 +75,56 @@ std::string JsonString(const std::string& str) {
 
 std::string Quoted(const std::string& str) { return "\"" + str + "\""; }
 
+// Reads the text as json::parse does, and keeps what a message about a
+// number needs: the number as written, under its key ("plate.side_a"), and
+// the one the reader refused as beyond a double's range.
+class DocumentReader : public nlohmann::detail::json_sax_dom_parser<json> {
+ public:
+  using Base = nlohmann::detail::json_sax_dom_parser<json>;
+  explicit DocumentReader(json& result) : Base(result, false) {}
+
+  bool start_object(std::size_t nElements) {
+    m_keys.emplace_back();
+    return Base::start_object(nElements);
+  }
+  bool end_object() {
+    if (!m_keys.empty()) m_keys.pop_back();
+    return Base::end_object();
+  }
+  bool key(string_t& strKey) {
+    if (!m_keys.empty()) m_keys.back() = strKey;
+    return Base::key(strKey);
+  }
+  bool number_integer(number_integer_t n) { return Base::number_integer(n); }
+  bool number_unsigned(number_unsigned_t n) { return Base::number_unsigned(n); }
+  bool number_float(number_float_t d, const string_t& strText) {
+    m_numberTexts[Path()] = strText;
+    return Base::number_float(d, strText);
+  }
+  bool parse_error(std::size_t nPosition, const std::string& strToken, const nlohmann::detail::exception& error) {
+    if (error.id == 406) m_strOverflow = Path() + ": " + platform::QuotedValue(strToken) + " " + std::string(platform::kTooLargeMessage);
+    return Base::parse_error(nPosition, strToken, error);
+  }
+
+  /// The number under a key as the file writes it, or empty.
+  std::string NumberText(const std::string& strPath) const {
+    const auto it = m_numberTexts.find(strPath);
+    return it == m_numberTexts.end() ? std::string() : it->second;
+  }
+  /// Why the text did not read, where a number was too large for a double.
+  const std::string& Overflow() const { return m_strOverflow; }
+
+ private:
+  std::string Path() const {
+    std::string str;
+    for (const std::string& strKey : m_keys) str += (str.empty() ? "" : ".") + strKey;
+    return str;
+  }
+  std::vector<std::string> m_keys;  // of each object the reader is in
+  std::map<std::string, std::string> m_numberTexts;
+  std::string m_strOverflow;
+};
+
 }  // namespace
 
 DocumentFileContents ContentsOf(const CKorvaneDoc& doc) {
@@ -130,9 +182,9 @@ std::string ReadDocumentFile(std::string_view bytes, DocumentFileContents& conte
   if (!platform::IsValidUtf8(bytes)) return "it is not a Korvane document (not UTF-8 text)";
 
   json root;
-  try {
-    root = json::parse(bytes.begin(), bytes.end());
-  } catch (const json::exception&) {
+  DocumentReader reader(root);
+  if (!json::sax_parse(bytes.begin(), bytes.end(), &reader) || root.is_discarded()) {
+    if (!reader.Overflow().empty()) return reader.Overflow();
     return "it is not a Korvane document (not JSON)";
   }
   if (!root.is_object()) return "it is not a Korvane document";
@@ -157,7 +209,11 @@ std::string ReadDocumentFile(std::string_view bytes, DocumentFileContents& conte
     if (!value->is_number()) return "the value " + strName + " is not a number";
     const double dValue = value->get<double>();
     const float fValue = NarrowToFloat(dValue);
-    if (!std::isfinite(dValue) || !std::isfinite(fValue)) return "the value " + strName + " is too large for Korvane";
+    if (!std::isfinite(dValue) || !std::isfinite(fValue)) {
+      const std::string strText = reader.NumberText(strName);
+      return strName + ": " + platform::QuotedValue(strText.empty() ? json(dValue).dump() : strText) + " " +
+             std::string(platform::kTooLargeMessage);
+    }
     read.*key.pValue = fValue;
   }
 

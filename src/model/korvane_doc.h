@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/document.h"
+#include "res/version_info.h"
 
 class CKorvaneDoc : public platform::CDocument {
  public:
@@ -32,7 +33,7 @@ class CKorvaneDoc : public platform::CDocument {
   float m_fPoisson = std::bit_cast<float>(std::uint32_t{0x3E99999A});     ///< nu, nearest float to 0.3
 
   /// The maker's notice at the end of the footer.
-  static constexpr std::string_view kMakersNotice = "Copyright (c) Kex. All rights reserved.";
+  static constexpr std::string_view kMakersNotice = ::kMakersNotice;
 
  protected:
   std::string StoreContents() const override;

@@ -7,6 +7,7 @@
 
 #include "model/korvane_doc.h"
 #include "platform/atomic_file.h"
+#include "platform/file_reading.h"
 #include "platform/data_exchange.h"
 
 namespace {
@@ -66,7 +67,7 @@ std::string Shortened(std::string_view str) {
   return std::string(str.substr(0, nBytes)) + "...";
 }
 
-std::string Quoted(std::string_view str) { return "'" + Shortened(str) + "'"; }
+std::string Quoted(std::string_view str) { return platform::QuotedValue(str); }
 
 // How a message names a column: by its header name where that can be shown
 // on one line, else by its number.
@@ -173,6 +174,8 @@ std::string PanelSchedule::ReadColumnsAndRows(std::string_view strFileName) {
       if (!fValue) {
         const std::string strWhere = Where(strFileName, table.FieldLine(r, c), ColumnName(table, c, true));
         if (Trimmed(strValue).empty()) return strWhere + ": the value is empty";
+        if (platform::IsBeyondFloatRange(strValue))
+          return strWhere + ": " + Quoted(Trimmed(strValue)) + " " + std::string(platform::kTooLargeMessage);
         return strWhere + ": " + Quoted(Trimmed(strValue)) + " is not a number";
       }
       values[roles[c].nIndex] = *fValue;

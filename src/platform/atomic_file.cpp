@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -10,97 +12,94 @@
 #include <utility>
 
 #include "platform/c_format.h"
+#include "platform/file_descriptor.h"
 
 namespace platform {
-namespace {
-
-std::string ErrnoText(int nError) { return std::generic_category().message(nError); }
-
-// Closes a descriptor on every path out of a function.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : m_fd(fd) {}
-  ~FileDescriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return m_fd; }
-  // Closes now and reports the close's own error, which on some file systems
-  // is where a failed write shows.
-  int Close() {
-    const int nResult = ::close(m_fd);
-    m_fd = -1;
-    return nResult;
-  }
-
- private:
-  int m_fd;
-};
-
-std::string HumanSize(std::size_t nBytes) {
-  if (nBytes % (1024 * 1024) == 0) return FormatC("%zu MiB", nBytes / (1024 * 1024));
-  if (nBytes % 1024 == 0) return FormatC("%zu KiB", nBytes / 1024);
-  return FormatC("%zu bytes", nBytes);
-}
-
-}  // namespace
-
-std::string ReadWholeFile(const std::filesystem::path& path, std::size_t nMaxBytes, std::string& strBytes) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-  if (fd.Get() < 0) return ErrnoText(errno);
-  struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0) return ErrnoText(errno);
-  if (S_ISDIR(st.st_mode)) return "it is a folder";
-  if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > nMaxBytes)
-    return "it is larger than " + HumanSize(nMaxBytes);
-
-  // Read one byte past the limit so that a file that grows, or one whose size
-  // fstat cannot tell (a pipe), is refused all the same. The buffer starts at
-  // the size fstat tells and grows only for such files: a generous limit
-  // costs a small file nothing.
-  const std::size_t nLimit = nMaxBytes + 1;
-  const std::size_t nExpected = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 64 * 1024;
-  std::string strRead;
-  strRead.resize(std::min(nExpected, nLimit));
-  std::size_t nRead = 0;
-  for (;;) {
-    if (nRead == strRead.size()) {
-      if (strRead.size() == nLimit) break;
-      strRead.resize(std::min(strRead.size() * 2, nLimit));
-    }
-    const ssize_t n = ::read(fd.Get(), strRead.data() + nRead, strRead.size() - nRead);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return ErrnoText(errno);
-    }
-    if (n == 0) break;
-    nRead += static_cast<std::size_t>(n);
-  }
-  if (nRead > nMaxBytes) return "it is larger than " + HumanSize(nMaxBytes);
-  strRead.resize(nRead);
-  strBytes = std::move(strRead);
-  return {};
-}
-
 namespace {
 
 std::filesystem::path FolderOf(const std::filesystem::path& path) {
   return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
+// Where the bytes for a name go once its links are followed.
+struct OutputTarget {
+  std::filesystem::path path;
+  bool bInPlace = false;  // a device or FIFO: written into, never renamed over
+  bool bExists = false;
+  std::string strProblem;
+};
+
+OutputTarget ResolveOutput(const std::filesystem::path& path) {
+  OutputTarget target;
+  target.path = path;
+  // The kernel's own limit on links in a row.
+  for (int nLinks = 0; nLinks <= 40; ++nLinks) {
+    struct stat st {};
+    if (::lstat(target.path.c_str(), &st) != 0) {
+      // A link to a name that does not exist yet makes that file.
+      if (errno != ENOENT) target.strProblem = ErrnoText(errno);
+      return target;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      target.bExists = true;
+      if (S_ISDIR(st.st_mode)) target.strProblem = "it is a folder";
+      target.bInPlace = !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+      return target;
+    }
+    std::string strLink(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(target.path.c_str(), strLink.data(), strLink.size());
+    if (n < 0) {
+      target.strProblem = ErrnoText(errno);
+      return target;
+    }
+    strLink.resize(static_cast<std::size_t>(n));
+    const std::filesystem::path link(strLink);
+    target.path = link.is_absolute() ? link : FolderOf(target.path) / link;
+  }
+  target.strProblem = ErrnoText(ELOOP);
+  return target;
+}
+
+// "plans/", as a message names the folder a file could not be made in.
+std::string FolderText(const std::filesystem::path& path) {
+  std::string str = FolderOf(path).string();
+  if (!str.ends_with('/')) str += '/';
+  return str;
+}
+
+// Why a new file cannot be made beside path: the folder's own problem is
+// told apart from the file's.
+std::string CreateProblem(const std::filesystem::path& path, int nError) {
+  if (nError == EACCES || nError == EPERM || nError == EROFS)
+    return "cannot create a file in " + FolderText(path) + ": " + ErrnoText(nError);
+  return ErrnoText(nError);
+}
+
+// A new name beside path. It starts with a dot so that a folder listing
+// hides it; where the target's own name leaves no room for the additions,
+// a short one does, so that any name the file system takes can be written.
+std::filesystem::path BesideName(const std::filesystem::path& path, const char* pszSuffix, bool bShort,
+                                 std::random_device& random) {
+  const unsigned nRandom = random();
+  if (bShort) return FolderOf(path) / FormatC(".korvane-%08x.%s", nRandom, pszSuffix);
+  return FolderOf(path) / FormatC(".%s.%08x.%s", path.filename().c_str(), nRandom, pszSuffix);
+}
+
 // A new file beside path whose name no other file has, opened for writing.
-// The temporary's name starts with a dot so that a folder listing hides it.
 int CreateBeside(const std::filesystem::path& path, const char* pszSuffix, std::filesystem::path& created,
                  std::string& strReason) {
-  const std::string strName = path.filename().string();
   std::random_device random;
+  bool bShort = false;
   for (int nAttempt = 0; nAttempt < 100; ++nAttempt) {
-    created = FolderOf(path) / FormatC(".%s.%08x.%s", strName.c_str(), random(), pszSuffix);
+    created = BesideName(path, pszSuffix, bShort, random);
     const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd >= 0) return fd;
+    if (errno == ENAMETOOLONG && !bShort) {
+      bShort = true;
+      continue;
+    }
     if (errno != EEXIST) {
-      strReason = ErrnoText(errno);
+      strReason = CreateProblem(path, errno);
       return -1;
     }
   }
@@ -108,15 +107,37 @@ int CreateBeside(const std::filesystem::path& path, const char* pszSuffix, std::
   return -1;
 }
 
+std::string WriteAll(int fd, std::string_view bytes) {
+  std::size_t nWritten = 0;
+  while (nWritten < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + nWritten, bytes.size() - nWritten);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoText(errno);
+    }
+    if (n == 0) return "nothing could be written";
+    nWritten += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+// Writes bytes into a device or FIFO, as the shell's > does: it is never
+// replaced, and its own errors ("No space left on device") are the reasons.
+std::string WriteInto(const std::filesystem::path& path, std::string_view bytes) {
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+  if (fd.Get() < 0) return ErrnoText(errno);
+  if (std::string strReason = WriteAll(fd.Get(), bytes); !strReason.empty()) return strReason;
+  if (fd.Close() != 0) return ErrnoText(errno);
+  return {};
+}
+
 // Writes bytes to a new file beside path, flushed to the disk, with the
 // target's permissions. On failure nothing is left behind.
 std::string WriteBeside(const std::filesystem::path& path, std::string_view bytes, std::filesystem::path& temporary) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return "it is a folder";
-
   // The target's permissions carry over; a new file gets 0666 less the umask.
   struct stat stTarget {};
   const bool bTargetExists = ::stat(path.c_str(), &stTarget) == 0;
+  if (bTargetExists && S_ISDIR(stTarget.st_mode)) return "it is a folder";
   // A rename would replace a file the user may not write, which writing it
   // in place would refuse.
   if (bTargetExists && ::access(path.c_str(), W_OK) != 0) return ErrnoText(errno);
@@ -124,24 +145,15 @@ std::string WriteBeside(const std::filesystem::path& path, std::string_view byte
   std::string strReason;
   FileDescriptor fd(CreateBeside(path, "tmp", temporary, strReason));
   if (fd.Get() < 0) return strReason;
-  auto fail = [&](int nError) {
+  auto fail = [&](std::string strWhy) {
     ::unlink(temporary.c_str());
-    return ErrnoText(nError);
+    return strWhy;
   };
 
-  if (bTargetExists && ::fchmod(fd.Get(), stTarget.st_mode & 07777) != 0) return fail(errno);
-
-  std::size_t nWritten = 0;
-  while (nWritten < bytes.size()) {
-    const ssize_t n = ::write(fd.Get(), bytes.data() + nWritten, bytes.size() - nWritten);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
-    }
-    nWritten += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd.Get()) != 0) return fail(errno);
-  if (fd.Close() != 0) return fail(errno);
+  if (bTargetExists && ::fchmod(fd.Get(), stTarget.st_mode & 07777) != 0) return fail(ErrnoText(errno));
+  if (std::string strWhy = WriteAll(fd.Get(), bytes); !strWhy.empty()) return fail(strWhy);
+  if (::fsync(fd.Get()) != 0) return fail(ErrnoText(errno));
+  if (fd.Close() != 0) return fail(ErrnoText(errno));
   return {};
 }
 
@@ -155,42 +167,101 @@ void SyncFolder(const std::filesystem::path& path) {
 }  // namespace
 
 std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+  const OutputTarget target = ResolveOutput(path);
+  if (!target.strProblem.empty()) return target.strProblem;
+  if (target.bInPlace) return WriteInto(target.path, bytes);
   std::filesystem::path temporary;
-  if (std::string strReason = WriteBeside(path, bytes, temporary); !strReason.empty()) return strReason;
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (std::string strReason = WriteBeside(target.path, bytes, temporary); !strReason.empty()) return strReason;
+  if (::rename(temporary.c_str(), target.path.c_str()) != 0) {
     const int nError = errno;
     ::unlink(temporary.c_str());
     return ErrnoText(nError);
   }
-  SyncFolder(path);
+  SyncFolder(target.path);
   return {};
+}
+
+std::string OutputProblem(const std::filesystem::path& path) {
+  const OutputTarget target = ResolveOutput(path);
+  if (!target.strProblem.empty()) return target.strProblem;
+  if (target.bExists && ::access(target.path.c_str(), W_OK) != 0) return ErrnoText(errno);
+  if (target.bInPlace) return {};
+  if (::access(FolderOf(target.path).c_str(), W_OK | X_OK) != 0) return CreateProblem(target.path, errno);
+  return {};
+}
+
+bool NameTheSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  struct stat stA {}, stB {};
+  const bool bA = ::stat(a.c_str(), &stA) == 0;
+  const bool bB = ::stat(b.c_str(), &stB) == 0;
+  if (bA && bB) return S_ISREG(stA.st_mode) && stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
+  if (bA || bB) return false;
+  std::error_code ec;
+  const auto Where = [&](const std::filesystem::path& path) {
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(ResolveOutput(path).path, ec), ec);
+  };
+  return Where(a) == Where(b);
 }
 
 StagedFile::StagedFile(std::filesystem::path path) : m_path(std::move(path)) {}
 
+StagedFile::StagedFile(StandardOutput) : m_path("-"), m_eKind(Kind::kStandardOutput) {}
+
 StagedFile::StagedFile(StagedFile&& other) noexcept
     : m_path(std::move(other.m_path)),
+      m_target(std::move(other.m_target)),
       m_temporary(std::move(other.m_temporary)),
       m_previous(std::move(other.m_previous)),
+      m_strInPlace(std::move(other.m_strInPlace)),
       m_state(std::exchange(other.m_state, State::kEmpty)),
+      m_eKind(other.m_eKind),
       m_bHadTarget(other.m_bHadTarget) {}
 
 StagedFile::~StagedFile() {
+  if (m_eKind != Kind::kReplace) return;
   if (m_state == State::kStaged) ::unlink(m_temporary.c_str());
   if (m_state == State::kCommitted && !m_previous.empty()) ::unlink(m_previous.c_str());
 }
 
 std::string StagedFile::Stage(std::string_view bytes) {
   if (m_state != State::kEmpty) return "it is already staged";
-  if (std::string strReason = WriteBeside(m_path, bytes, m_temporary); !strReason.empty()) return strReason;
+  if (m_eKind == Kind::kStandardOutput) {
+    m_strInPlace = bytes;
+    m_state = State::kStaged;
+    return {};
+  }
+  const OutputTarget target = ResolveOutput(m_path);
+  if (!target.strProblem.empty()) return target.strProblem;
+  m_target = target.path;
+  if (target.bInPlace) {
+    if (::access(m_target.c_str(), W_OK) != 0) return ErrnoText(errno);
+    m_eKind = Kind::kDevice;
+    m_strInPlace = bytes;
+    m_state = State::kStaged;
+    return {};
+  }
+  if (std::string strReason = WriteBeside(m_target, bytes, m_temporary); !strReason.empty()) return strReason;
   m_state = State::kStaged;
   return {};
 }
 
 std::string StagedFile::Commit() {
   if (m_state != State::kStaged) return "nothing is staged";
+  if (m_eKind != Kind::kReplace) {
+    std::string strReason;
+    if (m_eKind == Kind::kStandardOutput) {
+      std::fflush(stdout);
+      strReason = WriteAll(STDOUT_FILENO, m_strInPlace);
+    } else {
+      strReason = WriteInto(m_target, m_strInPlace);
+    }
+    m_strInPlace = std::string();
+    // Whatever part reached it is there now either way.
+    m_state = State::kCommitted;
+    return strReason;
+  }
   struct stat st {};
-  m_bHadTarget = ::lstat(m_path.c_str(), &st) == 0;
+  m_bHadTarget = ::lstat(m_target.c_str(), &st) == 0;
   // Checked again: a folder may have appeared since the file was staged, and
   // it must not be moved aside below.
   if (m_bHadTarget && S_ISDIR(st.st_mode)) return "it is a folder";
@@ -201,23 +272,25 @@ std::string StagedFile::Commit() {
     // place throughout; where the file system has none, the target is moved
     // aside for the moment between the two renames.
     std::random_device random;
-    const std::string strName = m_path.filename().string();
+    bool bShort = false;
     for (int nAttempt = 0; nAttempt < 100 && m_previous.empty(); ++nAttempt) {
-      const std::filesystem::path previous = FolderOf(m_path) / FormatC(".%s.%08x.old", strName.c_str(), random());
-      if (::link(m_path.c_str(), previous.c_str()) == 0) {
+      const std::filesystem::path previous = BesideName(m_target, "old", bShort, random);
+      if (::link(m_target.c_str(), previous.c_str()) == 0) {
         m_previous = previous;
+      } else if (errno == ENAMETOOLONG && !bShort) {
+        bShort = true;
       } else if (errno != EEXIST) {
-        if (::rename(m_path.c_str(), previous.c_str()) != 0) return ErrnoText(errno);
+        if (::rename(m_target.c_str(), previous.c_str()) != 0) return ErrnoText(errno);
         m_previous = previous;
         bMovedAside = true;
       }
     }
     if (m_previous.empty()) return "no temporary file could be made in its folder";
   }
-  if (::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
+  if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
     const int nError = errno;
     if (bMovedAside) {
-      ::rename(m_previous.c_str(), m_path.c_str());
+      ::rename(m_previous.c_str(), m_target.c_str());
     } else if (!m_previous.empty()) {
       ::unlink(m_previous.c_str());
     }
@@ -225,31 +298,38 @@ std::string StagedFile::Commit() {
     return ErrnoText(nError);
   }
   m_state = State::kCommitted;
-  SyncFolder(m_path);
+  SyncFolder(m_target);
   return {};
 }
 
 std::string StagedFile::Revert() {
   if (m_state != State::kCommitted) return {};
+  if (m_eKind != Kind::kReplace) return "what was written into it cannot be taken back";
   if (m_bHadTarget) {
-    if (::rename(m_previous.c_str(), m_path.c_str()) != 0) return ErrnoText(errno);
-  } else if (::unlink(m_path.c_str()) != 0 && errno != ENOENT) {
+    if (::rename(m_previous.c_str(), m_target.c_str()) != 0) return ErrnoText(errno);
+  } else if (::unlink(m_target.c_str()) != 0 && errno != ENOENT) {
     return ErrnoText(errno);
   }
   m_previous.clear();
   m_state = State::kReverted;
-  SyncFolder(m_path);
+  SyncFolder(m_target);
   return {};
 }
 
 CommitFailure CommitStagedFiles(std::span<StagedFile> files) {
+  // Renames first: they can be taken back when a write into a device or
+  // standard output fails, which the other way round could not.
+  std::vector<std::size_t> order(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) order[i] = i;
+  std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return !files[i].WritesInPlace(); });
+
   CommitFailure failure;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    failure.strReason = files[i].Commit();
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    failure.strReason = files[order[k]].Commit();
     if (failure.strReason.empty()) continue;
-    failure.nFile = i;
-    for (std::size_t j = i; j-- > 0;)
-      if (!files[j].Revert().empty()) failure.notReverted.push_back(j);
+    failure.nFile = order[k];
+    for (std::size_t j = k; j-- > 0;)
+      if (!files[order[j]].Revert().empty()) failure.notReverted.push_back(order[j]);
     return failure;
   }
   return {};

@@ -66,6 +66,16 @@ std::optional<float> ParseFloatText(std::string_view strText) {
   return bNegative ? -0.0f : 0.0f;
 }
 
+bool IsBeyondFloatRange(std::string_view strText) {
+  while (!strText.empty() && IsBlank(strText.front())) strText.remove_prefix(1);
+  while (!strText.empty() && IsBlank(strText.back())) strText.remove_suffix(1);
+  if (!IsDecimalNumber(strText)) return false;
+  const std::string strCopy(strText);
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  const double dValue = strtod_l(strCopy.c_str(), nullptr, cLocale);
+  return !ParseFloatText(strText) && std::fabs(dValue) >= 1.0;
+}
+
 namespace {
 
 // Length of the valid UTF-8 sequence at the start of str, or 0 if none.
@@ -113,6 +123,32 @@ bool FitsCharacterLimit(std::string_view strUtf8, std::size_t nMaxChars) {
 
 std::string MaxCharsMessage(std::size_t nMaxChars) {
   return FormatC("Enter no more than %zu %s.", nMaxChars, nMaxChars == 1 ? "character" : "characters");
+}
+
+std::string QuotedValue(std::string_view strValue) {
+  constexpr std::size_t kMaxShown = 40;
+  std::string strOut = "'";
+  for (std::size_t nShown = 0; !strValue.empty(); ++nShown) {
+    if (nShown == kMaxShown) {
+      strOut += "...";
+      break;
+    }
+    const std::size_t nLength = ValidSequenceLength(strValue);
+    const auto b0 = static_cast<unsigned char>(strValue[0]);
+    // C1 controls (U+0080 to U+009F) act on terminals as C0 ones do.
+    const bool bC1 = nLength == 2 && b0 == 0xC2 && static_cast<unsigned char>(strValue[1]) < 0xA0;
+    if (nLength == 0 || b0 < 0x20 || b0 == 0x7F) {
+      strOut += FormatC("\\x%02x", b0);
+      strValue.remove_prefix(1);
+    } else if (bC1) {
+      strOut += FormatC("\\x%02x", static_cast<unsigned char>(strValue[1]));
+      strValue.remove_prefix(2);
+    } else {
+      strOut.append(strValue.substr(0, nLength));
+      strValue.remove_prefix(nLength);
+    }
+  }
+  return strOut + "'";
 }
 
 bool IsValidUtf8(std::string_view strText) {

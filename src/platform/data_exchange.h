@@ -20,6 +20,19 @@ std::string FormatFloatText(float fValue);
 /// zero of their sign.
 std::optional<float> ParseFloatText(std::string_view strText);
 
+/// Whether a text ParseFloatText refuses is a decimal number all the same,
+/// one beyond the float range ("1e39", "-1e400").
+bool IsBeyondFloatRange(std::string_view strText);
+
+/// "is too large for Korvane", as every message about such a number ends.
+inline constexpr std::string_view kTooLargeMessage = "is too large for Korvane";
+
+/// A value as a message shows it: in single quotes, its first 40
+/// characters (then "..."), with control characters and bytes that are not
+/// UTF-8 escaped ("\x1b"), so that a value from a file or the command line
+/// can neither clear the terminal nor split the message.
+std::string QuotedValue(std::string_view strValue);
+
 /// What a dialog says when a field does not read as a number.
 inline constexpr std::string_view kEnterNumberMessage = "Please enter a number.";
 

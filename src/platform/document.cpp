@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/atomic_file.h"
+#include "platform/file_reading.h"
 
 namespace platform {
 namespace {

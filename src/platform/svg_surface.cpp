@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/c_format.h"
+#include "platform/png_encoder.h"
 #include "platform/symbol_encoding.h"
 
 namespace platform {
@@ -98,8 +99,10 @@ int SvgSurface::StretchDIBits(int xDest, int yDest, int cxDest, int cyDest, int 
                               const void* pBits, const BITMAPINFOHEADER* pInfo, unsigned nUsage, std::uint32_t nRop) {
   const int nLines =
       Surface::StretchDIBits(xDest, yDest, cxDest, cyDest, xSrc, ySrc, cxSrc, cySrc, pBits, pInfo, nUsage, nRop);
-  const std::string strBmp = PackedDibToBmpFile(pInfo, pBits);
-  if (strBmp.empty() || cxDest == 0 || cyDest == 0) return 0;
+  if (cxDest == 0 || cyDest == 0) return 0;
+  // As PNG: the bitmap's own pixels in a twelfth of a BMP's bytes.
+  const std::string strPng = PackedDibToPng(pInfo, pBits);
+  if (strPng.empty()) return 0;
   // In SVG y runs down: the page's negative height is a positive one here.
   const int x0 = xDest, y0 = -yDest;
   const int x1 = xDest + cxDest, y1 = -(yDest + cyDest);
@@ -108,9 +111,9 @@ int SvgSurface::StretchDIBits(int xDest, int yDest, int cxDest, int cyDest, int 
     strTransform = FormatC(" transform=\"translate(%d %d) scale(%d %d) translate(%d %d)\"", x0, y0, x1 < x0 ? -1 : 1,
                            y1 < y0 ? -1 : 1, -x0, -y0);
   m_strBody += FormatC("<image x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" preserveAspectRatio=\"none\" "
-                       "image-rendering=\"pixelated\" style=\"image-rendering:pixelated\"%s href=\"data:image/bmp;base64,",
+                       "image-rendering=\"pixelated\" style=\"image-rendering:pixelated\"%s href=\"data:image/png;base64,",
                        x0, y0, std::abs(x1 - x0), std::abs(y1 - y0), strTransform.c_str());
-  m_strBody += Base64(strBmp) + "\"/>\n";
+  m_strBody += Base64(strPng) + "\"/>\n";
   return nLines;
 }
 
@@ -122,30 +125,6 @@ std::string SvgSurface::Document() const {
   str += FormatC("<rect x=\"0\" y=\"0\" width=\"%d\" height=\"%d\" fill=\"#ffffff\"/>\n", m_nWidth, m_nHeight);
   str += m_strBody;
   str += "</svg>\n";
-  return str;
-}
-
-std::string PackedDibToBmpFile(const BITMAPINFOHEADER* pInfo, const void* pBits) {
-  if (pInfo == nullptr || pBits == nullptr || pInfo->biSize != 40 || pInfo->biWidth <= 0 || pInfo->biHeight == 0)
-    return {};
-  const long long nHeight = pInfo->biHeight < 0 ? -static_cast<long long>(pInfo->biHeight) : pInfo->biHeight;
-  const std::size_t nStride = ((static_cast<std::size_t>(pInfo->biWidth) * pInfo->biBitCount + 31) / 32) * 4;
-  const std::size_t nImage = nStride * static_cast<std::size_t>(nHeight);
-  std::size_t nColors = 0;
-  if (pInfo->biBitCount <= 8) nColors = pInfo->biClrUsed != 0 ? pInfo->biClrUsed : (std::size_t{1} << pInfo->biBitCount);
-  const std::size_t nHeaderAndTable = 40 + 4 * nColors;
-  const std::size_t nOffBits = 14 + nHeaderAndTable;
-
-  std::string str(14, '\0');
-  const auto put32 = [&str](std::size_t nAt, std::uint32_t n) {
-    for (int i = 0; i < 4; ++i) str[nAt + static_cast<std::size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xFF);
-  };
-  str[0] = 'B';
-  str[1] = 'M';
-  put32(2, static_cast<std::uint32_t>(nOffBits + nImage));
-  put32(10, static_cast<std::uint32_t>(nOffBits));
-  str.append(reinterpret_cast<const char*>(pInfo), nHeaderAndTable);
-  str.append(static_cast<const char*>(pBits), nImage);
   return str;
 }
 

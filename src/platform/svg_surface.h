@@ -1,7 +1,7 @@
 #pragma once
 /// A surface that writes the sheet as SVG in page units: x as on the page,
 /// y negated, every line, rectangle and polygon at the integer coordinates
-/// drawn, every text a <text> element, pictures embedded.
+/// drawn, every text a <text> element, pictures embedded as PNG.
 
 #include <functional>
 #include <string>
@@ -48,10 +48,6 @@ class SvgSurface : public Surface {
   TextMeasure m_measure;
   std::string m_strBody;
 };
-
-/// A packed bitmap as a BMP file (the 14-byte file header added); empty when
-/// the header does not describe a readable picture.
-std::string PackedDibToBmpFile(const BITMAPINFOHEADER* pInfo, const void* pBits);
 
 /// Base64 of bytes, for data URIs.
 std::string Base64(std::string_view bytes);

@@ -1,6 +1,6 @@
 #include "res/dialog_templates.h"
 
-#include "model/korvane_doc.h"
+#include "res/version_info.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ constexpr DialogControl kProjectInfoControls[] = {
 constexpr DialogControl kAboutBoxControls[] = {
     {Icon, IDC_STATIC, "", 11, 17, 21, 20, kChild | SS_ICON, IDR_MAINFRAME},
     {LeftText, IDC_STATIC, "Korvane Version 1.0", 40, 10, 119, 8, kLabel | SS_NOPREFIX},
-    {LeftText, IDC_STATIC, CKorvaneDoc::kMakersNotice, 40, 25, 158, 8, kLabel},
+    {LeftText, IDC_STATIC, kMakersNotice, 40, 25, 158, 8, kLabel},
     {LeftText, IDC_STATIC,
      "Sizes the equivalent diagonal brace of a steel plate panel in shear, and a round tube for "
      "a single diagonal or for each member of a pair of crossed X braces.",

@@ -1,7 +1,5 @@
 #include "res/version_info.h"
 
-#include "model/korvane_doc.h"
-
 namespace {
 
 constexpr std::array kStrings = {
@@ -10,7 +8,7 @@ constexpr std::array kStrings = {
     VersionString{"FileVersion", "1, 0, 0, 1"},
     VersionString{"InternalName", "Korvane"},
     // The same notice as the sheet's footer, so the two never drift apart.
-    VersionString{"LegalCopyright", CKorvaneDoc::kMakersNotice},
+    VersionString{"LegalCopyright", kMakersNotice},
     VersionString{"LegalTrademarks", ""},
     VersionString{"OriginalFilename", "Korvane.EXE"},
     VersionString{"ProductName", "Korvane Application"},

@@ -28,6 +28,10 @@ struct VersionInfo {
 inline constexpr std::uint32_t VOS_WINDOWS32 = 0x00000004;
 inline constexpr std::uint32_t VFT_APPLICATION = 0x00000001;
 
+/// The maker's notice: the record's copyright, the About box's line and
+/// the end of the sheet's footer.
+inline constexpr std::string_view kMakersNotice = "Copyright (c) Kex. All rights reserved.";
+
 /// The program's one version record.
 const VersionInfo& LoadVersionInfo();
 

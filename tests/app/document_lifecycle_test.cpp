@@ -19,7 +19,7 @@
 #include "model/document_file.h"
 #include "platform/qt/recent_file_settings.h"
 #include "platform/recent_file_list.h"
-#include "sheet/korvane_view.h"
+#include "sheet/qt/korvane_view.h"
 #include "tests/app/app_test_support.h"
 #include "tests/temp_dir.h"
 

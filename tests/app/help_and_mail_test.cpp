@@ -16,7 +16,7 @@
 #include "platform/qt/help_viewer.h"
 #include "res/string_table.h"
 #include "res/whats_this.h"
-#include "sheet/korvane_view.h"
+#include "sheet/qt/korvane_view.h"
 #include "tests/app/app_test_support.h"
 #include "tests/temp_dir.h"
 

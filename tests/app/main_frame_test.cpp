@@ -19,7 +19,7 @@
 #include "res/resources.h"
 #include "res/string_table.h"
 #include "res/toolbar.h"
-#include "sheet/korvane_view.h"
+#include "sheet/qt/korvane_view.h"
 #include "tests/modal_dialogs.h"
 
 namespace {
@@ -345,11 +345,11 @@ void TestMainFrame::buttonImagesShowTheFaceThroughLightGrey() {
     for (int y = 0; y < 15; ++y) {
       for (int x = 0; x < 16; ++x) {
         const QRgb source = strip.pixel(16 * slot.nImage + x, y);
-        const QRgb shown = image.pixel(x, y);
+        const QRgb pixel = image.pixel(x, y);
         if (qRed(source) == 192 && qGreen(source) == 192 && qBlue(source) == 192) {
-          QCOMPARE(qAlpha(shown), 0);
+          QCOMPARE(qAlpha(pixel), 0);
         } else {
-          QCOMPARE(shown, source | 0xFF000000u);
+          QCOMPARE(pixel, source | 0xFF000000u);
           ++nOpaque;
         }
       }

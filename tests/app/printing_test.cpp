@@ -17,7 +17,7 @@
 #include <algorithm>
 
 #include "platform/recording_surface.h"
-#include "sheet/korvane_view.h"
+#include "sheet/qt/korvane_view.h"
 #include "sheet/sheet_state.h"
 #include "tests/app/app_test_support.h"
 

@@ -37,12 +37,12 @@ for size in 16 32 48 128 256; do
 done
 
 # The menu entry starts the installed program, with its icon and file type.
-entry="$root/share/applications/korvane.desktop"
-grep -qx 'Exec=korvane %f' "$entry" || fail "korvane.desktop does not start 'korvane %f'"
-grep -qx 'Icon=korvane' "$entry" || fail "korvane.desktop has another icon"
-grep -qx 'MimeType=application/x-korvane-document;' "$entry" || fail "korvane.desktop has another MIME type"
+entry="$root/share/applications/org.example.korvane.desktop"
+grep -qx 'Exec=korvane %f' "$entry" || fail "the desktop entry does not start 'korvane %f'"
+grep -qx 'Icon=korvane' "$entry" || fail "the desktop entry has another icon"
+grep -qx 'MimeType=application/x-korvane-document;' "$entry" || fail "the desktop entry has another MIME type"
 if command -v desktop-file-validate >/dev/null 2>&1; then
-  desktop-file-validate "$entry" || fail "desktop-file-validate refused korvane.desktop"
+  desktop-file-validate "$entry" || fail "desktop-file-validate refused the desktop entry"
 else
   echo "check_install: desktop-file-validate not found, entry not validated"
 fi

@@ -2,43 +2,51 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "model/korvane_doc.h"
+
 namespace {
 
-using Action = StartupCommand::Action;
+using Action = CommandLineRequest::Action;
 
-QStringList Arguments(const std::vector<const char*>& args) {
-  QStringList list{QStringLiteral("korvane")};
-  for (const char* psz : args) list << QString::fromUtf8(psz);
-  return list;
+CommandLineRequest Parse(const std::vector<std::string>& args) {
+  std::vector<std::string> arguments{"korvane"};
+  arguments.insert(arguments.end(), args.begin(), args.end());
+  return ParseCommandLine(arguments);
 }
 
-std::string Describe(const std::vector<const char*>& args) {
+std::string Describe(const std::vector<std::string>& args) {
   std::string str = "korvane";
-  for (const char* psz : args) str += std::string(" '") + psz + "'";
+  for (const std::string& strArg : args) str += " '" + strArg + "'";
   return str;
 }
 
 TEST(ParseCommandLine, OpensTheWindowWithTheFileGiven) {
   struct Case {
-    std::vector<const char*> args;
-    const char* pszFile;
+    std::vector<std::string> args;
+    std::optional<std::string> file;
   };
   const std::vector<Case> cases = {
-      {{}, ""},
+      {{}, std::nullopt},
       {{"panel.kvn"}, "panel.kvn"},
       {{"/home/eng/jobs/Träger Nord.kvn"}, "/home/eng/jobs/Träger Nord.kvn"},
       {{"--", "-odd-name.kvn"}, "-odd-name.kvn"},
+      // Not UTF-8: the bytes reach the file system as they were given.
+      {{"caf\xE9.kvn"}, "caf\xE9.kvn"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Describe(c.args));
-    const StartupCommand command = ParseCommandLine(Arguments(c.args));
-    EXPECT_EQ(command.eAction, Action::OpenWindow);
-    EXPECT_EQ(command.strFile, QString::fromUtf8(c.pszFile));
-    EXPECT_EQ(command.nExitCode, 0);
+    const CommandLineRequest request = Parse(c.args);
+    EXPECT_EQ(request.eAction, Action::OpenWindow);
+    EXPECT_EQ(request.nExitCode, 0) << request.strOutput;
+    ASSERT_EQ(request.document.has_value(), c.file.has_value());
+    if (c.file) {
+      EXPECT_EQ(request.document->native(), *c.file);
+    }
   }
 }
 
@@ -47,106 +55,207 @@ TEST(ParseCommandLine, VersionIsTheVersionRecords) {
   EXPECT_EQ(VersionText(), QStringLiteral("Korvane 1.0.0.1"));
   for (const char* pszOption : {"--version", "-v"}) {
     SCOPED_TRACE(pszOption);
-    const StartupCommand command = ParseCommandLine(Arguments({pszOption}));
-    EXPECT_EQ(command.eAction, Action::Exit);
-    EXPECT_EQ(command.nExitCode, 0);
-    EXPECT_EQ(command.strOutput, QStringLiteral("Korvane 1.0.0.1\n"));
+    const CommandLineRequest request = Parse({pszOption});
+    EXPECT_EQ(request.eAction, Action::Exit);
+    EXPECT_EQ(request.nExitCode, 0);
+    EXPECT_EQ(request.strOutput, "Korvane 1.0.0.1\n");
   }
 }
 
-TEST(ParseCommandLine, HelpListsTheFileTheVersionAndTheExport) {
-  for (const std::vector<const char*>& args : std::vector<std::vector<const char*>>{
-           {"--help"}, {"-h"}, {"panel.kvn", "--help"}, {"--version", "--help"}}) {
-    SCOPED_TRACE(Describe(args));
-    const StartupCommand command = ParseCommandLine(Arguments(args));
-    EXPECT_EQ(command.eAction, Action::Exit);
-    EXPECT_EQ(command.nExitCode, 0);
-    const QString& str = command.strOutput;
-    // Qt names the program as it was started.
-    const QString strUsage = QStringLiteral("Usage: %1 [options] [FILE]\n").arg(QCoreApplication::arguments().front());
-    EXPECT_TRUE(str.startsWith(strUsage)) << str.toStdString();
-    for (const char* pszText : {"-h, --help", "-v, --version", "--export <OUT>", "--dpi <N>", "--side-a <VALUE>",
-                                "--engineer <TEXT>", "A Korvane document to open."})
-      EXPECT_TRUE(str.contains(QString::fromUtf8(pszText))) << pszText;
+TEST(ParseCommandLine, HelpListsEveryOption) {
+  for (const char* pszOption : {"--help", "-h"}) {
+    SCOPED_TRACE(pszOption);
+    const CommandLineRequest request = Parse({pszOption});
+    EXPECT_EQ(request.eAction, Action::Exit);
+    EXPECT_EQ(request.nExitCode, 0);
+    const std::string& str = request.strOutput;
+    EXPECT_TRUE(str.starts_with("Usage: korvane [options] [FILE]\n")) << str;
+    for (const char* pszText :
+         {"  -h, --help ", "  -v, --version ", "  --export <OUT> ", "  --dpi <N> ", "  --side-a <VALUE> ",
+          "  --side-b <VALUE> ", "  --thickness <VALUE> ", "  --correction <VALUE> ", "  --poisson <VALUE> ",
+          "  --client <TEXT> ", "  --project <TEXT> ", "  --task <TEXT> ", "  --project-no <TEXT> ",
+          "  --engineer <TEXT> ", "  --batch <PANELS> ", "  --results <RESULTS> ", "  --quiet ",
+          "A Korvane document to open.", "or - for standard output"})
+      EXPECT_NE(str.find(pszText), std::string::npos) << pszText;
+    // Fits a terminal of 80 columns.
+    for (std::size_t nStart = 0, nEnd; (nEnd = str.find('\n', nStart)) != std::string::npos; nStart = nEnd + 1)
+      EXPECT_LE(nEnd - nStart, 79u) << str.substr(nStart, nEnd - nStart);
   }
 }
 
-TEST(ParseCommandLine, ExportGoesToTheExportCommand) {
-  for (const std::vector<const char*>& args : std::vector<std::vector<const char*>>{
-           {"--export", "sheet.pdf"},
-           {"--export=sheet.png", "--dpi", "300"},
-           {"--export", "sheet.svg", "panel.kvn", "--side-a", "12", "--client", "Acme"}}) {
-    SCOPED_TRACE(Describe(args));
-    EXPECT_EQ(ParseCommandLine(Arguments(args)).eAction, Action::Export);
-  }
+TEST(ParseCommandLine, ExportReadsEveryValueOnce) {
+  const CommandLineRequest request = Parse({"--export", "out\xE9.svg", "panel.kvn", "--side-a", " 12 ",
+                                            "--client=Acme", "--poisson", "-0.5", "--engineer", ""});
+  ASSERT_EQ(request.eAction, Action::Export) << request.strOutput;
+  EXPECT_EQ(request.output->native(), "out\xE9.svg");
+  EXPECT_EQ(request.document->native(), "panel.kvn");
+  CKorvaneDoc doc;
+  request.ApplyTo(doc);
+  EXPECT_EQ(doc.m_fSideA, 12.0f);
+  EXPECT_EQ(doc.m_fPoisson, -0.5f);
+  EXPECT_EQ(doc.m_fSideB, CKorvaneDoc().m_fSideB);
+  EXPECT_EQ(doc.m_strClient, "Acme");
+  EXPECT_EQ(doc.m_strEngineer, "");
+  EXPECT_EQ(doc.m_strProject, CKorvaneDoc().m_strProject);
+
+  EXPECT_EQ(Parse({"--export=sheet.PNG", "--dpi", "300"}).nDpi, 300);
+  EXPECT_EQ(Parse({"--export", "sheet.png"}).nDpi, 96);
+}
+
+TEST(ParseCommandLine, BatchTakesTheStandardStreams) {
+  const CommandLineRequest request = Parse({"--batch", "-", "--results", "-", "--quiet"});
+  ASSERT_EQ(request.eAction, Action::Batch) << request.strOutput;
+  EXPECT_EQ(request.panels, "-");
+  EXPECT_EQ(*request.results, "-");
+  EXPECT_FALSE(request.output);
+  EXPECT_TRUE(request.bQuiet);
+
+  const CommandLineRequest package = Parse({"--batch", "panels.csv", "--export", "package.pdf", "base.kvn"});
+  ASSERT_EQ(package.eAction, Action::Batch) << package.strOutput;
+  EXPECT_EQ(*package.output, "package.pdf");
+  EXPECT_EQ(*package.document, "base.kvn");
+  EXPECT_FALSE(package.bQuiet);
 }
 
 TEST(ParseCommandLine, RefusesWhatItCannotFollow) {
   struct Case {
-    std::vector<const char*> args;
-    const char* pszMessage;
+    std::vector<std::string> args;
+    std::string strMessage;
   };
+  const std::string strLong(60, '7');
   const std::vector<Case> cases = {
       {{"--bogus"}, "Unknown option 'bogus'."},
       {{"-x", "panel.kvn"}, "Unknown option 'x'."},
       {{"--help-all"}, "Unknown option 'help-all'."},
+      {{"--exprot", "x.svg"}, "Unknown option 'exprot'."},
+      {{"--\x1b[2J"}, "Unknown option '\\x1b[2J'."},
       {{"a.kvn", "b.kvn"}, "only one document can be opened at a time"},
       {{""}, "the document's name is empty"},
+      // Options where they do not belong.
       {{"--side-a", "12"}, "--side-a goes with --export"},
       {{"panel.kvn", "--engineer", "K. Ito"}, "--engineer goes with --export"},
       {{"--dpi", "300"}, "--dpi goes with --export"},
-      {{"--export"}, "Missing value after '--export'."},
+      {{"--results", "r.csv"}, "--results goes with --batch"},
+      {{"--export", "a.pdf", "--quiet"}, "--quiet goes with --batch"},
+      {{"--batch", "p.csv", "--results", "r.csv", "--client", "Acme"},
+       "--client does not go with --batch: each panel's values come from the schedule's columns, or from FILE"},
+      {{"--batch", "p.csv", "--results", "r.csv", "--dpi", "300"}, "--dpi does not go with --batch"},
+      // Values missing, or options taken for values.
+      {{"--export"}, "--export needs a value"},
+      {{"--export", "a.pdf", "--client"}, "--client needs a value"},
+      {{"--export", "a.pdf", "--client", "--engineer", "K. Ito"}, "--client needs a value"},
+      {{"--export", "--side-a", "12"}, "--export needs a value"},
+      {{"--export", "a.pdf", "--task", "-h"}, "--task needs a value"},
+      {{"--export", "a.pdf", "--task", "--project=X"}, "--task needs a value"},
+      {{"--batch", "--export", "PACKAGE.pdf"}, "--batch needs a value"},
+      {{"--export", "a.pdf", "--client", "--"}, "--client needs a value"},
+      {{"--export", ""}, "--export needs a file name"},
+      {{"--batch", "p.csv", "--quiet=yes"}, "--quiet takes no value"},
+      // Each option once.
+      {{"--export", "a.pdf", "--side-a", "5", "--side-a", "6"}, "--side-a can be given only once"},
+      {{"--export", "a.pdf", "--export", "b.pdf"}, "--export can be given only once"},
+      {{"--export=a.pdf", "--export", "a.pdf"}, "--export can be given only once"},
+      {{"--batch", "p.csv", "--results", "r.csv", "--quiet", "--quiet"}, "--quiet can be given only once"},
+      // --help and --version alone.
+      {{"--export", "o.svg", "--version"}, "--version goes alone, without other options or FILE"},
+      {{"panel.kvn", "--help"}, "--help goes alone, without other options or FILE"},
+      {{"--version", "--help"}, "--help goes alone, without other options or FILE"},
+      {{"-h", "--help"}, "--help can be given only once"},
+      // Values that do not read.
+      {{"--export", "a.pdf", "--thickness", "3/8"}, "--thickness: '3/8' is not a number"},
+      {{"--export", "a.pdf", "--poisson", "inf"}, "--poisson: 'inf' is not a number"},
+      {{"--export", "a.pdf", "--side-a", "1e39"}, "--side-a: '1e39' is too large for Korvane"},
+      {{"--export", "a.pdf", "--side-b", "-1e400"}, "--side-b: '-1e400' is too large for Korvane"},
+      {{"--export", "a.pdf", "--side-a", "x" + strLong}, "--side-a: 'x" + strLong.substr(0, 39) + "...' is not a number"},
+      {{"--export", "a.pdf", "--side-a", "1\x1b]0;x\a"}, "--side-a: '1\\x1b]0;x\\x07' is not a number"},
+      {{"--export", "a.png", "--dpi", "high"}, "--dpi: 'high' is not a resolution from 1 to 1200"},
+      {{"--export", "a.png", "--dpi", "0"}, "--dpi: '0' is not a resolution from 1 to 1200"},
+      {{"--export", "a.png", "--dpi", "1201"}, "--dpi: '1201' is not a resolution from 1 to 1200"},
+      {{"--export", "a.png", "--dpi", "96.5"}, "--dpi: '96.5' is not a resolution from 1 to 1200"},
+      {{"--export", "a.pdf", "--dpi", "300"}, "--dpi sets a PNG's resolution; a.pdf is not a PNG"},
+      {{"--export", "a.svg", "--dpi", "96"}, "--dpi sets a PNG's resolution; a.svg is not a PNG"},
+      // Outputs.
+      {{"--export", "sheet.docx"}, "sheet.docx: the file name must end in .pdf, .png or .svg"},
+      {{"--export", "-"}, "--export needs a file name ending in .pdf, .png or .svg, which chooses the format"},
+      {{"--export", "a.pdf", "a.kvn", "b.kvn"}, "only one document can be exported at a time"},
+      {{"--batch", "p.csv"}, "--batch needs --export PACKAGE.pdf, --results RESULTS.csv, or both"},
+      {{"--batch", "p.csv", "--export", "-"},
+       "--export needs a file name for the package; - (standard output) goes with --results"},
+      {{"--batch", "p.csv", "--export", "package.png"}, "package.png: a package is a PDF"},
+      {{"--batch", "", "--results", "r.csv"}, "--batch needs a schedule (a CSV file, or - for standard input)"},
+      {{"--batch", "p.csv", "--results", "r.csv", "a.kvn", "b.kvn"}, "only one document can be given as FILE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Describe(c.args));
-    const StartupCommand command = ParseCommandLine(Arguments(c.args));
-    EXPECT_EQ(command.eAction, Action::Exit);
-    EXPECT_EQ(command.nExitCode, kUsageExitCode);
-    EXPECT_EQ(command.strOutput, QStringLiteral("korvane: %1\nTry 'korvane --help' for the options.\n")
-                                     .arg(QString::fromUtf8(c.pszMessage)));
+    const CommandLineRequest request = Parse(c.args);
+    EXPECT_EQ(request.eAction, Action::Exit);
+    EXPECT_EQ(request.nExitCode, kUsageExitCode);
+    const std::string strStart = "korvane: " + c.strMessage;
+    EXPECT_EQ(request.strOutput.substr(0, strStart.size()), strStart) << request.strOutput;
+    EXPECT_TRUE(request.strOutput.ends_with("\nTry 'korvane --help' for the options.\n")) << request.strOutput;
   }
 }
 
 TEST(PrintStartupOutput, HelpToStandardOutputErrorsToStandardError) {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(PrintStartupOutput(ParseCommandLine(Arguments({"--version"}))), 0);
-  EXPECT_EQ(PrintStartupOutput(ParseCommandLine(Arguments({"--bogus"}))), kUsageExitCode);
+  EXPECT_EQ(PrintStartupOutput(Parse({"--version"})), 0);
+  EXPECT_EQ(PrintStartupOutput(Parse({"--bogus"})), kUsageExitCode);
   const std::string strOut = testing::internal::GetCapturedStdout();
   const std::string strErr = testing::internal::GetCapturedStderr();
   EXPECT_EQ(strOut, "Korvane 1.0.0.1\n");
   EXPECT_EQ(strErr, "korvane: Unknown option 'bogus'.\nTry 'korvane --help' for the options.\n");
 }
 
-TEST(NeedsNoDisplay, OnlyForTextAndExport) {
+// Sets environment variables for one test and puts them back after it.
+class Environment {
+ public:
+  void Set(const char* pszName, const char* pszValue) {
+    const char* pszOld = std::getenv(pszName);
+    m_saved.push_back({pszName, pszOld ? std::optional<std::string>(pszOld) : std::nullopt});
+    if (pszValue) {
+      ::setenv(pszName, pszValue, 1);
+    } else {
+      ::unsetenv(pszName);
+    }
+  }
+  ~Environment() {
+    for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+      if (it->second) {
+        ::setenv(it->first.c_str(), it->second->c_str(), 1);
+      } else {
+        ::unsetenv(it->first.c_str());
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+TEST(WindowDisplayProblem, SaysWhyTheWindowCannotBeShown) {
   struct Case {
-    std::vector<const char*> args;
-    bool bNoDisplay;
+    const char* pszPlatform;
+    const char* pszDisplay;
+    const char* pszWayland;
+    std::string strProblem;
   };
   const std::vector<Case> cases = {
-      {{}, false},
-      {{"panel.kvn"}, false},
-      {{"--help"}, true},
-      {{"-h"}, true},
-      {{"panel.kvn", "--version"}, true},
-      {{"-v"}, true},
-      {{"--export", "a.pdf"}, true},
-      {{"--export=a.pdf"}, true},
-      {{"--", "--help"}, false},
-      {{"--helpful"}, false},
-      {{"--exporter"}, false},
-      {{"--batch", "panels.csv", "--export", "package.pdf"}, true},
-      {{"--batch=panels.csv"}, true},
+      // No server listens on display 9917.
+      {nullptr, ":9917", nullptr, "cannot connect to display :9917"},
+      {"xcb", ":9917", nullptr, "cannot connect to display :9917"},
+      {nullptr, nullptr, nullptr,
+       "there is no display to show the window on; korvane --export FILE writes the sheet without one"},
+      {"offscreen", ":9917", nullptr, ""},
+      {nullptr, nullptr, "wayland-0", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Describe(c.args));
-    std::vector<const char*> argv{"korvane"};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    EXPECT_EQ(NeedsNoDisplay(static_cast<int>(argv.size()), argv.data()), c.bNoDisplay);
-    // A command line that needs no display never opens the window.
-    if (c.bNoDisplay) {
-      EXPECT_NE(ParseCommandLine(Arguments(c.args)).eAction, Action::OpenWindow);
-    }
+    SCOPED_TRACE(std::string(c.pszPlatform ? c.pszPlatform : "-") + " " + (c.pszDisplay ? c.pszDisplay : "-"));
+    Environment environment;
+    environment.Set("QT_QPA_PLATFORM", c.pszPlatform);
+    environment.Set("DISPLAY", c.pszDisplay);
+    environment.Set("WAYLAND_DISPLAY", c.pszWayland);
+    EXPECT_EQ(WindowDisplayProblem(), c.strProblem);
   }
 }
 

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "dib/dib.h"
 #include "platform/gdi.h"
 #include "platform/message.h"
 #include "platform/surface.h"
@@ -98,6 +101,18 @@ inline std::vector<std::uint8_t> BmpFile(const BitmapShape& shape, std::size_t n
   PutLe32(file, 2, static_cast<std::uint32_t>(file.size()));
   PutLe32(file, 10, static_cast<std::uint32_t>(14 + nTable + nGap));
   return file;
+}
+
+/// Checks that a bitmap holds nothing: no memory, no palette, no sizes.
+inline void ExpectEmpty(const CDib& dib) {
+  EXPECT_EQ(dib.m_pHeader, nullptr);
+  EXPECT_EQ(dib.m_pBits, nullptr);
+  EXPECT_EQ(dib.m_pColorTable, nullptr);
+  EXPECT_FALSE(dib.m_bOwnHeader);
+  EXPECT_FALSE(dib.m_bOwnBits);
+  EXPECT_EQ(dib.m_nImageBytes, 0u);
+  EXPECT_EQ(dib.m_nColorEntries, 0);
+  EXPECT_EQ(dib.m_hPal, nullptr);
 }
 
 /// Collects what the program would show in message boxes.

@@ -23,6 +23,7 @@
 namespace {
 
 using testutil::BitmapShape;
+using testutil::ExpectEmpty;
 using testutil::BmpFile;
 using testutil::MessageCapture;
 using testutil::PutLe16;
@@ -123,17 +124,6 @@ Bytes ExpectedFile(const Bytes& packed, std::uint32_t nColorEntries) {
   PutLe32(file, 10, 54 + 4 * nColorEntries);
   file.insert(file.end(), packed.begin(), packed.end());
   return file;
-}
-
-void ExpectEmpty(const CDib& dib) {
-  EXPECT_EQ(dib.m_pHeader, nullptr);
-  EXPECT_EQ(dib.m_pBits, nullptr);
-  EXPECT_EQ(dib.m_pColorTable, nullptr);
-  EXPECT_FALSE(dib.m_bOwnHeader);
-  EXPECT_FALSE(dib.m_bOwnBits);
-  EXPECT_EQ(dib.m_nImageBytes, 0u);
-  EXPECT_EQ(dib.m_nColorEntries, 0);
-  EXPECT_EQ(dib.m_hPal, nullptr);
 }
 
 // 4 x 2 at 8 bits: 256 colours, 8 pixel bytes.

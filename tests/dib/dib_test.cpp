@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/gdi.h"
@@ -12,22 +14,12 @@
 namespace {
 
 using testutil::BitmapShape;
+using testutil::ExpectEmpty;
 using testutil::MessageCapture;
 using testutil::PackedBitmap;
 using testutil::PaletteSurface;
 
 const std::uint8_t* Base(const CDib& dib) { return reinterpret_cast<const std::uint8_t*>(dib.m_pHeader); }
-
-void ExpectEmpty(const CDib& dib) {
-  EXPECT_EQ(dib.m_pColorTable, nullptr);
-  EXPECT_EQ(dib.m_pBits, nullptr);
-  EXPECT_EQ(dib.m_pHeader, nullptr);
-  EXPECT_FALSE(dib.m_bOwnHeader);
-  EXPECT_FALSE(dib.m_bOwnBits);
-  EXPECT_EQ(dib.m_nImageBytes, 0u);
-  EXPECT_EQ(dib.m_nColorEntries, 0);
-  EXPECT_EQ(dib.m_hPal, nullptr);
-}
 
 TEST(Dib, StartsEmptyAndDrawsNothing) {
   CDib dib;
@@ -296,86 +288,102 @@ TEST(Dib, ClearDeletesThePaletteAndEmptiesEveryField) {
   ExpectEmpty(dib);
 }
 
-TEST(Dib, RealizingSelectsThePaletteWithTheCallersFlag) {
-  BitmapShape shape;
-  shape.nBitCount = 4;
-  shape.nColorEntries = 16;
-  const PackedBitmap bitmap(shape);
-  CDib dib;
-  ASSERT_TRUE(dib.AttachMemory(bitmap.Data()));
-  for (bool bForce : {false, true}) {
-    SCOPED_TRACE(bForce);
-    PaletteSurface dc;
-    dc.m_nRealizeResult = bForce ? 3 : 16;
-    EXPECT_EQ(dib.SelectAndRealizePalette(dc, bForce), dc.m_nRealizeResult);
-    ASSERT_EQ(dc.m_selections.size(), 1u);
-    EXPECT_EQ(dc.m_selections[0].hPalette, dib.m_hPal);
-    EXPECT_EQ(dc.m_selections[0].bForceBackground, bForce);
-    EXPECT_EQ(dc.m_nRealized, 1);
-    EXPECT_EQ(dc.GetCurrentPalette(), dib.m_hPal);
-  }
-}
+struct RealizeCase {
+  const char* pszName;
+  std::uint16_t nBitCount;
+  std::size_t nColorEntries;
+  bool bForceBackground;
+  unsigned nRealizeResult;
+};
 
-TEST(Dib, WithoutAPaletteRealizingLeavesTheSurfaceAlone) {
+class DibRealizing : public testing::TestWithParam<RealizeCase> {};
+
+// A bitmap with a colour table selects its palette with the caller's flag
+// and realizes it; one without leaves the surface alone.
+TEST_P(DibRealizing, SelectsAndRealizesItsPaletteIfItHasOne) {
+  const RealizeCase& c = GetParam();
   BitmapShape shape;
-  shape.nBitCount = 24;
-  shape.nColorEntries = 0;
+  shape.nBitCount = c.nBitCount;
+  shape.nColorEntries = c.nColorEntries;
   const PackedBitmap bitmap(shape);
   CDib dib;
   ASSERT_TRUE(dib.AttachMemory(bitmap.Data()));
   PaletteSurface dc;
-  EXPECT_EQ(dib.SelectAndRealizePalette(dc, false), 0u);
-  EXPECT_TRUE(dc.m_selections.empty());
-  EXPECT_EQ(dc.m_nRealized, 0);
+  dc.m_nRealizeResult = c.nRealizeResult;
+  const bool bPalette = c.nColorEntries != 0;
+  EXPECT_EQ(dib.SelectAndRealizePalette(dc, c.bForceBackground), bPalette ? c.nRealizeResult : 0u);
+  ASSERT_EQ(dc.m_selections.size(), bPalette ? 1u : 0u);
+  EXPECT_EQ(dc.m_nRealized, bPalette ? 1 : 0);
+  if (!bPalette) return;
+  EXPECT_EQ(dc.m_selections[0].hPalette, dib.m_hPal);
+  EXPECT_EQ(dc.m_selections[0].bForceBackground, c.bForceBackground);
+  EXPECT_EQ(dc.GetCurrentPalette(), dib.m_hPal);
 }
 
-TEST(Dib, DrawingStretchesTheWholeBitmapWithSignedExtents) {
-  const struct {
-    std::uint16_t nBitCount;
-    std::size_t nEntries;
-  } kinds[] = {{4, 16}, {24, 0}};
-  const platform::SIZE extents[] = {{480, -495}, {-480, 495}, {6240, -6120}, {0, 0}};
-  for (const auto& kind : kinds) {
-    BitmapShape shape;
-    shape.nWidth = 32;
-    shape.nHeight = 33;
-    shape.nBitCount = kind.nBitCount;
-    shape.nColorEntries = kind.nEntries;
-    const PackedBitmap bitmap(shape);
-    CDib dib;
-    ASSERT_TRUE(dib.AttachMemory(bitmap.Data()));
-    for (const platform::SIZE& extent : extents) {
-      SCOPED_TRACE(testing::Message() << kind.nBitCount << " bits to " << extent.cx << " x " << extent.cy);
-      PaletteSurface dc;
-      EXPECT_TRUE(dib.DrawStretched(dc, {900, -650}, extent));
-      ASSERT_EQ(dc.m_stretches.size(), 1u);
-      const PaletteSurface::Stretch& s = dc.m_stretches[0];
-      EXPECT_EQ(s.xDest, 900);
-      EXPECT_EQ(s.yDest, -650);
-      EXPECT_EQ(s.cxDest, extent.cx);
-      EXPECT_EQ(s.cyDest, extent.cy);
-      EXPECT_EQ(s.xSrc, 0);
-      EXPECT_EQ(s.ySrc, 0);
-      EXPECT_EQ(s.cxSrc, 32);
-      EXPECT_EQ(s.cySrc, 33);
-      EXPECT_EQ(s.pBits, dib.m_pBits);
-      EXPECT_EQ(s.pInfo, dib.m_pHeader);
-      EXPECT_EQ(s.nUsage, platform::DIB_RGB_COLORS);
-      EXPECT_EQ(s.nRop, platform::SRCCOPY);
-      EXPECT_EQ(dc.GetStretchBltMode(), platform::COLORONCOLOR);
-      // The palette goes in as a background palette and is not realized.
-      EXPECT_EQ(dc.m_nRealized, 0);
-      if (kind.nEntries == 0) {
-        EXPECT_TRUE(dc.m_selections.empty());
-      } else {
-        ASSERT_EQ(dc.m_selections.size(), 1u);
-        EXPECT_EQ(dc.m_selections[0].hPalette, dib.m_hPal);
-        EXPECT_TRUE(dc.m_selections[0].bForceBackground);
-        EXPECT_EQ(dc.GetCurrentPalette(), dib.m_hPal);
-      }
-    }
+INSTANTIATE_TEST_SUITE_P(Dib, DibRealizing,
+                         testing::Values(RealizeCase{"Foreground", 4, 16, false, 16},
+                                         RealizeCase{"ForcedBackground", 4, 16, true, 3},
+                                         RealizeCase{"WithoutAPalette", 24, 0, false, 16}),
+                         [](const testing::TestParamInfo<RealizeCase>& param) { return std::string(param.param.pszName); });
+
+struct BitmapKind {
+  std::uint16_t nBitCount;
+  std::size_t nColorEntries;
+};
+
+class DibDrawing : public testing::TestWithParam<std::tuple<BitmapKind, platform::SIZE>> {};
+
+TEST_P(DibDrawing, StretchesTheWholeBitmapWithSignedExtents) {
+  const auto& [kind, extent] = GetParam();
+  BitmapShape shape;
+  shape.nWidth = 32;
+  shape.nHeight = 33;
+  shape.nBitCount = kind.nBitCount;
+  shape.nColorEntries = kind.nColorEntries;
+  const PackedBitmap bitmap(shape);
+  CDib dib;
+  ASSERT_TRUE(dib.AttachMemory(bitmap.Data()));
+  PaletteSurface dc;
+  EXPECT_TRUE(dib.DrawStretched(dc, {900, -650}, extent));
+  ASSERT_EQ(dc.m_stretches.size(), 1u);
+  const PaletteSurface::Stretch& s = dc.m_stretches[0];
+  EXPECT_EQ(s.xDest, 900);
+  EXPECT_EQ(s.yDest, -650);
+  EXPECT_EQ(s.cxDest, extent.cx);
+  EXPECT_EQ(s.cyDest, extent.cy);
+  EXPECT_EQ(s.xSrc, 0);
+  EXPECT_EQ(s.ySrc, 0);
+  EXPECT_EQ(s.cxSrc, 32);
+  EXPECT_EQ(s.cySrc, 33);
+  EXPECT_EQ(s.pBits, dib.m_pBits);
+  EXPECT_EQ(s.pInfo, dib.m_pHeader);
+  EXPECT_EQ(s.nUsage, platform::DIB_RGB_COLORS);
+  EXPECT_EQ(s.nRop, platform::SRCCOPY);
+  EXPECT_EQ(dc.GetStretchBltMode(), platform::COLORONCOLOR);
+  // The palette goes in as a background palette and is not realized.
+  EXPECT_EQ(dc.m_nRealized, 0);
+  if (kind.nColorEntries == 0) {
+    EXPECT_TRUE(dc.m_selections.empty());
+  } else {
+    ASSERT_EQ(dc.m_selections.size(), 1u);
+    EXPECT_EQ(dc.m_selections[0].hPalette, dib.m_hPal);
+    EXPECT_TRUE(dc.m_selections[0].bForceBackground);
+    EXPECT_EQ(dc.GetCurrentPalette(), dib.m_hPal);
   }
 }
+
+std::string DrawingCaseName(const testing::TestParamInfo<std::tuple<BitmapKind, platform::SIZE>>& info) {
+  const BitmapKind kind = std::get<0>(info.param);
+  const platform::SIZE extent = std::get<1>(info.param);
+  const auto signedText = [](int n) { return (n < 0 ? "Minus" : "") + std::to_string(n < 0 ? -n : n); };
+  return std::to_string(kind.nBitCount) + "Bits_" + signedText(extent.cx) + "x" + signedText(extent.cy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dib, DibDrawing,
+                         testing::Combine(testing::Values(BitmapKind{4, 16}, BitmapKind{24, 0}),
+                                          testing::Values(platform::SIZE{480, -495}, platform::SIZE{-480, 495},
+                                                          platform::SIZE{6240, -6120}, platform::SIZE{0, 0})),
+                         DrawingCaseName);
 
 TEST(Dib, BuildPaletteNeedsAColourTable) {
   BitmapShape shape;

@@ -6,7 +6,13 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <thread>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -24,6 +30,7 @@
 #include "model/korvane_doc.h"
 #include "model/panel_schedule.h"
 #include "platform/data_exchange.h"
+#include "tests/export/run_korvane.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -339,7 +346,16 @@ TEST(BatchCommand, RefusesBadInputAndChangesNoFile) {
       {{}, both + QStringList{"missing.kvn"}, "korvane: Could not open \"missing.kvn\": No such file"},
       // The command line.
       {{}, {"--batch", "PANELS.csv"}, "korvane: --batch needs --export PACKAGE.pdf, --results RESULTS.csv, or both\n"},
-      {{}, {"--batch", "--export", "PACKAGE.pdf"}, "korvane: --batch needs a file name, not '--export'\n"},
+      {{}, {"--batch", "--export", "PACKAGE.pdf"}, "korvane: --batch needs a value\n"},
+      {{}, {"--batch", "PANELS.csv", "--results", "RESULTS.csv", "--results", "MORE.csv"},
+       "korvane: --results can be given only once\n"},
+      {strHeader + "P1,10,20,0.375,0.8,0.3\n,,,,,\nP2,10,20,1e39,0.8,0.3\n", both,
+       "korvane: PANELS.csv line 4, column thickness: '1e39' is too large for Korvane\n"},
+      {strHeader + "P1,10,20,0.375,0.8,0.3\n,,,,,\n\nP3,10,20,0.375,0.8,\"\x1b[2J\"\n", both,
+       "korvane: PANELS.csv line 5, column poisson: '\\x1b[2J' is not a number\n"},
+      {{}, {"--batch", "PANELS.csv", "--results", "link.csv"}, "korvane: \"link.csv\" is the schedule itself"},
+      {{}, {"--batch", "PANELS.csv", "--export", "PACKAGE.pdf", "--results", "-", "--export", "MORE.pdf"},
+       "korvane: --export can be given only once\n"},
       {{}, {"--batch", "PANELS.csv", "--export", "PACKAGE.png"}, "korvane: PACKAGE.png: a package is a PDF"},
       {{}, both + QStringList{"--side-a", "12"}, "korvane: --side-a does not go with --batch"},
       {{}, both + QStringList{"--client", "Acme"}, "korvane: --client does not go with --batch"},
@@ -363,6 +379,7 @@ TEST(BatchCommand, RefusesBadInputAndChangesNoFile) {
     dir.Write("PANELS.csv", c.strSchedule.empty() ? std::string(kSchedule) : c.strSchedule);
     if (c.arguments.contains("EMPTY.csv")) dir.Write("EMPTY.csv", "");
     std::filesystem::create_directory(dir.Path() / "sub");
+    std::filesystem::create_symlink("PANELS.csv", dir.Path() / "link.csv");
     dir.Write("PACKAGE.pdf", "the last package");
     dir.Write("RESULTS.csv", "the last results");
     const std::set<std::string> before = Entries(dir);
@@ -405,6 +422,118 @@ TEST(BatchCommand, AFailureWhileWritingChangesNeitherOutput) {
     EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "PACKAGE.pdf"), "the last package");
     EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "RESULTS.csv"), "the last results");
   }
+}
+
+testutil::RunResult RunBatch(const testutil::TempDir& dir, const std::vector<std::string>& arguments,
+                             testutil::RunOptions options = {}) {
+  options.folder = dir.Path();
+  return testutil::RunProgram(KORVANE_EXECUTABLE, arguments, options);
+}
+
+std::string ResultsOf(std::string_view strSchedule) {
+  PanelSchedule schedule;
+  EXPECT_EQ(ReadPanelSchedule(strSchedule, "PANELS.csv", CKorvaneDoc(), schedule), "");
+  return WriteResultsCsv(schedule);
+}
+
+// cat panels.csv | korvane --batch - --results - --quiet: the results come
+// out of the pipe, and nothing else does.
+TEST(BatchCommand, ReadsStandardInputAndWritesStandardOutput) {
+  testutil::TempDir dir;
+  testutil::RunOptions options;
+  options.strStdin = std::string(kSchedule);
+  options.environment["XDG_RUNTIME_DIR"] = std::nullopt;
+  const testutil::RunResult result = RunBatch(dir, {"--batch", "-", "--results", "-", "--quiet"}, options);
+  EXPECT_EQ(result.nExitCode, 0) << result.strStderr;
+  EXPECT_EQ(result.strStdout, ResultsOf(kSchedule));
+  EXPECT_EQ(result.strStderr, "");
+  EXPECT_EQ(dir.EntryCount(), 0u);
+
+  // With the package beside it, and a problem named as standard input's.
+  const testutil::RunResult both =
+      RunBatch(dir, {"--batch", "-", "--export", "PACKAGE.pdf", "--results", "-", "--quiet"}, options);
+  EXPECT_EQ(both.nExitCode, 0) << both.strStderr;
+  EXPECT_EQ(both.strStdout, ResultsOf(kSchedule));
+  EXPECT_EQ(PageCount(dir, "PACKAGE.pdf"), 6);
+  options.strStdin = "side_a,side_b,thickness,correction,poisson\n1,2,3,4,x\n";
+  const testutil::RunResult bad = RunBatch(dir, {"--batch", "-", "--results", "-"}, options);
+  EXPECT_EQ(bad.nExitCode, 2);
+  EXPECT_EQ(bad.strStderr, "korvane: standard input line 2, column poisson: 'x' is not a number\n");
+  EXPECT_EQ(bad.strStdout, "");
+}
+
+// The results through a link, into a FIFO and into devices; the package
+// beside them is renamed into place only when the results went in.
+TEST(BatchCommand, ResultsGoThroughLinksAndIntoDevicesAndFifos) {
+  const std::string strResults = ResultsOf(kSchedule);
+  {
+    testutil::TempDir dir;
+    dir.Write("PANELS.csv", kSchedule);
+    std::filesystem::create_directory(dir.Path() / "shared");
+    std::filesystem::create_symlink("shared/results.csv", dir.Path() / "results.csv");
+    EXPECT_EQ(RunBatch(dir, {"--batch", "PANELS.csv", "--results", "results.csv"}).nExitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "results.csv"));
+    EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "shared" / "results.csv"), strResults);
+  }
+  {
+    testutil::TempDir dir;
+    dir.Write("PANELS.csv", kSchedule);
+    ASSERT_EQ(::mkfifo((dir.Path() / "results.csv").c_str(), 0600), 0);
+    std::string strRead;
+    std::thread reader([&] { strRead = testutil::TempDir::Read(dir.Path() / "results.csv"); });
+    EXPECT_EQ(RunBatch(dir, {"--batch", "PANELS.csv", "--results", "results.csv", "--quiet"}).nExitCode, 0);
+    reader.join();
+    EXPECT_EQ(strRead, strResults);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.Path() / "results.csv"));
+  }
+  testutil::TempDir dir;
+  dir.Write("PANELS.csv", kSchedule);
+  dir.Write("PACKAGE.pdf", "the last package");
+  if (::mknod((dir.Path() / "full").c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0)
+    GTEST_SKIP() << "device nodes cannot be made here: " << std::strerror(errno);
+  const testutil::RunResult result =
+      RunBatch(dir, {"--batch", "PANELS.csv", "--results", "full", "--export", "PACKAGE.pdf", "--quiet"});
+  EXPECT_EQ(result.nExitCode, 2);
+  EXPECT_EQ(result.strStderr, "korvane: could not write \"full\": No space left on device; neither file was changed\n");
+  EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "PACKAGE.pdf"), "the last package");
+  EXPECT_TRUE(std::filesystem::is_character_file(dir.Path() / "full"));
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{"PACKAGE.pdf", "PANELS.csv", "full"}));
+}
+
+// The rows of empty cells a spreadsheet saves below a table: passed over,
+// said once, and the lines of the rows after them still right.
+TEST(BatchCommand, RowsOfEmptyCellsAreSkippedAndSaidOnce) {
+  const std::string strHeader = "mark,side_a,side_b,thickness,correction,poisson\n";
+  const std::string strRows = "P1,10,20,0.375,0.8,0.3\n,,,,,\nP2,12,12,0.5,0.8,0.3\n,,,,,\n,,,,,\n";
+  testutil::TempDir dir;
+  dir.Write("PANELS.csv", strHeader + strRows);
+  const testutil::RunResult shown = RunBatch(dir, {"--batch", "PANELS.csv", "--results", "RESULTS.csv"});
+  EXPECT_EQ(shown.nExitCode, 0);
+  EXPECT_EQ(shown.strStderr,
+            "korvane: PANELS.csv line 3: skipped 3 rows whose cells are all empty, the first here\n"
+            "korvane: 0 of 2 panels\nkorvane: 2 of 2 panels\n");
+  EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "RESULTS.csv"), ResultsOf(strHeader + strRows));
+
+  dir.Write("ONE.csv", strHeader + "P1,10,20,0.375,0.8,0.3\n,,,,,\n");
+  const testutil::RunResult one = RunBatch(dir, {"--batch", "ONE.csv", "--results", "RESULTS.csv"});
+  EXPECT_EQ(one.strStderr.substr(0, one.strStderr.find('\n') + 1),
+            "korvane: ONE.csv line 3: skipped a row whose cells are all empty\n");
+
+  const testutil::RunResult quiet = RunBatch(dir, {"--batch", "PANELS.csv", "--results", "RESULTS.csv", "--quiet"});
+  EXPECT_EQ(quiet.nExitCode, 0);
+  EXPECT_EQ(quiet.strStderr, "");
+}
+
+TEST(BatchCommand, KeepsEveryByteOfTheNames) {
+  testutil::TempDir dir;
+  dir.Write("pan\xE9ls.csv", kSchedule);
+  const std::string strLong = std::string(246, 'r') + ".csv";
+  dir.Write(strLong, "the last results");
+  const testutil::RunResult result =
+      RunBatch(dir, {"--batch", "pan\xE9ls.csv", "--results", strLong, "--export", "p\xE9.pdf", "--quiet"});
+  EXPECT_EQ(result.nExitCode, 0) << result.strStderr;
+  EXPECT_EQ(testutil::TempDir::Read(dir.Path() / strLong), ResultsOf(kSchedule));
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{"pan\xE9ls.csv", strLong, "p\xE9.pdf"}));
 }
 
 }  // namespace

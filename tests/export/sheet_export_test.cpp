@@ -146,6 +146,7 @@ TEST(SheetExport, RefusesBadRequestsAndLeavesNoFile) {
   };
   const std::vector<Case> cases = {
       {{"--export", out, "--thickness", "3/8"}, "--thickness: '3/8' is not a number"},
+      {{"--export", out, "--side-a", "1e39"}, "--side-a: '1e39' is too large for Korvane"},
       {{"--export", out, "--side-a", "1.5 ft"}, "--side-a: '1.5 ft' is not a number"},
       {{"--export", out, "--poisson", "inf"}, "is not a number"},
       {{"--export", out, "--colour", "red"}, "Unknown option 'colour'"},
@@ -176,6 +177,199 @@ TEST(SheetExport, LineBreaksInTextsShowAsBlanks) {
   const auto pdf = dir.Path() / "sheet.pdf";
   ASSERT_EQ(Korvane({"--export", Q(pdf), "--client", "Acme\nSteel"}).nExitCode, 0);
   EXPECT_NE(RunProgram("pdftotext", {Q(pdf), "-"}).strStdout.find("Acme Steel"), std::string::npos);
+}
+
+}  // namespace
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "tests/export/run_korvane.h"
+
+namespace {
+
+testutil::RunResult RunIn(const testutil::TempDir& dir, const std::vector<std::string>& arguments,
+                        testutil::RunOptions options = {}) {
+  options.folder = dir.Path();
+  return testutil::RunProgram(KORVANE_EXECUTABLE, arguments, options);
+}
+
+bool IsSvg(const std::string& str) { return str.starts_with("<?xml") && str.find("</svg>") != std::string::npos; }
+
+// Outputs that are not plain files: the sheet goes where the link leads,
+// or into the device or FIFO, and nothing is renamed over any of them.
+TEST(SheetExport, WritesThroughLinksAndIntoDevicesAndFifos) {
+  {
+    testutil::TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "shared");
+    dir.Write("shared/panel.svg", "old");
+    std::filesystem::create_symlink("shared/panel.svg", dir.Path() / "panel.svg");
+    const testutil::RunResult result = RunIn(dir, {"--export", "panel.svg"});
+    EXPECT_EQ(result.nExitCode, 0) << result.strStderr;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "panel.svg"));
+    EXPECT_TRUE(IsSvg(testutil::TempDir::Read(dir.Path() / "shared" / "panel.svg")));
+    EXPECT_EQ(dir.EntryCount(), 2u);
+  }
+  {
+    testutil::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir.Path() / "pipe.svg").c_str(), 0600), 0);
+    std::string strRead;
+    std::thread reader([&] { strRead = testutil::TempDir::Read(dir.Path() / "pipe.svg"); });
+    const testutil::RunResult result = RunIn(dir, {"--export", "pipe.svg"});
+    reader.join();
+    EXPECT_EQ(result.nExitCode, 0) << result.strStderr;
+    EXPECT_TRUE(IsSvg(strRead));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.Path() / "pipe.svg"));
+  }
+  testutil::TempDir dir;
+  if (::mknod((dir.Path() / "null.svg").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0 ||
+      ::mknod((dir.Path() / "full.svg").c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0)
+    GTEST_SKIP() << "device nodes cannot be made here: " << std::strerror(errno);
+  const testutil::RunResult null = RunIn(dir, {"--export", "null.svg"});
+  EXPECT_EQ(null.nExitCode, 0) << null.strStderr;
+  EXPECT_EQ(null.strStderr, "");
+  const testutil::RunResult full = RunIn(dir, {"--export", "full.svg"});
+  EXPECT_EQ(full.nExitCode, 2);
+  EXPECT_EQ(full.strStderr, "korvane: could not write \"full.svg\": No space left on device\n");
+  EXPECT_TRUE(std::filesystem::is_character_file(dir.Path() / "null.svg"));
+  EXPECT_TRUE(std::filesystem::is_character_file(dir.Path() / "full.svg"));
+  EXPECT_EQ(dir.EntryCount(), 2u);
+}
+
+// Names are bytes: not UTF-8, or as long as the file system allows.
+TEST(SheetExport, KeepsEveryByteOfTheNames) {
+  struct Case {
+    const char* pszName;
+    std::string strDocument;
+    std::string strOutput;
+  };
+  const std::vector<Case> cases = {
+      {"not UTF-8", "caf\xE9.kvn", "out\xE9.svg"},
+      {"250 bytes", std::string(246, 'd') + ".kvn", std::string(246, 'o') + ".svg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    testutil::TempDir dir;
+    CKorvaneDoc doc;
+    doc.m_strClient = "Café Nord";
+    ASSERT_TRUE(doc.OnSaveDocument(dir.Path() / c.strDocument).Ok());
+    dir.Write(c.strOutput, "old");  // replaced, with a temporary of a shorter name
+    const testutil::RunResult result = RunIn(dir, {"--export", c.strOutput, c.strDocument});
+    EXPECT_EQ(result.nExitCode, 0) << result.strStderr;
+    EXPECT_NE(testutil::TempDir::Read(dir.Path() / c.strOutput).find(">Café Nord</text>"), std::string::npos);
+    EXPECT_EQ(dir.EntryCount(), 2u);
+  }
+}
+
+// Every way the command line can go wrong without a file changing: the
+// message whole, exit status 2, the folder as it was.
+TEST(SheetExport, RefusesAnOutputThatIsTheDocument) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string strMessage;
+  };
+  const std::vector<Case> cases = {
+      {{"--export", "panel.svg", "panel.svg"}, "korvane: \"panel.svg\" is the document FILE itself; name another file\n"},
+      {{"--export", "./sub/../panel.svg", "panel.svg"},
+       "korvane: \"./sub/../panel.svg\" is the document FILE itself; name another file\n"},
+      {{"--export", "link.svg", "panel.svg"}, "korvane: \"link.svg\" is the document FILE itself; name another file\n"},
+      {{"--export", "hard.svg", "panel.svg"}, "korvane: \"hard.svg\" is the document FILE itself; name another file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[1]);
+    testutil::TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "sub");
+    CKorvaneDoc doc;
+    ASSERT_TRUE(doc.OnSaveDocument(dir.Path() / "panel.svg").Ok());
+    const std::string strDocument = testutil::TempDir::Read(dir.Path() / "panel.svg");
+    std::filesystem::create_symlink("panel.svg", dir.Path() / "link.svg");
+    std::filesystem::create_hard_link(dir.Path() / "panel.svg", dir.Path() / "hard.svg");
+    const testutil::RunResult result = RunIn(dir, c.arguments);
+    EXPECT_EQ(result.nExitCode, 2);
+    EXPECT_EQ(result.strStderr, c.strMessage);
+    EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "panel.svg"), strDocument);
+    EXPECT_EQ(dir.EntryCount(), 4u);
+  }
+}
+
+TEST(SheetExport, ADocumentValueTooLargeIsSaidSo) {
+  testutil::TempDir dir;
+  CKorvaneDoc doc;
+  ASSERT_TRUE(doc.OnSaveDocument(dir.Path() / "big.kvn").Ok());
+  std::string strText = testutil::TempDir::Read(dir.Path() / "big.kvn");
+  strText.replace(strText.find("\"side_a\": 10"), 12, "\"side_a\": 1e400");
+  dir.Write("big.kvn", strText);
+  const testutil::RunResult result = RunIn(dir, {"--export", "sheet.svg", "big.kvn"});
+  EXPECT_EQ(result.nExitCode, 2);
+  EXPECT_EQ(result.strStderr, "korvane: Could not open \"big.kvn\": plate.side_a: '1e400' is too large for Korvane.\n");
+  EXPECT_EQ(dir.EntryCount(), 1u);
+}
+
+// A file the engineer may write, in a folder that takes no new files.
+TEST(SheetExport, NamesAFolderThatTakesNoNewFiles) {
+  testutil::TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "plans");
+  dir.Write("plans/sheet.svg", "approved");
+  std::filesystem::permissions(dir.Path() / "plans" / "sheet.svg", std::filesystem::perms(0666));
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms(0755));
+  std::filesystem::permissions(dir.Path() / "plans", std::filesystem::perms(0555));
+  testutil::RunOptions options;
+  options.bOrdinaryUser = true;
+  options.environment["HOME"] = "/nonexistent";
+  const testutil::RunResult result = RunIn(dir, {"--export", "plans/sheet.svg"}, options);
+  EXPECT_EQ(result.nExitCode, 2);
+  EXPECT_EQ(result.strStderr,
+            "korvane: could not write \"plans/sheet.svg\": cannot create a file in plans/: Permission denied\n");
+  EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "plans" / "sheet.svg"), "approved");
+}
+
+// Whatever DISPLAY names, everything that needs no window works; the
+// window itself says why it cannot be shown. No server listens on 9917.
+TEST(SheetExport, AnUnreachableDisplayStopsOnlyTheWindow) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int nExitCode;
+    std::string strStderr;  // whole
+  };
+  const std::vector<Case> cases = {
+      {{"--export", "sheet.svg"}, 0, ""},
+      {{"--export", "sheet.png", "--dpi", "20"}, 0, ""},
+      {{"--help"}, 0, ""},
+      {{"--version"}, 0, ""},
+      {{"--exprot", "x.svg"}, 2, "korvane: Unknown option 'exprot'.\nTry 'korvane --help' for the options.\n"},
+      {{"--export", "x.svg", "--dpi", "300"}, 2,
+       "korvane: --dpi sets a PNG's resolution; x.svg is not a PNG\nTry 'korvane --help' for the options.\n"},
+      {{}, 2, "korvane: cannot connect to display :9917\n"},
+      {{"panel.kvn"}, 2, "korvane: cannot connect to display :9917\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.empty() ? std::string("(no arguments)") : c.arguments.front());
+    testutil::TempDir dir;
+    testutil::RunOptions options;
+    options.environment["DISPLAY"] = ":9917";
+    options.environment["QT_QPA_PLATFORM"] = std::nullopt;
+    options.environment["WAYLAND_DISPLAY"] = std::nullopt;
+    const testutil::RunResult result = RunIn(dir, c.arguments, options);
+    EXPECT_EQ(result.nExitCode, c.nExitCode);
+    EXPECT_EQ(result.strStderr, c.strStderr);
+  }
+}
+
+// Standard error is Korvane's alone: without a runtime folder, and with
+// texts in scripts the sheet's faces do not have.
+TEST(SheetExport, ASuccessfulExportPrintsNothing) {
+  testutil::TempDir dir;
+  testutil::RunOptions options;
+  options.environment["XDG_RUNTIME_DIR"] = std::nullopt;
+  const testutil::RunResult result =
+      RunIn(dir, {"--export", "sheet.pdf", "--client", "ᚠᛇᚻ ᐊᓕᒍᖅ", "--project", "བོད་ཡིག ꦗꦮ"}, options);
+  EXPECT_EQ(result.nExitCode, 0);
+  EXPECT_EQ(result.strStderr, "");
+  EXPECT_EQ(result.strStdout, "");
 }
 
 }  // namespace

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -177,6 +183,200 @@ TEST(WriteFileAtomically, RefusesAFileTheUserMayNotWrite) {
   EXPECT_EQ(dir.EntryCount(), 1u);
   // A new file beside it is no trouble.
   EXPECT_EQ(AsOrdinaryUser([&] { return platform::WriteFileAtomically(dir.Path() / "new.kvn", "new"); }), "");
+}
+
+// What a folder of outputs looks like afterwards: each entry and its kind.
+std::set<std::string> Kinds(const std::filesystem::path& folder) {
+  std::set<std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const auto status = std::filesystem::symlink_status(entry.path());
+    const char* pszKind = std::filesystem::is_symlink(status)         ? "link"
+                          : std::filesystem::is_fifo(status)          ? "fifo"
+                          : std::filesystem::is_character_file(status) ? "device"
+                          : std::filesystem::is_directory(status)     ? "folder"
+                                                                      : "file";
+    entries.insert(entry.path().filename().string() + " " + pszKind);
+  }
+  return entries;
+}
+
+// The outputs a command line is given that are not plain files. A link is
+// followed, and the file it leads to replaced, the link staying; a name no
+// longer than the file system allows works, however long.
+struct LinkCase {
+  const char* pszName;
+  std::function<std::filesystem::path(const testutil::TempDir& dir)> make;  // returns the output's name
+  std::filesystem::path written;                                            // relative to dir: where the bytes go
+  std::set<std::string> entries;
+};
+
+class WriteThroughLinks : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(WriteThroughLinks, WritesTheFileTheLinkLeadsToAndKeepsTheLink) {
+  const LinkCase& c = GetParam();
+  for (const bool bStaged : {false, true}) {
+    SCOPED_TRACE(bStaged ? "staged and committed" : "written at once");
+    testutil::TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "shared");
+    const std::filesystem::path output = c.make(dir);
+    if (bStaged) {
+      platform::StagedFile staged(output);
+      ASSERT_EQ(staged.Stage("new"), "");
+      ASSERT_EQ(staged.Commit(), "");
+    } else {
+      ASSERT_EQ(platform::WriteFileAtomically(output, "new"), "");
+    }
+    EXPECT_EQ(testutil::TempDir::Read(dir.Path() / c.written), "new");
+    std::set<std::string> entries = Kinds(dir.Path());
+    for (const std::string& str : Kinds(dir.Path() / "shared")) entries.insert("shared/" + str);
+    EXPECT_EQ(entries, c.entries);
+  }
+}
+
+const std::string kLongName = std::string(246, 'n') + ".pdf";  // 250 bytes
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, WriteThroughLinks,
+    testing::Values(
+        LinkCase{"LinkIntoASharedFolder",
+                 [](const testutil::TempDir& dir) {
+                   dir.Write("shared/results.csv", "old");
+                   std::filesystem::create_symlink(dir.Path() / "shared" / "results.csv", dir.Path() / "results.csv");
+                   return dir.Path() / "results.csv";
+                 },
+                 "shared/results.csv", {"results.csv link", "shared folder", "shared/results.csv file"}},
+        LinkCase{"RelativeLinkToAFileNotYetThere",
+                 [](const testutil::TempDir& dir) {
+                   std::filesystem::create_symlink("shared/results.csv", dir.Path() / "results.csv");
+                   return dir.Path() / "results.csv";
+                 },
+                 "shared/results.csv", {"results.csv link", "shared folder", "shared/results.csv file"}},
+        LinkCase{"LinkToALink",
+                 [](const testutil::TempDir& dir) {
+                   dir.Write("shared/sheet.pdf", "old");
+                   std::filesystem::create_symlink("sheet.pdf", dir.Path() / "shared" / "latest.pdf");
+                   std::filesystem::create_symlink("shared/latest.pdf", dir.Path() / "sheet.pdf");
+                   return dir.Path() / "sheet.pdf";
+                 },
+                 "shared/sheet.pdf",
+                 {"sheet.pdf link", "shared folder", "shared/latest.pdf link", "shared/sheet.pdf file"}},
+        LinkCase{"NameOf250Bytes",
+                 [](const testutil::TempDir& dir) {
+                   dir.Write(kLongName, "old");
+                   return dir.Path() / kLongName;
+                 },
+                 kLongName, {kLongName + " file", "shared folder"}},
+        LinkCase{"NewNameOf255Bytes",
+                 [](const testutil::TempDir& dir) { return dir.Path() / std::string(255, 'n'); },
+                 std::string(255, 'n'), {std::string(255, 'n') + " file", "shared folder"}}),
+    [](const testing::TestParamInfo<LinkCase>& param) { return param.param.pszName; });
+
+// A device node made in the test's folder, as root may; skipped elsewhere.
+bool MakeDevice(const std::filesystem::path& path, unsigned nMinor) {
+  return ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, nMinor)) == 0;
+}
+
+TEST(WriteFileAtomically, WritesIntoADeviceAndNeverReplacesIt) {
+  testutil::TempDir dir;
+  if (!MakeDevice(dir.Path() / "null", 3) || !MakeDevice(dir.Path() / "full", 7))
+    GTEST_SKIP() << "device nodes cannot be made here: " << std::strerror(errno);
+  EXPECT_EQ(platform::WriteFileAtomically(dir.Path() / "null", "new"), "");
+  EXPECT_EQ(platform::WriteFileAtomically(dir.Path() / "full", "new"), "No space left on device");
+  platform::StagedFile staged(dir.Path() / "full");
+  ASSERT_EQ(staged.Stage("new"), "");
+  EXPECT_EQ(staged.Commit(), "No space left on device");
+  EXPECT_EQ(Kinds(dir.Path()), (std::set<std::string>{"full device", "null device"}));
+}
+
+// A reader on the other end gets every byte, through the FIFO itself.
+TEST(WriteFileAtomically, WritesIntoAFifo) {
+  testutil::TempDir dir;
+  const auto fifo = dir.Path() / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string strBytes(200000, 'p');  // more than a pipe holds at once
+  for (const bool bStaged : {false, true}) {
+    SCOPED_TRACE(bStaged ? "staged and committed" : "written at once");
+    std::string strRead;
+    std::thread reader([&] { strRead = testutil::TempDir::Read(fifo); });
+    if (bStaged) {
+      platform::StagedFile staged(fifo);
+      ASSERT_EQ(staged.Stage(strBytes), "");
+      EXPECT_EQ(staged.Commit(), "");
+    } else {
+      EXPECT_EQ(platform::WriteFileAtomically(fifo, strBytes), "");
+    }
+    reader.join();
+    EXPECT_EQ(strRead, strBytes);
+  }
+  EXPECT_EQ(Kinds(dir.Path()), std::set<std::string>{"pipe fifo"});
+}
+
+// A device that fails takes back the files renamed before it; it is
+// written last for this reason, whatever the order it was given in.
+TEST(CommitStagedFiles, AFailingDeviceTakesBackTheRenamedFiles) {
+  testutil::TempDir dir;
+  if (!MakeDevice(dir.Path() / "full", 7)) GTEST_SKIP() << "device nodes cannot be made here: " << std::strerror(errno);
+  dir.Write("package.pdf", "old package");
+  {
+    std::vector<platform::StagedFile> files;
+    files.emplace_back(dir.Path() / "full");
+    files.emplace_back(dir.Path() / "package.pdf");
+    ASSERT_EQ(files[0].Stage("new results"), "");
+    ASSERT_EQ(files[1].Stage("new package"), "");
+    const platform::CommitFailure failure = platform::CommitStagedFiles(files);
+    EXPECT_EQ(failure.strReason, "No space left on device");
+    EXPECT_EQ(failure.nFile, 0u);
+    EXPECT_TRUE(failure.notReverted.empty());
+  }
+  EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "package.pdf"), "old package");
+  EXPECT_EQ(Kinds(dir.Path()), (std::set<std::string>{"full device", "package.pdf file"}));
+}
+
+TEST(StagedFile, StandardOutputGetsTheBytesAtTheCommit) {
+  platform::StagedFile staged{platform::StandardOutput{}};
+  EXPECT_EQ(staged.Path(), "-");
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(staged.Stage("new results\n"), "");
+  const std::string strBeforeCommit = testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(staged.Commit(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "new results\n");
+  EXPECT_EQ(strBeforeCommit, "");
+  EXPECT_NE(staged.Revert(), "");
+}
+
+// A file the user may write in a folder that takes no new files: the
+// message says that the folder is the trouble.
+TEST(WriteFileAtomically, NamesTheFolderThatTakesNoNewFiles) {
+  testutil::TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "plans");
+  const auto target = dir.Write("plans/sheet.pdf", "approved");
+  std::filesystem::permissions(target, std::filesystem::perms(0666));
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms(0755));
+  std::filesystem::permissions(dir.Path() / "plans", std::filesystem::perms(0555));
+  const std::string strExpected = "cannot create a file in " + (dir.Path() / "plans").string() + "/: Permission denied";
+  EXPECT_EQ(AsOrdinaryUser([&] { return platform::WriteFileAtomically(target, "new"); }), strExpected);
+  EXPECT_EQ(AsOrdinaryUser([&] { return platform::OutputProblem(target); }), strExpected);
+  EXPECT_EQ(AsOrdinaryUser([&] {
+              platform::StagedFile staged(target);
+              return staged.Stage("new");
+            }),
+            strExpected);
+  EXPECT_EQ(testutil::TempDir::Read(target), "approved");
+  std::filesystem::permissions(dir.Path() / "plans", std::filesystem::perms(0755));
+  EXPECT_EQ(Kinds(dir.Path() / "plans"), std::set<std::string>{"sheet.pdf file"});
+}
+
+TEST(OutputProblem, TellsWhatStandsInTheWayBeforeWriting) {
+  testutil::TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "sheets");
+  std::filesystem::create_symlink("sheets", dir.Path() / "latest");
+  std::filesystem::create_symlink("loop", dir.Path() / "loop");
+  EXPECT_EQ(platform::OutputProblem(dir.Path() / "new.pdf"), "");
+  EXPECT_EQ(platform::OutputProblem(dir.Path() / "sheets"), "it is a folder");
+  EXPECT_EQ(platform::OutputProblem(dir.Path() / "latest"), "it is a folder");
+  EXPECT_EQ(platform::OutputProblem(dir.Path() / "loop"), "Too many levels of symbolic links");
+  EXPECT_EQ(platform::OutputProblem(dir.Path() / "no folder" / "new.pdf"), "No such file or directory");
 }
 
 }  // namespace

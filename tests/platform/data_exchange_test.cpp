@@ -91,4 +91,33 @@ TEST(DataExchangeMessages, SayWhatIsWanted) {
   EXPECT_EQ(platform::MaxCharsMessage(1), "Enter no more than 1 character.");
 }
 
+TEST(IsBeyondFloatRange, OnlyNumbersTooLargeForAFloat) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"1e39", true},   {" -1e39 ", true}, {"1e400", true},    {"3.5e38", true}, {"3.4e38", false},
+      {"1e-60", false}, {"12", false},     {"1e39 ft", false}, {"inf", false},   {"", false},
+  };
+  for (const auto& [strText, bBeyond] : cases) {
+    SCOPED_TRACE(strText);
+    EXPECT_EQ(platform::IsBeyondFloatRange(strText), bBeyond);
+  }
+}
+
+TEST(QuotedValue, ShowsFortyCharactersAndEscapesControls) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"3/8", "'3/8'"},
+      {"", "''"},
+      {std::string(40, 'x'), "'" + std::string(40, 'x') + "'"},
+      {std::string(41, 'x'), "'" + std::string(40, 'x') + "...'"},
+      {"Zoë" + std::string(40, 'x'), "'Zoë" + std::string(37, 'x') + "...'"},
+      {"\x1b[2J", "'\\x1b[2J'"},
+      {"a\nb\r\x7f", "'a\\x0ab\\x0d\\x7f'"},
+      {"\xC2\x9B" "1m", "'\\x9b1m'"},
+      {"caf\xE9", "'caf\\xe9'"},
+  };
+  for (const auto& [strValue, strShown] : cases) {
+    SCOPED_TRACE(strValue);
+    EXPECT_EQ(platform::QuotedValue(strValue), strShown);
+  }
+}
+
 }  // namespace

@@ -31,7 +31,7 @@ class NoteDocument : public platform::CDocument {
 
 // The document with scripted answers, and what the commands asked and told.
 struct Harness {
-  explicit Harness(SaveChoice answer = SaveChoice::Cancel) : answer(answer) {}
+  explicit Harness(SaveChoice choice = SaveChoice::Cancel) : answer(choice) {}
 
   FileCommands Commands() {
     FileCommands::Prompts prompts{
@@ -102,8 +102,8 @@ TEST(FileCommands, TheSavePromptOnlyForAModifiedDocument) {
       h.doc.m_strText = "edited";
       h.openChoice = other;
       h.saveChoice = saved;
-      FileCommands commands = h.Commands();
-      const FileResult result = command.run(commands, other);
+      FileCommands fileCommands = h.Commands();
+      const FileResult result = command.run(fileCommands, other);
 
       EXPECT_EQ(result, c.bGoesOn ? FileResult::Done : FileResult::Cancelled);
       EXPECT_EQ(!h.log.empty() && h.log.front() == "ask", c.bAsked);

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {IDOK, IDCANCEL, IDC_COMPANY, IDC_CLIENT, IDC_PROJECT, IDC_PROJECT_NO, IDC_ENGINEER, IDC_COMPANY2,
                     IDC_TASK}},
         DialogCase{IDD_ABOUTBOX, "About Korvane", 235, 129, {IDOK}}),
-    [](const testing::TestParamInfo<DialogCase>& info) { return "IDD_" + std::to_string(info.param.nId); });
+    [](const testing::TestParamInfo<DialogCase>& param) { return "IDD_" + std::to_string(param.param.nId); });
 
 TEST(DialogTemplates, UnknownNumberHasNone) {
   for (int nId : {0, 1, 99, 101, 128, 141, 143, -1}) EXPECT_EQ(LoadDialogTemplate(nId), nullptr) << nId;

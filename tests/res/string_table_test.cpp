@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
 
@@ -139,38 +140,37 @@ TEST(CommandString, LastToolbarButtonShowsItsNameTwice) {
   EXPECT_EQ(LoadString(AFX_IDS_IDLEMESSAGE), "For Help, press F1");
 }
 
-TEST(DocString, SplitsTheFrameDocumentStringIntoSevenFields) {
-  const DocStringFields fields = SplitDocString(LoadString(IDR_MAINFRAME));
-  EXPECT_EQ(fields.strWindowTitle, "Korvane");
-  EXPECT_EQ(fields.strDocName, "");
-  EXPECT_EQ(fields.strFileNewName, "Korvan");
-  EXPECT_EQ(fields.strFilterName, "");
-  EXPECT_EQ(fields.strFilterExt, "");
-  EXPECT_EQ(fields.strRegFileTypeId, "Korvane.Document");
-  EXPECT_EQ(fields.strRegFileTypeName, "Korvan Document");
+// The seven fields in their order.
+using Fields = std::array<std::string_view, 7>;
+
+Fields FieldsOf(const DocStringFields& fields) {
+  return {fields.strWindowTitle,  fields.strDocName,       fields.strFileNewName,    fields.strFilterName,
+          fields.strFilterExt,    fields.strRegFileTypeId, fields.strRegFileTypeName};
 }
 
-TEST(DocString, MissingFieldsAreEmptyAndExtraOnesIgnored) {
-  const DocStringFields one = SplitDocString("Title");
-  EXPECT_EQ(one.strWindowTitle, "Title");
-  EXPECT_EQ(one.strDocName, "");
-  EXPECT_EQ(one.strRegFileTypeName, "");
+struct DocStringCase {
+  const char* pszName;
+  std::string_view strDocString;
+  Fields fields;
+};
 
-  const DocStringFields none = SplitDocString("");
-  EXPECT_EQ(none.strWindowTitle, "");
-  EXPECT_EQ(none.strRegFileTypeName, "");
+class DocStringSplit : public testing::TestWithParam<DocStringCase> {};
 
-  const DocStringFields three = SplitDocString("a\nb\nc");
-  EXPECT_EQ(three.strFileNewName, "c");
-  EXPECT_EQ(three.strFilterName, "");
-
-  const DocStringFields seven = SplitDocString("1\n2\n3\n4\n5\n6\n7");
-  EXPECT_EQ(seven.strFilterExt, "5");
-  EXPECT_EQ(seven.strRegFileTypeName, "7");
-
-  const DocStringFields eight = SplitDocString("1\n2\n3\n4\n5\n6\n7\n8");
-  EXPECT_EQ(eight.strRegFileTypeId, "6");
-  EXPECT_EQ(eight.strRegFileTypeName, "7");
+// Missing fields are empty and extra ones ignored.
+TEST_P(DocStringSplit, GivesTheSevenFields) {
+  EXPECT_EQ(FieldsOf(SplitDocString(GetParam().strDocString)), GetParam().fields);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    DocString, DocStringSplit,
+    testing::Values(
+        DocStringCase{"TheFramesOwn", LoadString(IDR_MAINFRAME),
+                      {"Korvane", "", "Korvan", "", "", "Korvane.Document", "Korvan Document"}},
+        DocStringCase{"Empty", "", {}},
+        DocStringCase{"OneField", "Title", {"Title"}},
+        DocStringCase{"ThreeFields", "a\nb\nc", {"a", "b", "c"}},
+        DocStringCase{"SevenFields", "1\n2\n3\n4\n5\n6\n7", {"1", "2", "3", "4", "5", "6", "7"}},
+        DocStringCase{"EightFields", "1\n2\n3\n4\n5\n6\n7\n8", {"1", "2", "3", "4", "5", "6", "7"}}),
+    [](const testing::TestParamInfo<DocStringCase>& param) { return std::string(param.param.pszName); });
 
 }  // namespace

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {5850, -2733}, {5450, -3916}, {5550, -2783}},
         SketchCase{"SideANegative", -10, 20, -166.60000610351562, {7316, -2000, 3983, -3666}, 4533, -1999, -3666,
                    -3966, {4183, -2733}, {5450, -3916}, {5550, -2783}}),
-    [](const testing::TestParamInfo<SketchCase>& info) { return std::string(info.param.pszName); });
+    [](const testing::TestParamInfo<SketchCase>& param) { return std::string(param.param.pszName); });
 
 TEST(PlateSketch, ZeroSidesPutBothArrowheadTipsOnOnePoint) {
   const SketchLayout aZero = ComputeSketchLayout(0, 20);

@@ -1,4 +1,4 @@
-#include "sheet/korvane_view.h"
+#include "sheet/qt/korvane_view.h"
 
 #include <QAction>
 #include <QMouseEvent>
