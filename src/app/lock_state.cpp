@@ -93,9 +93,9 @@ LockStateWatch WatchKeyboardLockState(std::function<void()> onChange) {
     auto* pFilter = new XkbLockFilter(nEventBase, std::move(onChange));
     qGuiApp->installNativeEventFilter(pFilter);
     return {pFilter, [](void* p) {
-              auto* pFilter = static_cast<XkbLockFilter*>(p);
-              if (qGuiApp) qGuiApp->removeNativeEventFilter(pFilter);
-              delete pFilter;
+              auto* pWatch = static_cast<XkbLockFilter*>(p);
+              if (qGuiApp) qGuiApp->removeNativeEventFilter(pWatch);
+              delete pWatch;
             }};
   }
 #endif
