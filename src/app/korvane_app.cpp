@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QScreen>
 
 #include "app/about_dlg.h"
@@ -47,6 +48,7 @@ bool CKorvaneApp::InitInstance(const QString& strFile) {
   m_previousReporter = platform::SetMessageReporter(platform::ShowMessageBox);
   m_previousIcons = platform::CDialog::SetIconProvider(ResourceIconPixmap);
   m_bInitialized = true;
+  m_pMailCopies = std::make_unique<CMailCopies>();
 
   m_pDocument = std::make_unique<CKorvaneDoc>();
   if (!m_pDocument->OnNewDocument()) return false;
@@ -127,6 +129,12 @@ void CKorvaneApp::OnOpenRecentFile(const std::string& strPath) {
 }
 
 void CKorvaneApp::OnFileSendMail() {
-  if (const QString strError = SendDocumentByMail(*m_pDocument, m_strMailHelper); !strError.isEmpty())
+  // The helper may end after the window has gone.
+  const QPointer<CMainFrame> pFrame(m_pMainWnd.get());
+  const auto report = [pFrame](const QString& strFailure) {
+    if (pFrame && !strFailure.isEmpty()) platform::ReportMessage(strFailure.toStdString());
+  };
+  if (const QString strError = SendDocumentByMail(*m_pDocument, m_strMailHelper, *m_pMailCopies, report);
+      !strError.isEmpty())
     platform::ReportMessage(strError.toStdString());
 }

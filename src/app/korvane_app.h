@@ -11,6 +11,7 @@
 #include "platform/qt/dialog_builder.h"
 
 class CKorvaneDoc;
+class CMailCopies;
 class CMainFrame;
 class CRecentFileMenu;
 class QApplication;
@@ -60,4 +61,6 @@ class CKorvaneApp {
   std::unique_ptr<CRecentFileMenu> m_pRecentFiles;
   // xdg-email, found at start; empty leaves File Send out of the menu.
   QString m_strMailHelper;
+  // File Send's copies, cleared at start and at exit.
+  std::unique_ptr<CMailCopies> m_pMailCopies;
 };

@@ -66,7 +66,10 @@ class LockKeyWatcher final : public QObject {
 }  // namespace
 
 CMainFrame::CMainFrame(CKorvaneDoc& doc, QWidget* pParent)
-    : QMainWindow(pParent), m_doc(doc), m_readLockState(ReadKeyboardLockState) {
+    : QMainWindow(pParent),
+      m_doc(doc),
+      m_readLockState(DefaultLockStateReader()),
+      m_lockWatch(WatchKeyboardLockState([this] { QTimer::singleShot(0, this, &CMainFrame::UpdateLockIndicators); })) {
   CreateActions();
   CreateMenuBar();
   CreateToolBar();
@@ -186,10 +189,10 @@ void CMainFrame::RegisterCommands() {
       {View, ID_FILE_PRINT_DIRECT, [this] { GetActiveView()->OnFilePrint(GetPrinter(), true); }, {}},
       {View, ID_FILE_PRINT_PREVIEW, [this] { GetActiveView()->OnFilePrintPreview(GetPrinter()); }, {}},
       {Frame, ID_INPUT_PROJECT_INFO, [this] { OnInputProjectInfo(); }, {}},
-      {Frame, ID_HELP_FINDER, [] { OnHelpFinder(); }, {}},
-      {Frame, ID_HELP, [] { OnHelp(); }, {}},
+      {Frame, ID_HELP_FINDER, [this] { OnHelpFinder(); }, {}},
+      {Frame, ID_HELP, [this] { OnHelp(); }, {}},
       {Frame, ID_CONTEXT_HELP, [] { OnContextHelp(); }, {}},
-      {Frame, ID_DEFAULT_HELP, [] { OnHelpFinder(); }, {}},
+      {Frame, ID_DEFAULT_HELP, [this] { OnHelpFinder(); }, {}},
       {Frame, ID_VIEW_TOOLBAR, [this] { OnBarCheck(m_toolBar); },
        [this](CommandState& state) { OnUpdateControlBarMenu(m_toolBar, state); }},
       {Frame, ID_VIEW_STATUS_BAR, [this] { OnBarCheck(m_statusBar); },
@@ -291,10 +294,10 @@ QPrinter& CMainFrame::GetPrinter() {
   return *m_pPrinter;
 }
 
-void CMainFrame::OnHelpFinder() { platform::OpenHelpContents(); }
+void CMainFrame::OnHelpFinder() { platform::OpenHelpContents(this); }
 
 // One manual for the whole program: help on the current task is its contents.
-void CMainFrame::OnHelp() { platform::OpenHelpContents(); }
+void CMainFrame::OnHelp() { platform::OpenHelpContents(this); }
 
 void CMainFrame::OnContextHelp() { QWhatsThis::enterWhatsThisMode(); }
 
@@ -318,7 +321,7 @@ void CMainFrame::SetMessageText(const QString& strText) {
 }
 
 void CMainFrame::SetLockStateReader(LockStateReader reader) {
-  m_readLockState = reader ? std::move(reader) : LockStateReader(ReadKeyboardLockState);
+  m_readLockState = reader ? std::move(reader) : DefaultLockStateReader();
   UpdateLockIndicators();
 }
 
@@ -343,6 +346,7 @@ bool CMainFrame::event(QEvent* pEvent) {
       m_bHelpMode = pEvent->type() == QEvent::EnterWhatsThisMode;
       SetMessageText({});
       break;
+    case QEvent::Show:
     case QEvent::WindowActivate:
       // The locks may have changed while another program had the keyboard.
       UpdateLockIndicators();

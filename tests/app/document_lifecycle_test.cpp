@@ -81,6 +81,9 @@ class TestDocumentLifecycle : public QObject {
   void savePrompt();
   void saveOnAnUntitledDocumentIsSaveAs();
   void theFileDialogsOfferAllFilesAndAppendNothing();
+  void openAfterNewStartsWhereTheUserWasWorking();
+  void whereTheFileDialogsStart_data();
+  void whereTheFileDialogsStart();
   void savesThatFailChangeNothing_data();
   void savesThatFailChangeNothing();
   void recentFilesThroughTheMenu();
@@ -383,6 +386,114 @@ void TestDocumentLifecycle::theFileDialogsOfferAllFilesAndAppendNothing() {
   script.Then(DialogScript::Inspect(look, DialogScript::Cancel()));
   frame.GetAction(ID_FILE_SAVE_AS)->trigger();
   QCOMPARE(strOffered, Q(plain));
+}
+
+// File New once left the Open dialog in the folder the program was started
+// from, where a bare name typed gave "File not found".
+void TestDocumentLifecycle::openAfterNewStartsWhereTheUserWasWorking() {
+  const std::filesystem::path work = Files() / "work";
+  const std::filesystem::path elsewhere = Files() / "started here";
+  std::filesystem::create_directories(work);
+  std::filesystem::create_directories(elsewhere);
+  const auto pier = WriteDocument(work / "pier.kvn", "Pier Client");
+  const QString strPrevious = QDir::currentPath();
+  QDir::setCurrent(Q(elsewhere));
+  QString strStart;
+  const auto look = [&](QDialog& dialog) { strStart = static_cast<QFileDialog&>(dialog).directory().absolutePath(); };
+  // As a user types a name in the dialog's folder and presses Enter.
+  const auto typeName = [](const QString& strName) {
+    return [strName](QDialog& dialog) {
+      auto* pName = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!pName) qWarning("no name box in \"%s\"", qPrintable(dialog.windowTitle()));
+      if (pName) pName->setText(strName);
+      dialog.accept();
+    };
+  };
+  {
+    RunningProgram program;
+    CMainFrame& frame = program.Frame();
+    DialogScript script;
+    script.Then(DialogScript::Choose(pier));
+    frame.GetAction(ID_FILE_OPEN)->trigger();
+    QVERIFY(script.Done());
+    frame.GetAction(ID_FILE_NEW)->trigger();
+    QCOMPARE(program.Title(), QStringLiteral("Untitled - Korvane"));
+    script.Then(DialogScript::Inspect(look, typeName(QStringLiteral("pier.kvn"))));
+    frame.GetAction(ID_FILE_OPEN)->trigger();
+    QVERIFY(script.Done());
+    QCOMPARE(strStart, Q(work));
+    QCOMPARE(program.Title(), QStringLiteral("pier.kvn - Korvane"));
+    QCOMPARE(program.Doc().m_strClient, std::string("Pier Client"));
+  }
+  // The next run starts there too.
+  RunningProgram program;
+  DialogScript script;
+  script.Then(DialogScript::Inspect(look, DialogScript::Cancel()));
+  program.Frame().GetAction(ID_FILE_SAVE_AS)->trigger();
+  QVERIFY(script.Done());
+  QDir::setCurrent(strPrevious);
+  QCOMPARE(strStart, Q(work));
+}
+
+void TestDocumentLifecycle::whereTheFileDialogsStart_data() {
+  QTest::addColumn<int>("nCommand");
+  QTest::addColumn<QString>("strLastUsed");  // "gone": a folder since removed
+  QTest::addColumn<bool>("bDocumentsFolder");
+  QTest::addColumn<bool>("bDocumentOpen");
+  QTest::addColumn<QString>("strExpected");  // last, documents, home, document
+  for (const int nCommand : {ID_FILE_OPEN, ID_FILE_SAVE_AS}) {
+    const QByteArray name = nCommand == ID_FILE_OPEN ? "Open: " : "Save As: ";
+    QTest::newRow(name + "first run") << nCommand << "" << true << false << "documents";
+    QTest::newRow(name + "first run, no documents folder") << nCommand << "" << false << false << "home";
+    QTest::newRow(name + "last used") << nCommand << "last" << true << false << "last";
+    QTest::newRow(name + "last used is gone") << nCommand << "gone" << true << false << "documents";
+    QTest::newRow(name + "the document's folder first") << nCommand << "last" << true << true << "document";
+  }
+}
+
+void TestDocumentLifecycle::whereTheFileDialogsStart() {
+  QFETCH(int, nCommand);
+  QFETCH(QString, strLastUsed);
+  QFETCH(bool, bDocumentsFolder);
+  QFETCH(bool, bDocumentOpen);
+  QFETCH(QString, strExpected);
+  const QString strDocuments = QDir::home().filePath(QStringLiteral("Documents"));
+  QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), strDocuments);
+  if (bDocumentsFolder) QVERIFY(QDir().mkpath(strDocuments));
+  const struct RemoveDocuments {
+    QString strPath;
+    ~RemoveDocuments() { QDir(strPath).removeRecursively(); }
+  } removeDocuments{strDocuments};
+  const std::filesystem::path last = Files() / "last";
+  std::filesystem::create_directories(last);
+  if (!strLastUsed.isEmpty()) {
+    const std::filesystem::path used = strLastUsed == QStringLiteral("gone") ? Files() / "gone" : last;
+    std::filesystem::create_directories(used);
+    RunningProgram program;
+    DialogScript script;
+    script.Then(DialogScript::Choose(used / "kept.kvn"));
+    program.Frame().GetAction(ID_FILE_SAVE_AS)->trigger();
+    QVERIFY(script.Done());
+    if (strLastUsed == QStringLiteral("gone")) std::filesystem::remove_all(used);
+  }
+  const std::filesystem::path own = Files() / "own";
+  std::filesystem::create_directories(own);
+  const QString strFile = bDocumentOpen ? Q(WriteDocument(own / "own.kvn", "Own")) : QString();
+
+  RunningProgram program(strFile);
+  QVERIFY(program.bStarted);
+  QString strStart;
+  DialogScript script;
+  script.Then(DialogScript::Inspect(
+      [&](QDialog& dialog) { strStart = static_cast<QFileDialog&>(dialog).directory().absolutePath(); },
+      DialogScript::Cancel()));
+  program.Frame().GetAction(nCommand)->trigger();
+  QVERIFY(script.Done());
+  const QString strWanted = strExpected == QStringLiteral("last")        ? Q(last)
+                            : strExpected == QStringLiteral("documents") ? strDocuments
+                            : strExpected == QStringLiteral("document")  ? Q(own)
+                                                                         : QDir::homePath();
+  QCOMPARE(strStart, strWanted);
 }
 
 void TestDocumentLifecycle::savesThatFailChangeNothing_data() {

@@ -6,6 +6,8 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QLayout>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolBar>
@@ -223,6 +225,34 @@ void CKorvaneView::OnFilePrint(QPrinter& printer, bool bDirect) {
   if (OnPreparePrinting(printer, bDirect)) OnPrint(printer);
 }
 
+namespace {
+
+// The preview as large as the main window, and wide enough for its whole
+// toolbar, so that no button hides behind the overflow button at a large
+// scale factor; where the screen is too narrow even then, the buttons get
+// smaller until the toolbar fits.
+void FitPreviewToItsToolBar(QDialog& dlg, const QWidget& mainWindow) {
+  // The preview's frame, not known before it shows, is taken to be as wide
+  // as the main window's.
+  const QSize frame = mainWindow.frameGeometry().size() - mainWindow.size();
+  const QSize available = dlg.screen()->availableGeometry().size() - frame;
+  QSize size = mainWindow.size();
+  auto* pBar = dlg.findChild<QToolBar*>();
+  if (pBar) {
+    const QMargins margins = dlg.layout() ? dlg.layout()->contentsMargins() : QMargins();
+    const auto needed = [&] { return pBar->sizeHint().width() + margins.left() + margins.right(); };
+    constexpr int kSmallestIcon = 12;
+    for (int nIcon = pBar->iconSize().width(); needed() > available.width() && nIcon > kSmallestIcon;) {
+      nIcon = std::max(kSmallestIcon, nIcon - 2);
+      pBar->setIconSize(QSize(nIcon, nIcon));
+    }
+    size.setWidth(std::max(size.width(), needed()));
+  }
+  dlg.resize(size.boundedTo(available));
+}
+
+}  // namespace
+
 void CKorvaneView::OnFilePrintPreview(QPrinter& printer) {
   printer.setDocName(QString::fromStdString(GetDocument()->GetTitle()));
   QPrintPreviewDialog dlg(&printer, window());
@@ -236,6 +266,6 @@ void CKorvaneView::OnFilePrintPreview(QPrinter& printer) {
     pClose->setStatusTip(ToQString(PromptText(strClose)));
     pClose->setToolTip(ToQString(TooltipText(strClose)));
   }
-  dlg.resize(window()->size());
+  FitPreviewToItsToolBar(dlg, *window());
   dlg.exec();
 }
