@@ -9,16 +9,15 @@
 #include <QStandardPaths>
 
 #include "platform/qt/program_settings.h"
+#include "platform/qt/qt_text.h"
 #include "res/resource_ids.h"
 #include "res/string_table.h"
 
+using platform::FromPath;
+using platform::ToPath;
+using platform::ToQString;
+
 namespace {
-
-QString ToQString(std::string_view str) { return QString::fromUtf8(str.data(), static_cast<qsizetype>(str.size())); }
-
-QString FromPath(const std::filesystem::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.string())); }
-
-std::filesystem::path ToPath(const QString& str) { return std::filesystem::path(QFile::encodeName(str).toStdString()); }
 
 DocStringFields DocString() { return SplitDocString(LoadString(IDR_MAINFRAME)); }
 

@@ -18,6 +18,7 @@
 #include "app/frame_pictures.h"
 #include "model/korvane_doc.h"
 #include "platform/qt/help_viewer.h"
+#include "platform/qt/qt_text.h"
 #include "res/command_resources.h"
 #include "res/menu.h"
 #include "res/resource_ids.h"
@@ -28,16 +29,13 @@
 
 using platform::CommandState;
 using platform::CommandTarget;
+using platform::ToQString;
 
 namespace {
 
 // The panes of the status bar, left to right: the message pane, then the
 // three lock indicators.
 constexpr std::array s_indicators = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
-
-QString ToQString(std::string_view str) {
-  return QString::fromUtf8(str.data(), static_cast<qsizetype>(str.size()));
-}
 
 QString IdleMessage() { return ToQString(LoadString(AFX_IDS_IDLEMESSAGE)); }
 QString HelpModeMessage() { return ToQString(LoadString(AFX_IDS_HELPMODEMESSAGE)); }

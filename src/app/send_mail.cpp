@@ -14,13 +14,14 @@
 #include "model/document_file.h"
 #include "model/korvane_doc.h"
 #include "platform/atomic_file.h"
+#include "platform/qt/qt_text.h"
+
+using platform::FromPath;
 
 namespace {
 
 const QString kMailHelper = QStringLiteral("xdg-email");
 const QString kLockName = QStringLiteral(".lock");
-
-QString FromPath(const std::filesystem::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.string())); }
 
 QString CopyName(const CKorvaneDoc& doc) {
   if (doc.GetPathName().empty()) return QStringLiteral("Untitled.kvn");

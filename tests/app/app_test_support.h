@@ -164,7 +164,7 @@ class DialogScript {
 
 /// The program started as from the desktop, without a file, shown.
 struct RunningProgram {
-  explicit RunningProgram(const QString& strFile = {}) : app(s_argc, s_argv) { bStarted = app.InitInstance(strFile); }
+  explicit RunningProgram(const std::filesystem::path& file = {}) : app(s_argc, s_argv) { bStarted = app.InitInstance(file); }
 
   CMainFrame& Frame() const { return *app.GetMainWnd(); }
   CKorvaneDoc& Doc() const { return *app.GetDocument(); }

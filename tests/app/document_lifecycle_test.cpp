@@ -89,6 +89,7 @@ class TestDocumentLifecycle : public QObject {
   void recentFilesThroughTheMenu();
   void aRecentFileThatVanishedIsRemoved();
   void commandLineOpensTheFileGiven();
+  void commandLineKeepsANameThatIsNotUtf8();
   void commandLineFileThatDoesNotOpenEndsTheProgram();
   void commandLineTextsAndErrors_data();
   void commandLineTextsAndErrors();
@@ -478,9 +479,9 @@ void TestDocumentLifecycle::whereTheFileDialogsStart() {
   }
   const std::filesystem::path own = Files() / "own";
   std::filesystem::create_directories(own);
-  const QString strFile = bDocumentOpen ? Q(WriteDocument(own / "own.kvn", "Own")) : QString();
+  const std::filesystem::path file = bDocumentOpen ? WriteDocument(own / "own.kvn", "Own") : std::filesystem::path();
 
-  RunningProgram program(strFile);
+  RunningProgram program(file);
   QVERIFY(program.bStarted);
   QString strStart;
   DialogScript script;
@@ -654,7 +655,7 @@ void TestDocumentLifecycle::commandLineOpensTheFileGiven() {
   // As the shell passes it: relative to the folder the program starts in.
   const QString strPrevious = QDir::currentPath();
   QDir::setCurrent(Q(Files()));
-  RunningProgram program(QStringLiteral("from the shell.kvn"));
+  RunningProgram program("from the shell.kvn");
   QDir::setCurrent(strPrevious);
   QVERIFY(program.bStarted);
   QVERIFY(program.Frame().isVisible());
@@ -665,11 +666,21 @@ void TestDocumentLifecycle::commandLineOpensTheFileGiven() {
   QCOMPARE(RecentItems(program.Frame()), QStringList{MenuItem(1, path)});
 }
 
+// The shell's bytes reach the file system as they are: no text conversion
+// on the way turns a Latin-1 name into another one.
+void TestDocumentLifecycle::commandLineKeepsANameThatIsNotUtf8() {
+  const auto path = WriteDocument(Files() / "caf\xe9.kvn", "Latin Client");
+  RunningProgram program(path);
+  QVERIFY(program.bStarted);
+  QCOMPARE(program.Doc().m_strClient, std::string("Latin Client"));
+  QCOMPARE(program.Doc().GetPathName(), path);
+}
+
 void TestDocumentLifecycle::commandLineFileThatDoesNotOpenEndsTheProgram() {
   const auto missing = Files() / "missing.kvn";
   DialogScript script;
   script.Then(DialogScript::Press(QMessageBox::Ok));
-  RunningProgram program(Q(missing));
+  RunningProgram program(missing);
   QVERIFY(!program.bStarted);
   QVERIFY(script.Done());
   QCOMPARE(script.Texts(), QStringList{QStringLiteral("Could not open \"%1\": No such file or directory.").arg(Q(missing))});

@@ -14,6 +14,7 @@
 
 #include "model/document_file.h"
 #include "platform/qt/help_viewer.h"
+#include "platform/qt/qt_text.h"
 #include "res/string_table.h"
 #include "res/whats_this.h"
 #include "sheet/qt/korvane_view.h"
@@ -26,7 +27,7 @@ using testutil::DialogScript;
 using testutil::Q;
 using testutil::RunningProgram;
 
-QString ToQString(std::string_view str) { return QString::fromUtf8(str.data(), static_cast<qsizetype>(str.size())); }
+using platform::ToQString;
 
 // Takes the URLs the program hands the desktop, in place of a browser.
 class UrlCatcher : public QObject {

@@ -14,6 +14,7 @@
 #include "dib/dib.h"
 #include "model/korvane_doc.h"
 #include "platform/qt/painter_surface.h"
+#include "platform/qt/qt_text.h"
 #include "res/accelerators.h"
 #include "res/menu.h"
 #include "res/resources.h"
@@ -27,7 +28,7 @@ namespace {
 using platform::CommandTarget;
 using testutil::ModalDialogAnswerer;
 
-QString Q(std::string_view str) { return QString::fromUtf8(str.data(), static_cast<qsizetype>(str.size())); }
+QString Q(std::string_view str) { return platform::ToQString(str); }
 
 QKeySequence Key(const Accelerator& accel) {
   return QKeySequence::fromString(Q(KeyText(accel)), QKeySequence::PortableText);

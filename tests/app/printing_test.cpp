@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <algorithm>
 
+#include "platform/qt/qt_text.h"
 #include "platform/recording_surface.h"
 #include "sheet/qt/korvane_view.h"
 #include "sheet/sheet_state.h"
@@ -62,7 +63,7 @@ QString ScreenTexts(CKorvaneView& view) {
   view.OnDraw(dc);
   QString strTexts;
   for (const platform::RecordedCall& call : dc.CallsOf(platform::RecordedCall::Kind::TextOut))
-    strTexts += QString::fromUtf8(call.strText.data(), static_cast<qsizetype>(call.strText.size())) + QLatin1Char(' ');
+    strTexts += platform::ToQString(call.strText) + QLatin1Char(' ');
   return strTexts;
 }
 

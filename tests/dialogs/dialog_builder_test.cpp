@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/qt/qt_text.h"
 #include "tests/dialogs/dialog_test_support.h"
 
 namespace {
@@ -144,7 +145,7 @@ void TestDialogBuilder::controlsInTemplateOrder() {
   for (std::size_t i = 0; i < dialogTemplate.controls.size(); ++i) {
     const DialogControl& control = dialogTemplate.controls[i];
     QWidget* pWidget = children[static_cast<qsizetype>(i)];
-    const QString strText = QString::fromUtf8(control.strText.data(), static_cast<qsizetype>(control.strText.size()));
+    const QString strText = platform::ToQString(control.strText);
     switch (control.kind) {
       case DialogControlKind::PushButton:
       case DialogControlKind::DefPushButton: {

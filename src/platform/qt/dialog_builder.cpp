@@ -1,4 +1,5 @@
 #include "platform/qt/dialog_builder.h"
+#include "platform/qt/qt_text.h"
 
 #include <QDialog>
 #include <QFontMetrics>
@@ -21,11 +22,7 @@ constexpr const char* kControlIdProperty = "korvaneControlId";
 // nearest sans serif that every machine with the program has.
 QString InstalledFace(std::string_view strFaceName) {
   if (strFaceName == "MS Sans Serif" || strFaceName == "Arial") return QStringLiteral("Liberation Sans");
-  return QString::fromUtf8(strFaceName.data(), static_cast<qsizetype>(strFaceName.size()));
-}
-
-QString ToQString(std::string_view str) {
-  return QString::fromUtf8(str.data(), static_cast<qsizetype>(str.size()));
+  return ToQString(strFaceName);
 }
 
 bool Has(std::uint32_t dwStyle, std::uint32_t dwBits) { return (dwStyle & dwBits) == dwBits; }

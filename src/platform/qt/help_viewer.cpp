@@ -12,13 +12,10 @@
 
 #include "platform/help_location.h"
 #include "platform/message.h"
+#include "platform/qt/qt_text.h"
 
 namespace platform {
 namespace {
-
-std::filesystem::path ToPath(const QString& str) { return std::filesystem::path(QFile::encodeName(str).toStdString()); }
-
-QString FromPath(const std::filesystem::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.string())); }
 
 QString HelpCaption() { return QCoreApplication::applicationName() + QStringLiteral(" Help"); }
 

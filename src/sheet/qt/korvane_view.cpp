@@ -19,12 +19,15 @@
 #include "dialogs/project_info_dlg.h"
 #include "model/korvane_doc.h"
 #include "platform/message.h"
+#include "platform/qt/qt_text.h"
 #include "res/resource_ids.h"
 #include "res/string_table.h"
 #include "sheet/sheet_hit_test.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_repaint.h"
 #include "sheet/sheet_state.h"
+
+using platform::ToQString;
 
 namespace {
 
@@ -55,8 +58,6 @@ constexpr ProjectField kProjectFields[] = {
     {&CKorvaneDoc::m_strProjectNo, &CProjectInfoDlg::m_strProjectNo, true},
     {&CKorvaneDoc::m_strEngineer, &CProjectInfoDlg::m_strEngineer, true},
 };
-
-QString ToQString(std::string_view str) { return QString::fromUtf8(str.data(), static_cast<qsizetype>(str.size())); }
 
 }  // namespace
 
