@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <sys/resource.h>
 #include <QFileInfo>
 #include <QToolBar>
@@ -497,15 +498,53 @@ void TestDocumentLifecycle::whereTheFileDialogsStart() {
   QCOMPARE(strStart, strWanted);
 }
 
+// What stands in a save's way, and how the user asks for the save.
+enum SaveObstacle { kNoObstacle, kFileSizeLimit, kFolderInItsPlace };
+enum SaveRequest { kSaveAsMenu, kSaveMenu, kSaveKeys };
+
+// A file size limit makes a write fail partway, as a full disk does.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t nBytes) : m_previousHandler(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &m_saved);
+    struct rlimit tiny = m_saved;
+    tiny.rlim_cur = nBytes;
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_previousHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  void (*m_previousHandler)(int);
+  struct rlimit m_saved {};
+};
+
 void TestDocumentLifecycle::savesThatFailChangeNothing_data() {
-  QTest::addColumn<QString>("strCase");
-  QTest::newRow("read-only folder") << "read-only folder";
-  QTest::newRow("full disk") << "full disk";
-  QTest::newRow("target is a folder") << "target is a folder";
+  QTest::addColumn<int>("nRequest");
+  QTest::addColumn<QString>("strSaveAsTarget");
+  QTest::addColumn<int>("nObstacle");
+  QTest::addColumn<QString>("strReason");
+  QTest::addColumn<int>("nEntriesAfter");
+  // Permission bits do not stop root; /proc takes no new files from anyone.
+  // (Not /proc itself: a file dialog showing it as root reads /proc/kmsg,
+  // which waits for the kernel's next message.)
+  QTest::newRow("read-only folder") << int(kSaveAsMenu) << "/proc/self/fdinfo/panel.kvn" << int(kNoObstacle) << ""
+                                    << 1;
+  QTest::newRow("full disk") << int(kSaveMenu) << "" << int(kFileSizeLimit) << "File too large" << 1;
+  // The file gave way to a folder since it was opened; saved by its key.
+  QTest::newRow("target is a folder") << int(kSaveKeys) << "" << int(kFolderInItsPlace) << "it is a folder" << 2;
 }
 
 void TestDocumentLifecycle::savesThatFailChangeNothing() {
-  QFETCH(QString, strCase);
+  QFETCH(int, nRequest);
+  QFETCH(QString, strSaveAsTarget);
+  QFETCH(int, nObstacle);
+  QFETCH(QString, strReason);
+  QFETCH(int, nEntriesAfter);
   RunningProgram program;
   CMainFrame& frame = program.Frame();
   CKorvaneDoc& doc = program.Doc();
@@ -518,38 +557,29 @@ void TestDocumentLifecycle::savesThatFailChangeNothing() {
   doc.SetModifiedFlag();
   script.Clear();
 
-  std::filesystem::path target = path;
-  QString strReason;
-  if (strCase == QLatin1String("read-only folder")) {
-    // Permission bits do not stop root; /proc takes no new files from anyone.
-    // (Not /proc itself: a file dialog showing it as root reads /proc/kmsg,
-    // which waits for the kernel's next message.)
-    target = "/proc/self/fdinfo/panel.kvn";
-    script.Then(DialogScript::Choose(target)).Then(DialogScript::Press(QMessageBox::Ok));
-    frame.GetAction(ID_FILE_SAVE_AS)->trigger();
-  } else if (strCase == QLatin1String("full disk")) {
-    // A file size limit makes the write fail partway, as a full disk does.
-    struct rlimit saved {};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit tiny = saved;
-    tiny.rlim_cur = 64;
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    script.Then(DialogScript::Press(QMessageBox::Ok));
-    frame.GetAction(ID_FILE_SAVE)->trigger();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    strReason = QStringLiteral("File too large");
-  } else {
-    // The file gave way to a folder since it was opened; saved by its key.
-    frame.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&frame));
+  const std::filesystem::path target = strSaveAsTarget.isEmpty() ? path : platform::ToPath(strSaveAsTarget);
+  if (nObstacle == kFolderInItsPlace) {
     std::filesystem::rename(path, Files() / "moved.kvn");
     std::filesystem::create_directory(path);
-    script.Then(DialogScript::Press(QMessageBox::Ok));
-    QTest::keySequence(frame.GetActiveView(), QKeySequence(QStringLiteral("Ctrl+S")));
-    strReason = QStringLiteral("it is a folder");
   }
+  std::optional<FileSizeLimit> limit;
+  if (nObstacle == kFileSizeLimit) limit.emplace(64);
+  if (nRequest == kSaveAsMenu) script.Then(DialogScript::Choose(target));
+  script.Then(DialogScript::Press(QMessageBox::Ok));
+  switch (nRequest) {
+    case kSaveAsMenu:
+      frame.GetAction(ID_FILE_SAVE_AS)->trigger();
+      break;
+    case kSaveMenu:
+      frame.GetAction(ID_FILE_SAVE)->trigger();
+      break;
+    default:
+      frame.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&frame));
+      QTest::keySequence(frame.GetActiveView(), QKeySequence(QStringLiteral("Ctrl+S")));
+      break;
+  }
+  limit.reset();
   QVERIFY(script.Done());
   QCOMPARE(script.Texts().size(), 1);
   const QString strMessage = script.Texts().front();
@@ -564,7 +594,7 @@ void TestDocumentLifecycle::savesThatFailChangeNothing() {
   // Nothing left beside it.
   std::size_t nEntries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Files())) ++nEntries;
-  QCOMPARE(nEntries, std::size_t{strCase == QLatin1String("target is a folder") ? 2u : 1u});
+  QCOMPARE(nEntries, static_cast<std::size_t>(nEntriesAfter));
 }
 
 void TestDocumentLifecycle::recentFilesThroughTheMenu() {
