@@ -6,25 +6,42 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 
+#include "platform/qt/program_settings.h"
+#include "platform/qt/qt_text.h"
 #include "res/resource_ids.h"
 #include "res/string_table.h"
 
+using platform::FromPath;
+using platform::ToPath;
+using platform::ToQString;
+
 namespace {
-
-QString ToQString(std::string_view str) { return QString::fromUtf8(str.data(), static_cast<qsizetype>(str.size())); }
-
-QString FromPath(const std::filesystem::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.string())); }
-
-std::filesystem::path ToPath(const QString& str) { return std::filesystem::path(QFile::encodeName(str).toStdString()); }
 
 DocStringFields DocString() { return SplitDocString(LoadString(IDR_MAINFRAME)); }
 
-// Where a dialog starts: beside the document's file, else where the program
-// was started.
+// The folder last used in the Open or Save As dialog, kept from one run to
+// the next.
+constexpr const char* kLastFolderKey = "Settings/Last Folder";
+
+// Where a dialog starts: beside the document's file, else where the user
+// last was in either dialog, else the documents folder. Never the folder
+// the program happened to be started from: a bare name typed there would
+// not be found.
 QString StartFolder(const platform::CDocument& doc) {
-  if (doc.GetPathName().empty()) return QDir::currentPath();
-  return QFileInfo(FromPath(doc.GetPathName())).absolutePath();
+  if (!doc.GetPathName().empty()) return QFileInfo(FromPath(doc.GetPathName())).absolutePath();
+  const QString strLast = platform::OpenProgramSettings()->value(QString::fromLatin1(kLastFolderKey)).toString();
+  if (!strLast.isEmpty() && QFileInfo(strLast).isDir()) return strLast;
+  const QString strDocuments = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!strDocuments.isEmpty() && QFileInfo(strDocuments).isDir()) return strDocuments;
+  return QDir::homePath();
+}
+
+void RememberFolder(const std::filesystem::path& chosen) {
+  if (chosen.empty()) return;
+  platform::OpenProgramSettings()->setValue(QString::fromLatin1(kLastFolderKey),
+                                            QFileInfo(FromPath(chosen)).absolutePath());
 }
 
 void SetDocumentFilters(QFileDialog& dlg) {
@@ -35,7 +52,9 @@ void SetDocumentFilters(QFileDialog& dlg) {
 std::filesystem::path RunFileDialog(QFileDialog& dlg) {
   if (dlg.exec() != QDialog::Accepted) return {};
   const QStringList files = dlg.selectedFiles();
-  return files.isEmpty() ? std::filesystem::path() : ToPath(files.front());
+  if (files.isEmpty()) return {};
+  RememberFolder(ToPath(files.front()));
+  return ToPath(files.front());
 }
 
 }  // namespace

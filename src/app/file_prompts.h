@@ -20,11 +20,14 @@ QStringList DocumentNameFilters();
 /// none.
 QString DocumentDefaultSuffix();
 
-/// The Open dialog, in the folder of the document's file if it has one.
-/// Empty when the user cancels.
+/// The Open dialog. It starts in the folder of the document's file, else in
+/// the folder last used in the Open or Save As dialog (kept in the program's
+/// settings), else in the user's documents folder. Empty when the user
+/// cancels.
 std::filesystem::path PromptForFileToOpen(QWidget* pParent, const platform::CDocument& doc);
 
 /// The Save As dialog, offering the document's file, or for an untitled
-/// document its title as a name in the current folder. The dialog asks
+/// document its title as a name, in the folder the Open dialog would start
+/// in. The dialog asks
 /// before replacing a file. Empty when the user cancels.
 std::filesystem::path PromptForFileToSave(QWidget* pParent, const platform::CDocument& doc);

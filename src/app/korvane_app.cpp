@@ -1,8 +1,8 @@
 #include "app/korvane_app.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QScreen>
 
 #include "app/about_dlg.h"
@@ -13,15 +13,10 @@
 #include "app/send_mail.h"
 #include "model/korvane_doc.h"
 #include "platform/qt/message_box.h"
+#include "platform/qt/program_settings.h"
+#include "platform/qt/qt_text.h"
 #include "res/resource_ids.h"
 #include "res/string_table.h"
-
-namespace {
-
-// Where the settings live: the organisation and the program's name.
-constexpr const char* kRegistryKey = "Local AppWizard-Generated Applications";
-
-}  // namespace
 
 CKorvaneApp::CKorvaneApp(int& argc, char** argv) {
   if (!QCoreApplication::instance()) m_pQtApp = std::make_unique<QApplication>(argc, argv);
@@ -36,10 +31,10 @@ CKorvaneApp::~CKorvaneApp() {
   }
 }
 
-bool CKorvaneApp::InitInstance(const QString& strFile) {
+bool CKorvaneApp::InitInstance(const std::filesystem::path& file) {
   const std::string_view strAppName = LoadString(AFX_IDS_APP_TITLE);
-  QCoreApplication::setOrganizationName(QString::fromLatin1(kRegistryKey));
-  QCoreApplication::setApplicationName(QString::fromUtf8(strAppName.data(), static_cast<qsizetype>(strAppName.size())));
+  QCoreApplication::setOrganizationName(QString::fromLatin1(platform::kSettingsOrganization));
+  QCoreApplication::setApplicationName(platform::ToQString(strAppName));
   // The desktop entry installed with the program (desktop/CMakeLists.txt
   // names it): its icon and name.
   QGuiApplication::setDesktopFileName(QStringLiteral(KORVANE_APP_ID));
@@ -47,13 +42,13 @@ bool CKorvaneApp::InitInstance(const QString& strFile) {
   m_previousReporter = platform::SetMessageReporter(platform::ShowMessageBox);
   m_previousIcons = platform::CDialog::SetIconProvider(ResourceIconPixmap);
   m_bInitialized = true;
+  m_pMailCopies = std::make_unique<CMailCopies>();
 
   m_pDocument = std::make_unique<CKorvaneDoc>();
   if (!m_pDocument->OnNewDocument()) return false;
   m_pMainWnd = std::make_unique<CMainFrame>(*m_pDocument);
   RegisterCommands();
-  if (!strFile.isEmpty() &&
-      m_pFileCommands->OpenDocumentFile(QFile::encodeName(strFile).toStdString()) != platform::FileResult::Done)
+  if (!file.empty() && m_pFileCommands->OpenDocumentFile(file) != platform::FileResult::Done)
     return false;
   m_pMainWnd->InitialUpdateFrame();
 
@@ -127,6 +122,12 @@ void CKorvaneApp::OnOpenRecentFile(const std::string& strPath) {
 }
 
 void CKorvaneApp::OnFileSendMail() {
-  if (const QString strError = SendDocumentByMail(*m_pDocument, m_strMailHelper); !strError.isEmpty())
+  // The helper may end after the window has gone.
+  const QPointer<CMainFrame> pFrame(m_pMainWnd.get());
+  const auto report = [pFrame](const QString& strFailure) {
+    if (pFrame && !strFailure.isEmpty()) platform::ReportMessage(strFailure.toStdString());
+  };
+  if (const QString strError = SendDocumentByMail(*m_pDocument, m_strMailHelper, *m_pMailCopies, report);
+      !strError.isEmpty())
     platform::ReportMessage(strError.toStdString());
 }

@@ -3,6 +3,7 @@
 /// its frame and view, and the application's own commands.
 
 #include <QString>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "platform/qt/dialog_builder.h"
 
 class CKorvaneDoc;
+class CMailCopies;
 class CMainFrame;
 class CRecentFileMenu;
 class QApplication;
@@ -24,10 +26,10 @@ class CKorvaneApp {
   CKorvaneApp& operator=(const CKorvaneApp&) = delete;
 
   /// Start-up: the settings key, message boxes and dialog icons, then the
-  /// document, the frame with its view, and strFile opened when one is
+  /// document, the frame with its view, and file opened when one is
   /// given; then the frame is shown. False, with no window shown, when the
   /// file cannot be opened (the user has been told why): the program ends.
-  bool InitInstance(const QString& strFile = {});
+  bool InitInstance(const std::filesystem::path& file = {});
   /// The message loop until the main window closes; the exit status.
   int Run();
 
@@ -60,4 +62,6 @@ class CKorvaneApp {
   std::unique_ptr<CRecentFileMenu> m_pRecentFiles;
   // xdg-email, found at start; empty leaves File Send out of the menu.
   QString m_strMailHelper;
+  // File Send's copies, cleared at start and at exit.
+  std::unique_ptr<CMailCopies> m_pMailCopies;
 };

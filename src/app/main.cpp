@@ -41,6 +41,6 @@ int main(int argc, char** argv) {
     case CommandLineRequest::Action::Exit:
       break;
   }
-  if (!app.InitInstance(request.document ? QString::fromStdString(request.document->string()) : QString())) return 1;
+  if (!app.InitInstance(request.document.value_or(std::filesystem::path()))) return 1;
   return app.Run();
 }

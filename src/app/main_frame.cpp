@@ -18,6 +18,7 @@
 #include "app/frame_pictures.h"
 #include "model/korvane_doc.h"
 #include "platform/qt/help_viewer.h"
+#include "platform/qt/qt_text.h"
 #include "res/command_resources.h"
 #include "res/menu.h"
 #include "res/resource_ids.h"
@@ -28,16 +29,13 @@
 
 using platform::CommandState;
 using platform::CommandTarget;
+using platform::ToQString;
 
 namespace {
 
 // The panes of the status bar, left to right: the message pane, then the
 // three lock indicators.
 constexpr std::array s_indicators = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
-
-QString ToQString(std::string_view str) {
-  return QString::fromUtf8(str.data(), static_cast<qsizetype>(str.size()));
-}
 
 QString IdleMessage() { return ToQString(LoadString(AFX_IDS_IDLEMESSAGE)); }
 QString HelpModeMessage() { return ToQString(LoadString(AFX_IDS_HELPMODEMESSAGE)); }
@@ -66,7 +64,10 @@ class LockKeyWatcher final : public QObject {
 }  // namespace
 
 CMainFrame::CMainFrame(CKorvaneDoc& doc, QWidget* pParent)
-    : QMainWindow(pParent), m_doc(doc), m_readLockState(ReadKeyboardLockState) {
+    : QMainWindow(pParent),
+      m_doc(doc),
+      m_readLockState(DefaultLockStateReader()),
+      m_lockWatch(WatchKeyboardLockState([this] { QTimer::singleShot(0, this, &CMainFrame::UpdateLockIndicators); })) {
   CreateActions();
   CreateMenuBar();
   CreateToolBar();
@@ -186,10 +187,10 @@ void CMainFrame::RegisterCommands() {
       {View, ID_FILE_PRINT_DIRECT, [this] { GetActiveView()->OnFilePrint(GetPrinter(), true); }, {}},
       {View, ID_FILE_PRINT_PREVIEW, [this] { GetActiveView()->OnFilePrintPreview(GetPrinter()); }, {}},
       {Frame, ID_INPUT_PROJECT_INFO, [this] { OnInputProjectInfo(); }, {}},
-      {Frame, ID_HELP_FINDER, [] { OnHelpFinder(); }, {}},
-      {Frame, ID_HELP, [] { OnHelp(); }, {}},
+      {Frame, ID_HELP_FINDER, [this] { OnHelpFinder(); }, {}},
+      {Frame, ID_HELP, [this] { OnHelp(); }, {}},
       {Frame, ID_CONTEXT_HELP, [] { OnContextHelp(); }, {}},
-      {Frame, ID_DEFAULT_HELP, [] { OnHelpFinder(); }, {}},
+      {Frame, ID_DEFAULT_HELP, [this] { OnHelpFinder(); }, {}},
       {Frame, ID_VIEW_TOOLBAR, [this] { OnBarCheck(m_toolBar); },
        [this](CommandState& state) { OnUpdateControlBarMenu(m_toolBar, state); }},
       {Frame, ID_VIEW_STATUS_BAR, [this] { OnBarCheck(m_statusBar); },
@@ -291,10 +292,10 @@ QPrinter& CMainFrame::GetPrinter() {
   return *m_pPrinter;
 }
 
-void CMainFrame::OnHelpFinder() { platform::OpenHelpContents(); }
+void CMainFrame::OnHelpFinder() { platform::OpenHelpContents(this); }
 
 // One manual for the whole program: help on the current task is its contents.
-void CMainFrame::OnHelp() { platform::OpenHelpContents(); }
+void CMainFrame::OnHelp() { platform::OpenHelpContents(this); }
 
 void CMainFrame::OnContextHelp() { QWhatsThis::enterWhatsThisMode(); }
 
@@ -318,7 +319,7 @@ void CMainFrame::SetMessageText(const QString& strText) {
 }
 
 void CMainFrame::SetLockStateReader(LockStateReader reader) {
-  m_readLockState = reader ? std::move(reader) : LockStateReader(ReadKeyboardLockState);
+  m_readLockState = reader ? std::move(reader) : DefaultLockStateReader();
   UpdateLockIndicators();
 }
 
@@ -343,6 +344,7 @@ bool CMainFrame::event(QEvent* pEvent) {
       m_bHelpMode = pEvent->type() == QEvent::EnterWhatsThisMode;
       SetMessageText({});
       break;
+    case QEvent::Show:
     case QEvent::WindowActivate:
       // The locks may have changed while another program had the keyboard.
       UpdateLockIndicators();

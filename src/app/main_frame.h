@@ -82,7 +82,9 @@ class CMainFrame : public QMainWindow {
   /// Shows a text in the message pane; an empty one brings back the idle text.
   void SetMessageText(const QString& strText);
   /// Replaces where the lock panes read the keyboard (tests); an empty reader
-  /// restores the keyboard's own.
+  /// restores DefaultLockStateReader(). The panes are read at start-up,
+  /// when the window is shown and gets the focus back, after a lock key and
+  /// whenever the X server says a light changed.
   void SetLockStateReader(LockStateReader reader);
   void UpdateLockIndicators();
 
@@ -105,8 +107,8 @@ class CMainFrame : public QMainWindow {
 
   // The frame's own handlers.
   void OnInputProjectInfo() {}  // reached only when no view is active
-  static void OnHelpFinder();
-  static void OnHelp();
+  void OnHelpFinder();
+  void OnHelp();
   static void OnContextHelp();
   static void OnBarCheck(QWidget* pBar);
   static void OnUpdateControlBarMenu(const QWidget* pBar, platform::CommandState& state);
@@ -120,6 +122,7 @@ class CMainFrame : public QMainWindow {
   CKorvaneView* m_pView = nullptr;
   QPointer<CKorvaneView> m_pActiveView;
   LockStateReader m_readLockState;
+  LockStateWatch m_lockWatch;
   std::function<bool()> m_canClose;
   std::unique_ptr<QPrinter> m_pPrinter;
   // While What's This mode waits for a click, the message pane asks for one.

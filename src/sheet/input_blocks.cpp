@@ -17,14 +17,14 @@ namespace {
 // In the symbol character set "f" is the Greek phi, the diameter sign.
 constexpr std::string_view kDiameterSign = "f";
 
+}  // namespace
+
 // A wall with no real value reads "nan"; the C library would print the sign
 // of the not-a-number that a square root of a negative leaves ("-nan").
-double Printable(double dValue) { return std::isnan(dValue) ? std::fabs(dValue) : dValue; }
+double PrintableValue(double dValue) { return std::isnan(dValue) ? std::fabs(dValue) : dValue; }
 
-// A heading at x 900 and its underline from x 900, which the body font
-// follows: the three blocks' headings all go this way.
-void DrawHeading(Surface& dc, const SheetObjects& objects, const char* pszHeading, int y, int xUnderlineEnd,
-                 int yUnderline) {
+void DrawBlockHeading(Surface& dc, const SheetObjects& objects, const char* pszHeading, int y, int xUnderlineEnd,
+                      int yUnderline) {
   dc.SelectObject(objects.fontHeading);
   s_strScratch = FormatC("%s", pszHeading);
   dc.TextOut(900, y, s_strScratch);
@@ -33,9 +33,7 @@ void DrawHeading(Surface& dc, const SheetObjects& objects, const char* pszHeadin
   dc.LineTo(xUnderlineEnd, yUnderline);
 }
 
-}  // namespace
-
-void DrawInputHeading(Surface& dc, const SheetObjects& objects) { DrawHeading(dc, objects, "Input:", -1700, 1345, -1870); }
+void DrawInputHeading(Surface& dc, const SheetObjects& objects) { DrawBlockHeading(dc, objects, "Input:", -1700, 1345, -1870); }
 
 void DrawFormulationFigure(Surface& dc, CDib& dibFormulation) {
   dibFormulation.SelectAndRealizePalette(dc, false);
@@ -67,22 +65,22 @@ void DrawInputBlock(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& obj
 
 void DrawResultsBlock(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& objects) {
   const int R = s_nBlockRow;
-  DrawHeading(dc, objects, "Results:", -(200 * R + 1300), 1430, -(200 * R + 1470));
+  DrawBlockHeading(dc, objects, "Results:", -(200 * R + 1300), 1430, -(200 * R + 1470));
 
   const BraceSizing sizing =
       ComputeBraceSizing(doc.m_fSideA, doc.m_fSideB, doc.m_fThickness, doc.m_fCorrection, doc.m_fPoisson);
 
   const int ySingle = -(200 * R + 1700);
-  s_strScratch = FormatC("Use   %8.0f x %8.3f for a single diagonal, or", Printable(sizing.dSingleDiameter),
-                         Printable(sizing.dSingleWall));
+  s_strScratch = FormatC("Use   %8.0f x %8.3f for a single diagonal, or", PrintableValue(sizing.dSingleDiameter),
+                         PrintableValue(sizing.dSingleWall));
   dc.TextOut(1050, ySingle, s_strScratch);
   dc.SelectObject(objects.fontSymbol);
   dc.TextOut(1390, ySingle, kDiameterSign);
   dc.SelectObject(objects.fontBody);
 
   const int yPair = -(200 * R + 1900);
-  s_strScratch = FormatC("Use   %8.0f x %8.3f for two double X members.", Printable(sizing.dPairDiameter),
-                         Printable(sizing.dPairWall));
+  s_strScratch = FormatC("Use   %8.0f x %8.3f for two double X members.", PrintableValue(sizing.dPairDiameter),
+                         PrintableValue(sizing.dPairWall));
   dc.TextOut(1050, yPair, s_strScratch);
   dc.SelectObject(objects.fontSymbol);
   dc.TextOut(1390, yPair, kDiameterSign);
@@ -90,5 +88,5 @@ void DrawResultsBlock(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& o
 }
 
 void DrawFormulationHeading(Surface& dc, const SheetObjects& objects) {
-  DrawHeading(dc, objects, "Formulation:", -3900, 1600, -4070);
+  DrawBlockHeading(dc, objects, "Formulation:", -3900, 1600, -4070);
 }

@@ -8,6 +8,13 @@
 class CDib;
 class CKorvaneDoc;
 
+/// A heading at x 900 in fontHeading and its underline from x 900 to
+/// xUnderlineEnd; leaves fontBody selected. Every block heading goes this way.
+void DrawBlockHeading(platform::Surface& dc, const SheetObjects& objects, const char* pszHeading, int y,
+                      int xUnderlineEnd, int yUnderline);
+/// A value as the sheet prints it: a not-a-number without its sign, "nan".
+double PrintableValue(double dValue);
+
 /// "Input:" and its underline; leaves fontBody selected.
 void DrawInputHeading(platform::Surface& dc, const SheetObjects& objects);
 /// The formulation figure below "Formulation:", 12 page units a pixel.

@@ -20,11 +20,12 @@
 #include "app/korvane_app.h"
 #include "app/main_frame.h"
 #include "model/korvane_doc.h"
+#include "platform/qt/qt_text.h"
 #include "tests/modal_dialogs.h"
 
 namespace testutil {
 
-inline QString Q(const std::filesystem::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.string())); }
+inline QString Q(const std::filesystem::path& path) { return platform::FromPath(path); }
 
 /// The user's settings, data folders and programs for one test: nothing the
 /// test does reaches the real ones, and nothing of theirs reaches the test.
@@ -164,7 +165,7 @@ class DialogScript {
 
 /// The program started as from the desktop, without a file, shown.
 struct RunningProgram {
-  explicit RunningProgram(const QString& strFile = {}) : app(s_argc, s_argv) { bStarted = app.InitInstance(strFile); }
+  explicit RunningProgram(const std::filesystem::path& file = {}) : app(s_argc, s_argv) { bStarted = app.InitInstance(file); }
 
   CMainFrame& Frame() const { return *app.GetMainWnd(); }
   CKorvaneDoc& Doc() const { return *app.GetDocument(); }

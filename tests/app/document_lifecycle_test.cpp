@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <sys/resource.h>
 #include <QFileInfo>
 #include <QToolBar>
@@ -81,11 +82,15 @@ class TestDocumentLifecycle : public QObject {
   void savePrompt();
   void saveOnAnUntitledDocumentIsSaveAs();
   void theFileDialogsOfferAllFilesAndAppendNothing();
+  void openAfterNewStartsWhereTheUserWasWorking();
+  void whereTheFileDialogsStart_data();
+  void whereTheFileDialogsStart();
   void savesThatFailChangeNothing_data();
   void savesThatFailChangeNothing();
   void recentFilesThroughTheMenu();
   void aRecentFileThatVanishedIsRemoved();
   void commandLineOpensTheFileGiven();
+  void commandLineKeepsANameThatIsNotUtf8();
   void commandLineFileThatDoesNotOpenEndsTheProgram();
   void commandLineTextsAndErrors_data();
   void commandLineTextsAndErrors();
@@ -385,15 +390,161 @@ void TestDocumentLifecycle::theFileDialogsOfferAllFilesAndAppendNothing() {
   QCOMPARE(strOffered, Q(plain));
 }
 
+// File New once left the Open dialog in the folder the program was started
+// from, where a bare name typed gave "File not found".
+void TestDocumentLifecycle::openAfterNewStartsWhereTheUserWasWorking() {
+  const std::filesystem::path work = Files() / "work";
+  const std::filesystem::path elsewhere = Files() / "started here";
+  std::filesystem::create_directories(work);
+  std::filesystem::create_directories(elsewhere);
+  const auto pier = WriteDocument(work / "pier.kvn", "Pier Client");
+  const QString strPrevious = QDir::currentPath();
+  QDir::setCurrent(Q(elsewhere));
+  QString strStart;
+  const auto look = [&](QDialog& dialog) { strStart = static_cast<QFileDialog&>(dialog).directory().absolutePath(); };
+  // As a user types a name in the dialog's folder and presses Enter.
+  const auto typeName = [](const QString& strName) {
+    return [strName](QDialog& dialog) {
+      auto* pName = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!pName) qWarning("no name box in \"%s\"", qPrintable(dialog.windowTitle()));
+      if (pName) pName->setText(strName);
+      dialog.accept();
+    };
+  };
+  {
+    RunningProgram program;
+    CMainFrame& frame = program.Frame();
+    DialogScript script;
+    script.Then(DialogScript::Choose(pier));
+    frame.GetAction(ID_FILE_OPEN)->trigger();
+    QVERIFY(script.Done());
+    frame.GetAction(ID_FILE_NEW)->trigger();
+    QCOMPARE(program.Title(), QStringLiteral("Untitled - Korvane"));
+    script.Then(DialogScript::Inspect(look, typeName(QStringLiteral("pier.kvn"))));
+    frame.GetAction(ID_FILE_OPEN)->trigger();
+    QVERIFY(script.Done());
+    QCOMPARE(strStart, Q(work));
+    QCOMPARE(program.Title(), QStringLiteral("pier.kvn - Korvane"));
+    QCOMPARE(program.Doc().m_strClient, std::string("Pier Client"));
+  }
+  // The next run starts there too.
+  RunningProgram program;
+  DialogScript script;
+  script.Then(DialogScript::Inspect(look, DialogScript::Cancel()));
+  program.Frame().GetAction(ID_FILE_SAVE_AS)->trigger();
+  QVERIFY(script.Done());
+  QDir::setCurrent(strPrevious);
+  QCOMPARE(strStart, Q(work));
+}
+
+void TestDocumentLifecycle::whereTheFileDialogsStart_data() {
+  QTest::addColumn<int>("nCommand");
+  QTest::addColumn<QString>("strLastUsed");  // "gone": a folder since removed
+  QTest::addColumn<bool>("bDocumentsFolder");
+  QTest::addColumn<bool>("bDocumentOpen");
+  QTest::addColumn<QString>("strExpected");  // last, documents, home, document
+  for (const int nCommand : {ID_FILE_OPEN, ID_FILE_SAVE_AS}) {
+    const QByteArray name = nCommand == ID_FILE_OPEN ? "Open: " : "Save As: ";
+    QTest::newRow(name + "first run") << nCommand << "" << true << false << "documents";
+    QTest::newRow(name + "first run, no documents folder") << nCommand << "" << false << false << "home";
+    QTest::newRow(name + "last used") << nCommand << "last" << true << false << "last";
+    QTest::newRow(name + "last used is gone") << nCommand << "gone" << true << false << "documents";
+    QTest::newRow(name + "the document's folder first") << nCommand << "last" << true << true << "document";
+  }
+}
+
+void TestDocumentLifecycle::whereTheFileDialogsStart() {
+  QFETCH(int, nCommand);
+  QFETCH(QString, strLastUsed);
+  QFETCH(bool, bDocumentsFolder);
+  QFETCH(bool, bDocumentOpen);
+  QFETCH(QString, strExpected);
+  const QString strDocuments = QDir::home().filePath(QStringLiteral("Documents"));
+  QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), strDocuments);
+  if (bDocumentsFolder) QVERIFY(QDir().mkpath(strDocuments));
+  const struct RemoveDocuments {
+    QString strPath;
+    ~RemoveDocuments() { QDir(strPath).removeRecursively(); }
+  } removeDocuments{strDocuments};
+  const std::filesystem::path last = Files() / "last";
+  std::filesystem::create_directories(last);
+  if (!strLastUsed.isEmpty()) {
+    const std::filesystem::path used = strLastUsed == QStringLiteral("gone") ? Files() / "gone" : last;
+    std::filesystem::create_directories(used);
+    RunningProgram program;
+    DialogScript script;
+    script.Then(DialogScript::Choose(used / "kept.kvn"));
+    program.Frame().GetAction(ID_FILE_SAVE_AS)->trigger();
+    QVERIFY(script.Done());
+    if (strLastUsed == QStringLiteral("gone")) std::filesystem::remove_all(used);
+  }
+  const std::filesystem::path own = Files() / "own";
+  std::filesystem::create_directories(own);
+  const std::filesystem::path file = bDocumentOpen ? WriteDocument(own / "own.kvn", "Own") : std::filesystem::path();
+
+  RunningProgram program(file);
+  QVERIFY(program.bStarted);
+  QString strStart;
+  DialogScript script;
+  script.Then(DialogScript::Inspect(
+      [&](QDialog& dialog) { strStart = static_cast<QFileDialog&>(dialog).directory().absolutePath(); },
+      DialogScript::Cancel()));
+  program.Frame().GetAction(nCommand)->trigger();
+  QVERIFY(script.Done());
+  const QString strWanted = strExpected == QStringLiteral("last")        ? Q(last)
+                            : strExpected == QStringLiteral("documents") ? strDocuments
+                            : strExpected == QStringLiteral("document")  ? Q(own)
+                                                                         : QDir::homePath();
+  QCOMPARE(strStart, strWanted);
+}
+
+// What stands in a save's way, and how the user asks for the save.
+enum SaveObstacle { kNoObstacle, kFileSizeLimit, kFolderInItsPlace };
+enum SaveRequest { kSaveAsMenu, kSaveMenu, kSaveKeys };
+
+// A file size limit makes a write fail partway, as a full disk does.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t nBytes) : m_previousHandler(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &m_saved);
+    struct rlimit tiny = m_saved;
+    tiny.rlim_cur = nBytes;
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_previousHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  void (*m_previousHandler)(int);
+  struct rlimit m_saved {};
+};
+
 void TestDocumentLifecycle::savesThatFailChangeNothing_data() {
-  QTest::addColumn<QString>("strCase");
-  QTest::newRow("read-only folder") << "read-only folder";
-  QTest::newRow("full disk") << "full disk";
-  QTest::newRow("target is a folder") << "target is a folder";
+  QTest::addColumn<int>("nRequest");
+  QTest::addColumn<QString>("strSaveAsTarget");
+  QTest::addColumn<int>("nObstacle");
+  QTest::addColumn<QString>("strReason");
+  QTest::addColumn<int>("nEntriesAfter");
+  // Permission bits do not stop root; /proc takes no new files from anyone.
+  // (Not /proc itself: a file dialog showing it as root reads /proc/kmsg,
+  // which waits for the kernel's next message.)
+  QTest::newRow("read-only folder") << int(kSaveAsMenu) << "/proc/self/fdinfo/panel.kvn" << int(kNoObstacle) << ""
+                                    << 1;
+  QTest::newRow("full disk") << int(kSaveMenu) << "" << int(kFileSizeLimit) << "File too large" << 1;
+  // The file gave way to a folder since it was opened; saved by its key.
+  QTest::newRow("target is a folder") << int(kSaveKeys) << "" << int(kFolderInItsPlace) << "it is a folder" << 2;
 }
 
 void TestDocumentLifecycle::savesThatFailChangeNothing() {
-  QFETCH(QString, strCase);
+  QFETCH(int, nRequest);
+  QFETCH(QString, strSaveAsTarget);
+  QFETCH(int, nObstacle);
+  QFETCH(QString, strReason);
+  QFETCH(int, nEntriesAfter);
   RunningProgram program;
   CMainFrame& frame = program.Frame();
   CKorvaneDoc& doc = program.Doc();
@@ -406,38 +557,29 @@ void TestDocumentLifecycle::savesThatFailChangeNothing() {
   doc.SetModifiedFlag();
   script.Clear();
 
-  std::filesystem::path target = path;
-  QString strReason;
-  if (strCase == QLatin1String("read-only folder")) {
-    // Permission bits do not stop root; /proc takes no new files from anyone.
-    // (Not /proc itself: a file dialog showing it as root reads /proc/kmsg,
-    // which waits for the kernel's next message.)
-    target = "/proc/self/fdinfo/panel.kvn";
-    script.Then(DialogScript::Choose(target)).Then(DialogScript::Press(QMessageBox::Ok));
-    frame.GetAction(ID_FILE_SAVE_AS)->trigger();
-  } else if (strCase == QLatin1String("full disk")) {
-    // A file size limit makes the write fail partway, as a full disk does.
-    struct rlimit saved {};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit tiny = saved;
-    tiny.rlim_cur = 64;
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    script.Then(DialogScript::Press(QMessageBox::Ok));
-    frame.GetAction(ID_FILE_SAVE)->trigger();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    strReason = QStringLiteral("File too large");
-  } else {
-    // The file gave way to a folder since it was opened; saved by its key.
-    frame.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&frame));
+  const std::filesystem::path target = strSaveAsTarget.isEmpty() ? path : platform::ToPath(strSaveAsTarget);
+  if (nObstacle == kFolderInItsPlace) {
     std::filesystem::rename(path, Files() / "moved.kvn");
     std::filesystem::create_directory(path);
-    script.Then(DialogScript::Press(QMessageBox::Ok));
-    QTest::keySequence(frame.GetActiveView(), QKeySequence(QStringLiteral("Ctrl+S")));
-    strReason = QStringLiteral("it is a folder");
   }
+  std::optional<FileSizeLimit> limit;
+  if (nObstacle == kFileSizeLimit) limit.emplace(64);
+  if (nRequest == kSaveAsMenu) script.Then(DialogScript::Choose(target));
+  script.Then(DialogScript::Press(QMessageBox::Ok));
+  switch (nRequest) {
+    case kSaveAsMenu:
+      frame.GetAction(ID_FILE_SAVE_AS)->trigger();
+      break;
+    case kSaveMenu:
+      frame.GetAction(ID_FILE_SAVE)->trigger();
+      break;
+    default:
+      frame.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&frame));
+      QTest::keySequence(frame.GetActiveView(), QKeySequence(QStringLiteral("Ctrl+S")));
+      break;
+  }
+  limit.reset();
   QVERIFY(script.Done());
   QCOMPARE(script.Texts().size(), 1);
   const QString strMessage = script.Texts().front();
@@ -452,7 +594,7 @@ void TestDocumentLifecycle::savesThatFailChangeNothing() {
   // Nothing left beside it.
   std::size_t nEntries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Files())) ++nEntries;
-  QCOMPARE(nEntries, std::size_t{strCase == QLatin1String("target is a folder") ? 2u : 1u});
+  QCOMPARE(nEntries, static_cast<std::size_t>(nEntriesAfter));
 }
 
 void TestDocumentLifecycle::recentFilesThroughTheMenu() {
@@ -543,7 +685,7 @@ void TestDocumentLifecycle::commandLineOpensTheFileGiven() {
   // As the shell passes it: relative to the folder the program starts in.
   const QString strPrevious = QDir::currentPath();
   QDir::setCurrent(Q(Files()));
-  RunningProgram program(QStringLiteral("from the shell.kvn"));
+  RunningProgram program("from the shell.kvn");
   QDir::setCurrent(strPrevious);
   QVERIFY(program.bStarted);
   QVERIFY(program.Frame().isVisible());
@@ -554,11 +696,21 @@ void TestDocumentLifecycle::commandLineOpensTheFileGiven() {
   QCOMPARE(RecentItems(program.Frame()), QStringList{MenuItem(1, path)});
 }
 
+// The shell's bytes reach the file system as they are: no text conversion
+// on the way turns a Latin-1 name into another one.
+void TestDocumentLifecycle::commandLineKeepsANameThatIsNotUtf8() {
+  const auto path = WriteDocument(Files() / "caf\xe9.kvn", "Latin Client");
+  RunningProgram program(path);
+  QVERIFY(program.bStarted);
+  QCOMPARE(program.Doc().m_strClient, std::string("Latin Client"));
+  QCOMPARE(program.Doc().GetPathName(), path);
+}
+
 void TestDocumentLifecycle::commandLineFileThatDoesNotOpenEndsTheProgram() {
   const auto missing = Files() / "missing.kvn";
   DialogScript script;
   script.Then(DialogScript::Press(QMessageBox::Ok));
-  RunningProgram program(Q(missing));
+  RunningProgram program(missing);
   QVERIFY(!program.bStarted);
   QVERIFY(script.Done());
   QCOMPARE(script.Texts(), QStringList{QStringLiteral("Could not open \"%1\": No such file or directory.").arg(Q(missing))});

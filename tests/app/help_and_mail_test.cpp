@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDirIterator>
 #include <QMenu>
 #include <QTest>
 #include <QToolBar>
@@ -9,7 +10,11 @@
 #include <QWhatsThis>
 #include <fstream>
 
+#include <QTextBrowser>
+
 #include "model/document_file.h"
+#include "platform/qt/help_viewer.h"
+#include "platform/qt/qt_text.h"
 #include "res/string_table.h"
 #include "res/whats_this.h"
 #include "sheet/qt/korvane_view.h"
@@ -22,7 +27,7 @@ using testutil::DialogScript;
 using testutil::Q;
 using testutil::RunningProgram;
 
-QString ToQString(std::string_view str) { return QString::fromUtf8(str.data(), static_cast<qsizetype>(str.size())); }
+using platform::ToQString;
 
 // Takes the URLs the program hands the desktop, in place of a browser.
 class UrlCatcher : public QObject {
@@ -87,6 +92,26 @@ QString InstallMailHelper(const testutil::ProgramEnvironment& environment) {
   return strLog;
 }
 
+// A mail helper that finds no way to make a message, as xdg-email does on a
+// desktop without a mail program.
+void InstallFailingMailHelper(const testutil::ProgramEnvironment& environment) {
+  const QString strHelper = QDir(environment.BinFolder()).filePath(QStringLiteral("xdg-email"));
+  std::ofstream(QFile::encodeName(strHelper).toStdString())
+      << "#!/bin/sh\necho \"xdg-email: no method available for opening 'mailto:'\" >&2\nexit 3\n";
+  QFile::setPermissions(strHelper, QFile::permissions(strHelper) | QFileDevice::ExeOwner);
+}
+
+QString MailCopiesRoot() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("korvane/mail"));
+}
+
+// Every file below a folder.
+QStringList FilesBelow(const QString& strDir) {
+  QStringList files;
+  for (QDirIterator it(strDir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) files << it.next();
+  return files;
+}
+
 QStringList ReadLines(const QString& strPath) {
   QFile file(strPath);
   if (!file.open(QIODevice::ReadOnly)) return {};
@@ -103,11 +128,14 @@ class TestHelpAndMail : public QObject {
   void cleanup() { m_pEnvironment.reset(); }
 
   void withoutAManualHelpSaysSo();
+  void helpOpensTheInstalledManual_data();
   void helpOpensTheInstalledManual();
   void whatsThisModeAsksForAClick();
   void whatsThisOnTheSheetAndOnItems();
   void withoutAMailHelperSendIsLeftOut();
   void sendAttachesTheDocument();
+  void sendWithNoMailMethodSaysWhy();
+  void mailedCopiesGoWhenTheProgramEnds();
 
  private:
   std::unique_ptr<testutil::ProgramEnvironment> m_pEnvironment;
@@ -132,17 +160,46 @@ void TestHelpAndMail::withoutAManualHelpSaysSo() {
   QVERIFY(catcher.urls.isEmpty());
 }
 
+// No browser on PATH, and none asked for: the program's own window shows
+// the manual, whichever command asks for it.
+void TestHelpAndMail::helpOpensTheInstalledManual_data() {
+  QTest::addColumn<QString>("strHow");
+  QTest::newRow("F1") << QStringLiteral("F1");
+  QTest::newRow("Help Topics") << QStringLiteral("Help Topics");
+  QTest::newRow("default help") << QStringLiteral("default help");
+}
+
 void TestHelpAndMail::helpOpensTheInstalledManual() {
+  QFETCH(QString, strHow);
   const QString strManual = QDir(m_pEnvironment->DataHome()).filePath(QStringLiteral("korvane/help/index.html"));
   QDir().mkpath(QFileInfo(strManual).path());
-  std::ofstream(QFile::encodeName(strManual).toStdString()) << "<html><body>Korvane</body></html>\n";
+  std::ofstream(QFile::encodeName(strManual).toStdString())
+      << "<html><head><title>Korvane manual</title></head><body><h1>Korvane</h1></body></html>\n";
+  QVERIFY(QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty());
   ActiveProgram program;
   UrlCatcher catcher;
   DialogScript script;
-  QTest::keyClick(program.Frame().GetActiveView(), Qt::Key_F1);
-  program.Frame().GetAction(ID_HELP_FINDER)->trigger();
-  QCOMPARE(catcher.urls, (QList<QUrl>{QUrl::fromLocalFile(strManual), QUrl::fromLocalFile(strManual)}));
+  CMainFrame& frame = program.Frame();
+  if (strHow == QStringLiteral("F1"))
+    QTest::keyClick(frame.GetActiveView(), Qt::Key_F1);
+  else if (strHow == QStringLiteral("Help Topics"))
+    frame.GetAction(ID_HELP_FINDER)->trigger();
+  else
+    QVERIFY(frame.OnCommand(ID_DEFAULT_HELP));
+  auto* pHelp = frame.findChild<platform::CHelpWindow*>();
+  QVERIFY(pHelp);
+  QVERIFY(QTest::qWaitForWindowExposed(pHelp));
+  QCOMPARE(pHelp->GetBrowser()->source(), QUrl::fromLocalFile(strManual));
+  QVERIFY(pHelp->GetBrowser()->toPlainText().contains(QStringLiteral("Korvane")));
+  QVERIFY(catcher.urls.isEmpty());
+  QVERIFY(script.Done());
   QCOMPARE(script.Captions(), QStringList());
+  // What's This answers as it did.
+  QCOMPARE(frame.GetAction(ID_HELP_FINDER)->whatsThis(), ToQString(PromptText(LoadString(ID_HELP_FINDER))));
+  // Asked again, the same window comes to the front.
+  QTest::keyClick(frame.GetActiveView(), Qt::Key_F1);
+  QCOMPARE(frame.findChildren<platform::CHelpWindow*>().size(), 1);
+  QVERIFY(pHelp->isVisible());
 }
 
 void TestHelpAndMail::whatsThisModeAsksForAClick() {
@@ -235,7 +292,8 @@ void TestHelpAndMail::sendAttachesTheDocument() {
   const QString strCopy = arguments.value(4);
   QCOMPARE(QFileInfo(strCopy).fileName(), QStringLiteral("Untitled.kvn"));
   QVERIFY(testutil::TempDir::Read(QFile::encodeName(strCopy).toStdString()).find("Mailed Client") != std::string::npos);
-  QDir(QFileInfo(strCopy).path()).removeRecursively();
+  // In the program's own folder, not loose in the temporary folder.
+  QVERIFY2(strCopy.startsWith(MailCopiesRoot() + QLatin1Char('/')), qPrintable(strCopy));
 
   // Saved and unchanged: the file itself.
   const auto path = m_pEnvironment->Files() / "pier.kvn";
@@ -253,6 +311,49 @@ void TestHelpAndMail::sendAttachesTheDocument() {
   QVERIFY(!program.Doc().IsModified());
   frame.SetActiveView(nullptr);
   QVERIFY(!pSend->isEnabled());
+}
+
+// xdg-email present but with nothing to hand the message to once ended
+// without a word on screen.
+void TestHelpAndMail::sendWithNoMailMethodSaysWhy() {
+  InstallFailingMailHelper(*m_pEnvironment);
+  ActiveProgram program;
+  DialogScript script;
+  script.Then(DialogScript::Press(QMessageBox::Ok));
+  program.Frame().GetAction(ID_FILE_SEND_MAIL)->trigger();
+  QTRY_COMPARE(script.Texts().size(), 1);
+  QVERIFY(script.Done());
+  QCOMPARE(script.Texts().front(),
+           QStringLiteral("No message could be made to send the document: xdg-email ended with status 3:\n\n"
+                          "xdg-email: no method available for opening 'mailto:'"));
+  // Nothing is left for a mail program that will never read it.
+  QCOMPARE(FilesBelow(MailCopiesRoot()).filter(QStringLiteral(".kvn")), QStringList());
+  QVERIFY(!program.Doc().IsModified());
+}
+
+// The mail program reads the copy only when the message goes: it stays while
+// Korvane runs, goes when it ends, and what a crashed run left goes at the
+// next start.
+void TestHelpAndMail::mailedCopiesGoWhenTheProgramEnds() {
+  const QString strLog = InstallMailHelper(*m_pEnvironment);
+  QString strCopy;
+  {
+    ActiveProgram program;
+    program.Frame().GetAction(ID_FILE_SEND_MAIL)->trigger();
+    QTRY_VERIFY(QFile::exists(strLog));
+    strCopy = ReadLines(strLog).value(4);
+    QVERIFY(QFile::exists(strCopy));
+  }
+  QVERIFY(!QFile::exists(strCopy));
+  QCOMPARE(FilesBelow(MailCopiesRoot()), QStringList());
+
+  // As a run that was killed leaves its folder.
+  const QString strLeft = QDir(MailCopiesRoot()).filePath(QStringLiteral("run-killed/message-1/Untitled.kvn"));
+  QVERIFY(QDir().mkpath(QFileInfo(strLeft).path()));
+  std::ofstream(QFile::encodeName(strLeft).toStdString()) << "{}";
+  ActiveProgram program;
+  QVERIFY(!QFile::exists(strLeft));
+  QCOMPARE(QDir(MailCopiesRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_MAIN(TestHelpAndMail)

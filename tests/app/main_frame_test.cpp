@@ -14,6 +14,7 @@
 #include "dib/dib.h"
 #include "model/korvane_doc.h"
 #include "platform/qt/painter_surface.h"
+#include "platform/qt/qt_text.h"
 #include "res/accelerators.h"
 #include "res/menu.h"
 #include "res/resources.h"
@@ -27,7 +28,7 @@ namespace {
 using platform::CommandTarget;
 using testutil::ModalDialogAnswerer;
 
-QString Q(std::string_view str) { return QString::fromUtf8(str.data(), static_cast<qsizetype>(str.size())); }
+QString Q(std::string_view str) { return platform::ToQString(str); }
 
 QKeySequence Key(const Accelerator& accel) {
   return QKeySequence::fromString(Q(KeyText(accel)), QKeySequence::PortableText);
@@ -94,6 +95,7 @@ class TestMainFrame : public QObject {
   void lockPanes_data();
   void lockPanes();
   void lockKeyUpdatesThePanes();
+  void lockPanesAtStartUpAndOnFocus();
   void lockPanesBlankWithoutAKeyboardState();
   void titleAndIcon();
   void closeQuery();
@@ -477,6 +479,36 @@ void TestMainFrame::lockKeyUpdatesThePanes() {
   QTest::keyClick(shown.View(), Qt::Key_CapsLock);
   QTRY_COMPARE(shown.frame.GetPaneText(1), QString());
   QCOMPARE(shown.frame.GetPaneText(2), QString());
+}
+
+// With Scroll Lock on before the program started, SCRL once stayed blank
+// until a lock key was pressed in the program.
+void TestMainFrame::lockPanesAtStartUpAndOnFocus() {
+  LockState state{false, false, true};
+  const struct RestoreReader {
+    LockStateReader previous;
+    ~RestoreReader() { SetDefaultLockStateReader(std::move(previous)); }
+  } restore{SetDefaultLockStateReader([&] { return std::optional(state); })};
+  {
+    CKorvaneDoc doc;
+    CMainFrame frame(doc);
+    QCOMPARE((QStringList{frame.GetPaneText(1), frame.GetPaneText(2), frame.GetPaneText(3)}),
+             (QStringList{"", "", "SCRL"}));
+  }
+  ShownFrame shown;
+  QCOMPARE(shown.frame.GetPaneText(3), QStringLiteral("SCRL"));
+
+  // Changed while another window had the keyboard: read on coming back.
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  state = LockState{true, true, false};
+  QCOMPARE(shown.frame.GetPaneText(1), QString());
+  shown.frame.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&shown.frame));
+  QCOMPARE((QStringList{shown.frame.GetPaneText(1), shown.frame.GetPaneText(2), shown.frame.GetPaneText(3)}),
+           (QStringList{"CAP", "NUM", ""}));
 }
 
 void TestMainFrame::lockPanesBlankWithoutAKeyboardState() {

@@ -6,6 +6,9 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -13,6 +16,7 @@
 #include <QToolBar>
 #include <algorithm>
 
+#include "platform/qt/qt_text.h"
 #include "platform/recording_surface.h"
 #include "sheet/qt/korvane_view.h"
 #include "sheet/sheet_state.h"
@@ -59,7 +63,7 @@ QString ScreenTexts(CKorvaneView& view) {
   view.OnDraw(dc);
   QString strTexts;
   for (const platform::RecordedCall& call : dc.CallsOf(platform::RecordedCall::Kind::TextOut))
-    strTexts += QString::fromUtf8(call.strText.data(), static_cast<qsizetype>(call.strText.size())) + QLatin1Char(' ');
+    strTexts += platform::ToQString(call.strText) + QLatin1Char(' ');
   return strTexts;
 }
 
@@ -103,6 +107,7 @@ class TestPrinting : public QObject {
   void cancelledPrintDialogPrintsNothing();
   void directPrintNeedsNoDialog();
   void aPrinterThatCannotStartIsReported();
+  void previewShowsItsWholeToolbar();
   void previewShowsTheOnePageUntilClosed();
   void printSetupSetsUpTheSamePrinter();
 
@@ -201,6 +206,40 @@ void TestPrinting::aPrinterThatCannotStartIsReported() {
   QVERIFY(script.Done());
   QCOMPARE(script.Texts(),
            QStringList{QStringLiteral("The sheet could not be printed to \"/proc/sheet.pdf\": the file could not be written.")});
+}
+
+// At QT_SCALE_FACTOR=2 Close and Print once hid behind the toolbar's
+// overflow button. This runs again at scale factors from 1 to 2 on a
+// 1280 by 1024 screen (CMakeLists.txt).
+void TestPrinting::previewShowsItsWholeToolbar() {
+  PrintingProgram program;
+  DialogScript script;
+  QStringList hidden;
+  bool bExtensionShown = true;
+  QSize size, available;
+  script.Then(DialogScript::Inspect(
+      [&](QDialog& dialog) {
+        auto* pBar = dialog.findChild<QToolBar*>();
+        if (!pBar) return;
+        auto* pExtension = pBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        bExtensionShown = pExtension && pExtension->isVisible();
+        for (QAction* pAction : pBar->actions()) {
+          if (pAction->isSeparator() || !pAction->isVisible()) continue;
+          QWidget* pWidget = pBar->widgetForAction(pAction);
+          if (!pWidget || !pWidget->isVisible() || !pBar->rect().contains(pWidget->geometry()))
+            hidden << (pAction->text().isEmpty() ? pAction->objectName() : pAction->text());
+        }
+        size = dialog.frameGeometry().size();
+        available = dialog.screen()->availableGeometry().size();
+      },
+      DialogScript::Cancel()));
+  program.Frame().GetAction(ID_FILE_PRINT_PREVIEW)->trigger();
+  QVERIFY(script.Done());
+  QVERIFY(!bExtensionShown);
+  QCOMPARE(hidden, QStringList());
+  // And it still fits on the screen.
+  QVERIFY2(size.width() <= available.width() && size.height() <= available.height(),
+           qPrintable(QStringLiteral("%1x%2 on %3x%4").arg(size.width()).arg(size.height()).arg(available.width()).arg(available.height())));
 }
 
 void TestPrinting::previewShowsTheOnePageUntilClosed() {

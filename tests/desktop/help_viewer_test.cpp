@@ -41,14 +41,6 @@ class DataFolders {
     qputenv("XDG_DATA_HOME", m_oldHome);
     qputenv("XDG_DATA_DIRS", m_oldDirs);
   }
-  QString Install(const QTemporaryDir& dir) const {
-    const QString strPath = dir.filePath(QStringLiteral("korvane/help/index.html"));
-    QDir().mkpath(dir.filePath(QStringLiteral("korvane/help")));
-    QFile file(strPath);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<!DOCTYPE html><title>Korvane</title>");
-    return strPath;
-  }
   QTemporaryDir m_home, m_first, m_second;
 
  private:
@@ -69,27 +61,13 @@ TEST(ProgramHelpCandidates, BesideTheProgramThenTheDataFolders) {
   EXPECT_EQ(candidates[4], PathOf(folders.m_second.path()) / "korvane/help/index.html");
 }
 
-TEST(OpenHelpContents, ShowsTheFirstManualFound) {
-  DataFolders folders;
-  folders.Install(folders.m_second);
-  const QString strFirst = folders.Install(folders.m_first);
-  UrlRecorder browser;
-  std::vector<std::string> messages;
-  platform::ScopedMessageReporter reporter([&](std::string_view str) { messages.emplace_back(str); });
-
-  EXPECT_TRUE(platform::OpenHelpContents());
-  ASSERT_EQ(browser.m_urls.size(), 1u);
-  EXPECT_EQ(browser.m_urls.front(), QUrl::fromLocalFile(strFirst));
-  EXPECT_TRUE(messages.empty());
-}
-
 TEST(OpenHelpContents, SaysWhenNoHelpIsInstalled) {
   DataFolders folders;
   UrlRecorder browser;
   std::vector<std::string> messages;
   platform::ScopedMessageReporter reporter([&](std::string_view str) { messages.emplace_back(str); });
 
-  EXPECT_FALSE(platform::OpenHelpContents());
+  EXPECT_EQ(platform::OpenHelpContents(nullptr), nullptr);
   EXPECT_TRUE(browser.m_urls.empty());
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages.front().starts_with("No help is installed.\n")) << messages.front();

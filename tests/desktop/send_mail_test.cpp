@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QLockFile>
+#include <QProcess>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <optional>
 #include <string>
 
 #include "model/document_file.h"
@@ -50,6 +56,66 @@ std::string ReadAll(const QString& strPath) {
   return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
+// An xdg-email that finds no way to make a message, as on a desktop without
+// a mail program.
+QString WriteFailingHelper(const QTemporaryDir& dir) {
+  const QString strPath = dir.filePath(QStringLiteral("xdg-email"));
+  QFile file(strPath);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("#!/bin/sh\n"
+             "echo \"xdg-email: no method available for opening 'mailto:?attach=$5'\" >&2\n"
+             "exit 3\n");
+  file.close();
+  file.setPermissions(kExecutable);
+  return strPath;
+}
+
+// What a File Send reports once its helper has ended; nullopt if it never
+// ends. The deadline is only for a helper that hangs.
+struct Ending {
+  std::optional<QString> failure;
+  MailHelperEnded Callback() {
+    return [this](const QString& strFailure) { failure = strFailure; };
+  }
+  bool Wait() {
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(20000);
+    while (!failure && deadline.isActive()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+    // The helper's process deletes itself once the loop gets to it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return failure.has_value();
+  }
+};
+
+// The folders of runs below a root of copies.
+QStringList Runs(const QString& strRoot) {
+  return QDir(strRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+// A run folder left by a Korvane that has ended: its lock names a process
+// that no longer runs.
+void LeaveEndedRun(const QString& strRun) {
+  ASSERT_TRUE(QDir().mkpath(strRun));
+  QProcess ended;
+  ended.start(QStringLiteral("/bin/true"));
+  ASSERT_TRUE(ended.waitForFinished(20000));
+  const qint64 nEndedPid = ended.processId() ? ended.processId() : 999999;
+  QTemporaryDir scratch;
+  QLockFile model(scratch.filePath(QStringLiteral("model")));
+  ASSERT_TRUE(model.tryLock(0));
+  QFile modelFile(scratch.filePath(QStringLiteral("model")));
+  ASSERT_TRUE(modelFile.open(QIODevice::ReadOnly));
+  QList<QByteArray> lines = modelFile.readAll().split('\n');
+  lines[0] = QByteArray::number(nEndedPid == QCoreApplication::applicationPid() ? 999999 : nEndedPid);
+  QFile lock(QDir(strRun).filePath(QStringLiteral(".lock")));
+  ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+  lock.write(lines.join('\n'));
+  QFile(QDir(strRun).filePath(QStringLiteral("message-1/Untitled.kvn"))).open(QIODevice::WriteOnly);
+}
+
 TEST(FindMailHelper, OnlyAnExecutableOnThePath) {
   QTemporaryDir empty, withHelper, notExecutable;
   const QString strHelper = WriteFakeHelper(withHelper, kExecutable);
@@ -74,7 +140,9 @@ TEST(PrepareMailAttachment, TheSavedFileItselfWhenUnmodified) {
   const std::filesystem::path path = dir.Path() / "panel.kvn";
   ASSERT_TRUE(doc.OnSaveDocument(path).Ok());
 
-  const MailAttachment attachment = PrepareMailAttachment(doc);
+  QTemporaryDir cache;
+  CMailCopies copies(cache.path());
+  const MailAttachment attachment = PrepareMailAttachment(doc, copies);
   EXPECT_EQ(attachment.strPath, QString::fromStdString(path.string()));
   EXPECT_FALSE(attachment.bTemporary);
   EXPECT_TRUE(attachment.strError.isEmpty());
@@ -110,24 +178,29 @@ TEST(PrepareMailAttachment, ACopyOfWhatIsShownOtherwise) {
     }
     if (c.bDeleteFile) std::filesystem::remove(path);
 
-    const MailAttachment attachment = PrepareMailAttachment(doc);
+    QTemporaryDir cache;
+    CMailCopies copies(cache.path());
+    const MailAttachment attachment = PrepareMailAttachment(doc, copies);
     ASSERT_TRUE(attachment.strError.isEmpty()) << attachment.strError.toStdString();
     EXPECT_TRUE(attachment.bTemporary);
     EXPECT_EQ(QFileInfo(attachment.strPath).fileName(), QString::fromUtf8(c.pszCopyName));
-    EXPECT_TRUE(QFileInfo(attachment.strPath).path().startsWith(QDir::tempPath() + QStringLiteral("/korvane-mail-")));
+    // In this run's folder of copies, not loose in the temporary folder.
+    EXPECT_EQ(QFileInfo(QFileInfo(attachment.strPath).path()).path(), copies.RunFolder());
+    EXPECT_TRUE(QFileInfo(copies.RunFolder()).path() == cache.path());
     // The copy holds the values as they are now; the saved file is left alone.
     EXPECT_EQ(ReadAll(attachment.strPath), WriteDocumentFile(ContentsOf(doc)));
     if (c.bSave && !c.bDeleteFile) {
       EXPECT_EQ(testutil::TempDir::Read(path), strSaved);
     }
-    QDir(QFileInfo(attachment.strPath).path()).removeRecursively();
   }
 }
 
 TEST(PrepareMailAttachment, AnUnwritableDocumentIsReported) {
   CKorvaneDoc doc;
   doc.m_strClient = "bad \xFF byte";
-  const MailAttachment attachment = PrepareMailAttachment(doc);
+  QTemporaryDir cache;
+  CMailCopies copies(cache.path());
+  const MailAttachment attachment = PrepareMailAttachment(doc, copies);
   EXPECT_TRUE(attachment.strPath.isEmpty());
   EXPECT_TRUE(attachment.strError.startsWith(QStringLiteral("Could not make a copy of the document to send: ")))
       << attachment.strError.toStdString();
@@ -142,7 +215,12 @@ TEST(SendDocumentByMail, TheHelperGetsTheAttachmentAsOneArgument) {
   CKorvaneDoc doc;
   ASSERT_TRUE(doc.OnSaveDocument(QFile::encodeName(strPath).toStdString()).Ok());
 
-  EXPECT_EQ(SendDocumentByMail(doc, strHelper), QString());
+  QTemporaryDir cache;
+  CMailCopies copies(cache.path());
+  Ending ending;
+  EXPECT_EQ(SendDocumentByMail(doc, strHelper, copies, ending.Callback()), QString());
+  ASSERT_TRUE(ending.Wait());
+  EXPECT_EQ(*ending.failure, QString());
   EXPECT_EQ(WaitForArguments(helperDir),
             (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"), strName, QStringLiteral("--attach"),
                          strPath}));
@@ -154,13 +232,97 @@ TEST(SendDocumentByMail, AnUntitledDocumentGoesAsACopy) {
   QTemporaryDir helperDir;
   const QString strHelper = WriteFakeHelper(helperDir, kExecutable);
   CKorvaneDoc doc;
-  EXPECT_EQ(SendDocumentByMail(doc, strHelper), QString());
-  const QStringList args = WaitForArguments(helperDir);
-  ASSERT_EQ(args.size(), 5);
-  EXPECT_EQ(args[2], QStringLiteral("Untitled.kvn"));
-  EXPECT_EQ(QFileInfo(args[4]).fileName(), QStringLiteral("Untitled.kvn"));
-  EXPECT_EQ(ReadAll(args[4]), WriteDocumentFile(ContentsOf(doc)));
-  QDir(QFileInfo(args[4]).path()).removeRecursively();
+  QTemporaryDir cache;
+  QString strCopy;
+  {
+    CMailCopies copies(cache.path());
+    Ending ending;
+    EXPECT_EQ(SendDocumentByMail(doc, strHelper, copies, ending.Callback()), QString());
+    ASSERT_TRUE(ending.Wait());
+    EXPECT_EQ(*ending.failure, QString());
+    const QStringList args = WaitForArguments(helperDir);
+    ASSERT_EQ(args.size(), 5);
+    EXPECT_EQ(args[2], QStringLiteral("Untitled.kvn"));
+    strCopy = args[4];
+    EXPECT_EQ(QFileInfo(strCopy).fileName(), QStringLiteral("Untitled.kvn"));
+    // Kept for the mail program, which reads it when the message goes.
+    EXPECT_EQ(ReadAll(strCopy), WriteDocumentFile(ContentsOf(doc)));
+  }
+  // Gone when the program ends.
+  EXPECT_FALSE(QFile::exists(strCopy));
+  EXPECT_EQ(Runs(cache.path()), QStringList());
+}
+
+TEST(SendDocumentByMail, NoMailMethodIsReportedWithTheReason) {
+  QTemporaryDir helperDir, cache;
+  const QString strHelper = WriteFailingHelper(helperDir);
+  CMailCopies copies(cache.path());
+  CKorvaneDoc doc;
+  Ending ending;
+  EXPECT_EQ(SendDocumentByMail(doc, strHelper, copies, ending.Callback()), QString());
+  ASSERT_TRUE(ending.Wait());
+  EXPECT_TRUE(ending.failure->startsWith(
+      QStringLiteral("No message could be made to send the document: xdg-email ended with status 3:\n\n"
+                     "xdg-email: no method available for opening 'mailto:?attach=")))
+      << ending.failure->toStdString();
+  // No mail program will read the copy, nor the helper's report.
+  EXPECT_EQ(QDir(copies.RunFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST(MailHelperFailure, FromTheHelpersEnd) {
+  const struct {
+    int nExitCode;
+    bool bCrashed;
+    const char* pszOutput;
+    const char* pszExpected;
+  } cases[] = {
+      {0, false, "", ""},
+      {0, false, "a warning on the way\n", ""},
+      {1, false, "", "No message could be made to send the document: xdg-email ended with status 1."},
+      {3, false, "  xdg-email: no method available\n",
+       "No message could be made to send the document: xdg-email ended with status 3:\n\n"
+       "xdg-email: no method available"},
+      {0, true, "", "No message could be made to send the document: xdg-email stopped unexpectedly."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pszExpected);
+    EXPECT_EQ(MailHelperFailure(QStringLiteral("/usr/bin/xdg-email"), c.nExitCode, c.bCrashed,
+                                QString::fromUtf8(c.pszOutput)),
+              QString::fromUtf8(c.pszExpected));
+  }
+}
+
+TEST(CMailCopies, StartClearsWhatEndedRunsLeftAndKeepsLiveOnes) {
+  QTemporaryDir cache;
+  CMailCopies running(cache.path());
+  const QString strRunning = running.RunFolder();
+  ASSERT_FALSE(strRunning.isEmpty());
+  const QString strEnded = QDir(cache.path()).filePath(QStringLiteral("run-ended"));
+  LeaveEndedRun(strEnded);
+  // A run killed before it took its lock.
+  const QString strUnlocked = QDir(cache.path()).filePath(QStringLiteral("run-unlocked"));
+  ASSERT_TRUE(QDir().mkpath(strUnlocked + QStringLiteral("/message-1")));
+  EXPECT_EQ(Runs(cache.path()).size(), 3);
+
+  {
+    CMailCopies next(cache.path());
+    EXPECT_EQ(Runs(cache.path()), QStringList{QFileInfo(strRunning).fileName()});
+    EXPECT_NE(next.RunFolder(), strRunning);
+  }
+  // Each removes its own folder at the end, and only that.
+  EXPECT_EQ(Runs(cache.path()), QStringList{QFileInfo(strRunning).fileName()});
+}
+
+TEST(CMailCopies, AFolderThatCannotBeMadeIsReported) {
+  QTemporaryDir cache;
+  QFile blocker(cache.filePath(QStringLiteral("korvane")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  CMailCopies copies(cache.filePath(QStringLiteral("korvane/mail")));
+  CKorvaneDoc doc;
+  const MailAttachment attachment = PrepareMailAttachment(doc, copies);
+  EXPECT_TRUE(attachment.strPath.isEmpty());
+  EXPECT_TRUE(attachment.strError.startsWith(QStringLiteral("Could not make a copy of the document to send: ")))
+      << attachment.strError.toStdString();
 }
 
 TEST(SendDocumentByMail, AHelperThatCannotStartIsReported) {
@@ -169,7 +331,11 @@ TEST(SendDocumentByMail, AHelperThatCannotStartIsReported) {
   CKorvaneDoc doc;
   ASSERT_TRUE(doc.OnSaveDocument(documents.Path() / "panel.kvn").Ok());
   const QString strMissing = dir.filePath(QStringLiteral("xdg-email"));
-  const QString strMessage = SendDocumentByMail(doc, strMissing);
+  QTemporaryDir cache;
+  CMailCopies copies(cache.path());
+  bool bEnded = false;
+  const QString strMessage = SendDocumentByMail(doc, strMissing, copies, [&](const QString&) { bEnded = true; });
+  EXPECT_FALSE(bEnded);
   EXPECT_TRUE(strMessage.startsWith(QStringLiteral("The mail program could not be started (%1): ").arg(strMissing)))
       << strMessage.toStdString();
 }

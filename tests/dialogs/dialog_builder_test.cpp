@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/qt/qt_text.h"
 #include "tests/dialogs/dialog_test_support.h"
 
 namespace {
@@ -144,7 +145,7 @@ void TestDialogBuilder::controlsInTemplateOrder() {
   for (std::size_t i = 0; i < dialogTemplate.controls.size(); ++i) {
     const DialogControl& control = dialogTemplate.controls[i];
     QWidget* pWidget = children[static_cast<qsizetype>(i)];
-    const QString strText = QString::fromUtf8(control.strText.data(), static_cast<qsizetype>(control.strText.size()));
+    const QString strText = platform::ToQString(control.strText);
     switch (control.kind) {
       case DialogControlKind::PushButton:
       case DialogControlKind::DefPushButton: {
@@ -166,7 +167,9 @@ void TestDialogBuilder::controlsInTemplateOrder() {
         auto* pEdit = qobject_cast<QLineEdit*>(pWidget);
         QVERIFY(pEdit);
         QVERIFY(pEdit->hasFrame());
-        QCOMPARE(pEdit->focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(pEdit->isReadOnly(), (control.dwStyle & ES_READONLY) != 0);
+        // Keys never go into a field that would drop them.
+        QCOMPARE(pEdit->focusPolicy(), pEdit->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
         break;
       }
       case DialogControlKind::Icon:
@@ -186,8 +189,8 @@ void TestDialogBuilder::tabOrder_data() {
                          << QList<int>{IDOK,          IDCANCEL,       IDC_SIDE_A, IDC_SIDE_B,
                                        IDC_THICKNESS, IDC_CORRECTION, IDC_POISSON, IDOK};
   QTest::newRow("project") << IDD_PROJECT_INFO
-                           << QList<int>{IDOK,           IDCANCEL,     IDC_COMPANY,  IDC_CLIENT, IDC_PROJECT,
-                                         IDC_PROJECT_NO, IDC_ENGINEER, IDC_COMPANY2, IDC_TASK,   IDOK};
+                           << QList<int>{IDOK,           IDCANCEL,     IDC_CLIENT, IDC_PROJECT,
+                                         IDC_PROJECT_NO, IDC_ENGINEER, IDC_TASK,   IDOK};
   QTest::newRow("about") << IDD_ABOUTBOX << QList<int>{IDOK, IDOK};
 }
 
@@ -218,10 +221,12 @@ void TestDialogBuilder::mnemonicsLeadToTheNextControl() {
     QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
     return IdOf(QApplication::focusWidget());
   };
-  // The two "C" labels take turns.
-  QCOMPARE(press(Qt::Key_C), IDC_COMPANY);
+  // Both "C" labels lead to the client: the company field next to the first
+  // takes no typing, so its mnemonic passes over it.
   QCOMPARE(press(Qt::Key_C), IDC_CLIENT);
-  QCOMPARE(press(Qt::Key_C), IDC_COMPANY);
+  QCOMPARE(press(Qt::Key_E), IDC_ENGINEER);
+  QCOMPARE(press(Qt::Key_C), IDC_CLIENT);
+  QCOMPARE(press(Qt::Key_C), IDC_CLIENT);
   QCOMPARE(press(Qt::Key_P), IDC_PROJECT);
   QCOMPARE(press(Qt::Key_N), IDC_PROJECT_NO);
   QCOMPARE(press(Qt::Key_E), IDC_ENGINEER);

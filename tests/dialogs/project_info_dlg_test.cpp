@@ -1,6 +1,7 @@
 #include "dialogs/project_info_dlg.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPalette>
@@ -68,6 +69,8 @@ class TestProjectInfoDlg : public QObject {
   void typingStopsAtTheLimit();
   void limitsCountCharacters();
   void companyFieldsOnlyShow();
+  void typingAfterAMnemonicIsKept_data();
+  void typingAfterAMnemonicIsKept();
   void textsOnOk_data();
   void textsOnOk();
   void longerTextPutInStaysWhole();
@@ -170,7 +173,7 @@ void TestProjectInfoDlg::limitsCountCharacters() {
   QCOMPARE(dlg.m_strProjectNo, strBuildings.toStdString());
 }
 
-// What is typed there would be dropped, so nothing can be typed.
+// What is typed there would be dropped, so no key reaches them.
 void TestProjectInfoDlg::companyFieldsOnlyShow() {
   CProjectInfoDlg dlg;
   PutIn(dlg, CKorvaneDoc());
@@ -179,12 +182,15 @@ void TestProjectInfoDlg::companyFieldsOnlyShow() {
   for (int nId : {IDC_COMPANY, IDC_COMPANY2}) {
     QLineEdit* pEdit = testutil::Edit(dlg, nId);
     QVERIFY(pEdit->isReadOnly());
-    QCOMPARE(pEdit->focusPolicy(), Qt::StrongFocus);  // still reachable, to read or copy
+    QCOMPARE(pEdit->focusPolicy(), Qt::NoFocus);
     QCOMPARE(pEdit->palette().color(QPalette::Base), dlg.GetWindow()->palette().color(QPalette::Window));
-    pEdit->setFocus();
-    QTest::keyClick(pEdit, Qt::Key_End);
-    QTest::keyClicks(pEdit, QStringLiteral("Ltd"));
-    QTest::keyClick(pEdit, Qt::Key_Backspace);
+    // The mouse still selects the text, to copy it.
+    const int y = pEdit->height() / 2;
+    QTest::mousePress(pEdit, Qt::LeftButton, {}, QPoint(1, y));
+    QTest::mouseMove(pEdit, QPoint(pEdit->width() - 1, y));
+    QTest::mouseRelease(pEdit, Qt::LeftButton, {}, QPoint(pEdit->width() - 1, y));
+    QCOMPARE(pEdit->selectedText(), pEdit->text());
+    QVERIFY(QApplication::focusWidget() != pEdit);
   }
   for (int nId : {IDC_CLIENT, IDC_PROJECT, IDC_TASK, IDC_PROJECT_NO, IDC_ENGINEER})
     QVERIFY(!testutil::Edit(dlg, nId)->isReadOnly());
@@ -192,6 +198,36 @@ void TestProjectInfoDlg::companyFieldsOnlyShow() {
   QCOMPARE(dlg.GetResult(), IDOK);
   QCOMPARE(dlg.m_strCompany, std::string("         Kex "));
   QCOMPARE(dlg.m_strCompany2, std::string("Second line"));
+}
+
+// Alt+C once put the focus in the first company line, and a whole entry
+// typed there was dropped without a sign.
+void TestProjectInfoDlg::typingAfterAMnemonicIsKept_data() {
+  QTest::addColumn<Qt::Key>("key");
+  QTest::addColumn<int>("nPresses");
+  QTest::addColumn<int>("nField");
+  QTest::addColumn<QString>("strTyped");
+  QTest::newRow("Alt+C") << Qt::Key_C << 1 << int(IDC_CLIENT) << QStringLiteral("Harbour Authority of Kexmou");
+  QTest::newRow("Alt+C twice") << Qt::Key_C << 2 << int(IDC_CLIENT) << QStringLiteral("Pier 4");
+  QTest::newRow("Alt+T") << Qt::Key_T << 1 << int(IDC_TASK) << QStringLiteral("Bracing of the north wall, bays 3 to 7");
+}
+
+void TestProjectInfoDlg::typingAfterAMnemonicIsKept() {
+  QFETCH(Qt::Key, key);
+  QFETCH(int, nPresses);
+  QFETCH(int, nField);
+  QFETCH(QString, strTyped);
+  CProjectInfoDlg dlg;
+  PutIn(dlg, CKorvaneDoc());
+  QVERIFY(Show(dlg));
+  for (int i = 0; i < nPresses; ++i) QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+  QCOMPARE(QApplication::focusWidget(), dlg.GetDlgItem(nField));
+  testutil::Type(QApplication::focusWidget(), strTyped);
+  QCOMPARE(testutil::Edit(dlg, nField)->text(), strTyped);
+  PressEnter();
+  QCOMPARE(dlg.GetResult(), IDOK);
+  const Texts texts = TextsOf(dlg);
+  QVERIFY(std::find(texts.begin(), texts.end(), strTyped.toStdString()) != texts.end());
 }
 
 void TestProjectInfoDlg::textsOnOk_data() {

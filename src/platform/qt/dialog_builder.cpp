@@ -1,4 +1,5 @@
 #include "platform/qt/dialog_builder.h"
+#include "platform/qt/qt_text.h"
 
 #include <QDialog>
 #include <QFontMetrics>
@@ -21,18 +22,17 @@ constexpr const char* kControlIdProperty = "korvaneControlId";
 // nearest sans serif that every machine with the program has.
 QString InstalledFace(std::string_view strFaceName) {
   if (strFaceName == "MS Sans Serif" || strFaceName == "Arial") return QStringLiteral("Liberation Sans");
-  return QString::fromUtf8(strFaceName.data(), static_cast<qsizetype>(strFaceName.size()));
-}
-
-QString ToQString(std::string_view str) {
-  return QString::fromUtf8(str.data(), static_cast<qsizetype>(str.size()));
+  return ToQString(strFaceName);
 }
 
 bool Has(std::uint32_t dwStyle, std::uint32_t dwBits) { return (dwStyle & dwBits) == dwBits; }
 
-bool TakesFocus(DialogControlKind kind) {
-  return kind == DialogControlKind::PushButton || kind == DialogControlKind::DefPushButton ||
-         kind == DialogControlKind::Edit;
+// A read-only field takes no keyboard focus: what is typed into it would be
+// lost unseen. Tab and mnemonics pass over it; the mouse still selects its
+// text to copy.
+bool TakesFocus(const DialogControl& control) {
+  if (control.kind == DialogControlKind::Edit) return !Has(control.dwStyle, ES_READONLY);
+  return control.kind == DialogControlKind::PushButton || control.kind == DialogControlKind::DefPushButton;
 }
 
 QWidget* MakeControl(QDialog& dialog, const DialogControl& control, const IconProvider& icons) {
@@ -117,8 +117,10 @@ void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const Ic
       auto* pLabel = static_cast<QLabel*>(pWidget);
       if (!pLabel->pixmap().isNull()) pLabel->resize(pLabel->pixmap().deviceIndependentSize().toSize());
     }
-    if (TakesFocus(control.kind))
+    if (TakesFocus(control))
       pWidget->setFocusPolicy(Has(control.dwStyle, WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    else if (control.kind == DialogControlKind::Edit)
+      pWidget->setFocusPolicy(Qt::NoFocus);
     pWidget->setVisible(Has(control.dwStyle, WS_VISIBLE));
     built.emplace_back(&control, pWidget);
   }
@@ -127,7 +129,7 @@ void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const Ic
   QWidget* pPreviousTabStop = nullptr;
   for (std::size_t i = 0; i < built.size(); ++i) {
     const auto [pControl, pWidget] = built[i];
-    if (TakesFocus(pControl->kind) && Has(pControl->dwStyle, WS_TABSTOP)) {
+    if (TakesFocus(*pControl) && Has(pControl->dwStyle, WS_TABSTOP)) {
       if (pPreviousTabStop) QWidget::setTabOrder(pPreviousTabStop, pWidget);
       else pFirstTabStop = pWidget;
       pPreviousTabStop = pWidget;
@@ -136,7 +138,7 @@ void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const Ic
     if (pControl->kind == DialogControlKind::LeftText && !Has(pControl->dwStyle, SS_NOPREFIX) &&
         pControl->strText.find('&') != std::string_view::npos) {
       for (std::size_t j = i + 1; j < built.size(); ++j) {
-        if (TakesFocus(built[j].first->kind)) {
+        if (TakesFocus(*built[j].first)) {
           static_cast<QLabel*>(pWidget)->setBuddy(built[j].second);
           break;
         }

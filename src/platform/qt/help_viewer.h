@@ -1,9 +1,15 @@
 #pragma once
-/// Help Topics and F1: the manual installed with the program, in the
-/// desktop's browser.
+/// Help Topics and F1: the manual installed with the program, in a help
+/// window of the program's own, so that help works on every machine that has
+/// the program, with or without a browser that can run.
 
+#include <QMainWindow>
+#include <QUrl>
 #include <filesystem>
 #include <vector>
+
+class QAction;
+class QTextBrowser;
 
 namespace platform {
 
@@ -11,9 +17,37 @@ namespace platform {
 /// standard data folders (XDG_DATA_HOME, XDG_DATA_DIRS).
 std::vector<std::filesystem::path> ProgramHelpCandidates();
 
-/// Opens the manual with the desktop's handler of HTML files. When none is
-/// installed, or it cannot be opened, says so through ReportMessage and
-/// returns false.
-bool OpenHelpContents();
+/// The help window: the manual's pages with back, forward and home. Links
+/// between the manual's pages and within a page open here; links out of it
+/// (http, mailto) go to the desktop.
+class CHelpWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  CHelpWindow(const QUrl& home, QWidget* pParent);
+
+  QTextBrowser* GetBrowser() const { return m_pBrowser; }
+  const QUrl& GetHome() const { return m_home; }
+  /// The manual's first page, at its top.
+  void ShowHome();
+  /// Back, forward, home; nullptr for any other.
+  QAction* GetBackAction() const { return m_pBack; }
+  QAction* GetForwardAction() const { return m_pForward; }
+  QAction* GetHomeAction() const { return m_pHome; }
+
+ private:
+  void OnSourceChanged();
+
+  QUrl m_home;
+  QTextBrowser* m_pBrowser = nullptr;
+  QAction* m_pBack = nullptr;
+  QAction* m_pForward = nullptr;
+  QAction* m_pHome = nullptr;
+};
+
+/// Shows the manual's contents in pParent's help window, made on first use,
+/// and brings it to the front. When no manual is installed, or it cannot be
+/// read, says so through ReportMessage and returns nullptr.
+CHelpWindow* OpenHelpContents(QWidget* pParent);
 
 }  // namespace platform

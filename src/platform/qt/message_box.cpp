@@ -4,6 +4,8 @@
 #include <QMainWindow>
 #include <QMessageBox>
 
+#include "platform/qt/qt_text.h"
+
 namespace platform {
 
 void ShowMessageBox(std::string_view strMessage) {
@@ -19,8 +21,7 @@ void ShowMessageBox(std::string_view strMessage) {
       }
     }
   }
-  QMessageBox::warning(pParent, QApplication::applicationDisplayName(),
-                       QString::fromUtf8(strMessage.data(), static_cast<qsizetype>(strMessage.size())));
+  QMessageBox::warning(pParent, QApplication::applicationDisplayName(), ToQString(strMessage));
 }
 
 }  // namespace platform

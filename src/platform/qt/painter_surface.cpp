@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/qt/qt_text.h"
 #include "platform/symbol_encoding.h"
 
 namespace platform {
@@ -157,12 +158,12 @@ bool PainterSurface::TextOut(int x, int y, std::string_view strText) {
   const HFONT hFont = GetCurrentFont();
   QString strQt;
   if (hFont->Desc().nCharSet != SYMBOL_CHARSET) {
-    strQt = QString::fromUtf8(strText.data(), static_cast<qsizetype>(strText.size()));
+    strQt = ToQString(strText);
   } else if (HaveSymbolFace()) {
     strQt = QString::fromLatin1(strText.data(), static_cast<qsizetype>(strText.size()));
   } else {
     const std::string strSigns = SymbolToUnicode(strText);
-    strQt = QString::fromUtf8(strSigns.data(), static_cast<qsizetype>(strSigns.size()));
+    strQt = ToQString(strSigns);
   }
   // A text is one line: a line break or tab from a file shows as a blank
   // rather than running two words together.

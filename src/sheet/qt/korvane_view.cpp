@@ -6,6 +6,8 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QLayout>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolBar>
@@ -17,12 +19,15 @@
 #include "dialogs/project_info_dlg.h"
 #include "model/korvane_doc.h"
 #include "platform/message.h"
+#include "platform/qt/qt_text.h"
 #include "res/resource_ids.h"
 #include "res/string_table.h"
 #include "sheet/sheet_hit_test.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_repaint.h"
 #include "sheet/sheet_state.h"
+
+using platform::ToQString;
 
 namespace {
 
@@ -53,8 +58,6 @@ constexpr ProjectField kProjectFields[] = {
     {&CKorvaneDoc::m_strProjectNo, &CProjectInfoDlg::m_strProjectNo, true},
     {&CKorvaneDoc::m_strEngineer, &CProjectInfoDlg::m_strEngineer, true},
 };
-
-QString ToQString(std::string_view str) { return QString::fromUtf8(str.data(), static_cast<qsizetype>(str.size())); }
 
 }  // namespace
 
@@ -223,6 +226,34 @@ void CKorvaneView::OnFilePrint(QPrinter& printer, bool bDirect) {
   if (OnPreparePrinting(printer, bDirect)) OnPrint(printer);
 }
 
+namespace {
+
+// The preview as large as the main window, and wide enough for its whole
+// toolbar, so that no button hides behind the overflow button at a large
+// scale factor; where the screen is too narrow even then, the buttons get
+// smaller until the toolbar fits.
+void FitPreviewToItsToolBar(QDialog& dlg, const QWidget& mainWindow) {
+  // The preview's frame, not known before it shows, is taken to be as wide
+  // as the main window's.
+  const QSize frame = mainWindow.frameGeometry().size() - mainWindow.size();
+  const QSize available = dlg.screen()->availableGeometry().size() - frame;
+  QSize size = mainWindow.size();
+  auto* pBar = dlg.findChild<QToolBar*>();
+  if (pBar) {
+    const QMargins margins = dlg.layout() ? dlg.layout()->contentsMargins() : QMargins();
+    const auto needed = [&] { return pBar->sizeHint().width() + margins.left() + margins.right(); };
+    constexpr int kSmallestIcon = 12;
+    for (int nIcon = pBar->iconSize().width(); needed() > available.width() && nIcon > kSmallestIcon;) {
+      nIcon = std::max(kSmallestIcon, nIcon - 2);
+      pBar->setIconSize(QSize(nIcon, nIcon));
+    }
+    size.setWidth(std::max(size.width(), needed()));
+  }
+  dlg.resize(size.boundedTo(available));
+}
+
+}  // namespace
+
 void CKorvaneView::OnFilePrintPreview(QPrinter& printer) {
   printer.setDocName(QString::fromStdString(GetDocument()->GetTitle()));
   QPrintPreviewDialog dlg(&printer, window());
@@ -236,6 +267,6 @@ void CKorvaneView::OnFilePrintPreview(QPrinter& printer) {
     pClose->setStatusTip(ToQString(PromptText(strClose)));
     pClose->setToolTip(ToQString(TooltipText(strClose)));
   }
-  dlg.resize(window()->size());
+  FitPreviewToItsToolBar(dlg, *window());
   dlg.exec();
 }

@@ -1,0 +1,149 @@
+#include "sheet/summary_page.h"
+
+#include <algorithm>
+#include <array>
+
+#include "dib/dib.h"
+#include "model/brace_sizing.h"
+#include "model/korvane_doc.h"
+#include "platform/c_format.h"
+#include "sheet/input_blocks.h"
+#include "sheet/sheet_objects.h"
+#include "sheet/text_width.h"
+#include "sheet/title_block.h"
+
+using namespace platform;
+
+namespace {
+
+// The body and heading fonts' cells, as SheetObjects makes them.
+constexpr int kBodyCell = 150;
+constexpr int kHeadingCell = 180;
+
+constexpr int xLeft = 900;    // where the sheet's blocks begin
+constexpr int xRight = 7350;  // 150 inside the border, as x 900 is from 750
+constexpr int yHeading = -1700;
+constexpr int yHeadingUnderline = -1870;
+constexpr int yCaptions = -2050;
+constexpr int yCaptionRule = -2230;
+constexpr int yFirstLine = -2300;
+// Rows of 200 like the input block's; the fortieth line's cell ends at
+// -10250, clear of the footer at -10450.
+constexpr int nLineStep = 200;
+
+constexpr const char* kHeading = "Schedule summary:";
+
+// Every column but the mark's is right-aligned at its x, so that the
+// numbers' decimal points line up.
+enum class Align { Left, Right };
+struct Column {
+  const char* pszCaption;
+  int x;
+  Align align;
+};
+constexpr std::array<Column, 10> kColumns = {{
+    {"Mark", xLeft, Align::Left},
+    {"a (ft)", 2550, Align::Right},
+    {"b (ft)", 3050, Align::Right},
+    {"tp (in)", 3500, Align::Right},
+    {"k", 3850, Align::Right},
+    {"\xCE\xBD", 4200, Align::Right},  // nu
+    {"A (in\xC2\xB2)", 4800, Align::Right},
+    {"Single diagonal", 5850, Align::Right},
+    {"X pair", 6700, Align::Right},
+    {"Page", xRight, Align::Right},
+}};
+
+void DrawCell(Surface& dc, const Column& column, int y, const std::string& strText) {
+  const int x = column.align == Align::Left ? column.x : column.x - ArialTextWidth(kBodyCell, strText);
+  dc.TextOut(x, y, strText);
+}
+
+// A tube as the results line writes it, without the padding of its fields.
+std::string TubeText(double dDiameter, double dWall) {
+  return FormatC("%.0f x %.3f", PrintableValue(dDiameter), PrintableValue(dWall));
+}
+
+std::array<std::string, 10> LineTexts(const SummaryLine& line) {
+  const BraceSizing sizing =
+      ComputeBraceSizing(line.fSideA, line.fSideB, line.fThickness, line.fCorrection, line.fPoisson);
+  auto Value = [](const char* pszFormat, float fValue) {
+    return FormatC(pszFormat, PrintableValue(static_cast<double>(fValue)));
+  };
+  return {
+      SummaryMarkText(line.strMark),
+      Value("%.1f", line.fSideA),
+      Value("%.1f", line.fSideB),
+      Value("%.3f", line.fThickness),
+      Value("%.2f", line.fCorrection),
+      Value("%.2f", line.fPoisson),
+      Value("%.2f", sizing.fArea),
+      TubeText(sizing.dSingleDiameter, sizing.dSingleWall),
+      TubeText(sizing.dPairDiameter, sizing.dPairWall),
+      FormatC("%llu", static_cast<unsigned long long>(line.nPage)),
+  };
+}
+
+}  // namespace
+
+std::size_t SummaryPageCount(std::size_t nPanels) {
+  return nPanels == 0 ? 1 : (nPanels - 1) / kSummaryLinesPerPage + 1;
+}
+
+SummaryPageRange SummaryLinesOfPage(std::size_t nPanels, std::size_t nPage) {
+  if (nPage >= SummaryPageCount(nPanels)) return {nPanels, 0};
+  const std::size_t nFirst = nPage * kSummaryLinesPerPage;
+  return {nFirst, std::min(kSummaryLinesPerPage, nPanels - nFirst)};
+}
+
+std::uint64_t SummaryPanelPage(std::size_t nPanels, std::size_t nPanel) {
+  return static_cast<std::uint64_t>(SummaryPageCount(nPanels)) + nPanel + 1;
+}
+
+std::string SummaryPageLabel(std::size_t nPage, std::size_t nPageCount) {
+  return FormatC("Summary %zu of %zu", nPage + 1, nPageCount);
+}
+
+std::string SummaryMarkText(std::string_view strMark) {
+  if (ArialTextWidth(kBodyCell, strMark) <= kSummaryMarkWidth) return std::string(strMark);
+  // Cut between characters, never inside one, and end with an ellipsis
+  // that says the mark goes on.
+  constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+  const int nRoom = kSummaryMarkWidth - ArialTextWidth(kBodyCell, kEllipsis);
+  return std::string(ArialPrefixWithin(kBodyCell, strMark, nRoom)) + std::string(kEllipsis);
+}
+
+void DrawSummaryPage(Surface& dc, const CKorvaneDoc& doc, CDib& dibLogo, std::span<const SummaryLine> lines,
+                     std::size_t nPage, std::size_t nPageCount) {
+  const HFONT hFontBefore = dc.GetCurrentFont();
+  const HPEN hPenBefore = dc.GetCurrentPen();
+  const SheetObjects objects = CreateSheetObjects(dc);
+
+  DrawPageBorderAndRules(dc);
+  DrawTitleBlockTexts(dc, doc, objects);
+  DrawBlockHeading(dc, objects, kHeading, yHeading, xLeft + ArialTextWidth(kHeadingCell, kHeading),
+                   yHeadingUnderline);
+  // As on the sheet, the logo comes after the company lines.
+  DrawLogo(dc, dibLogo);
+
+  dc.SelectObject(objects.fontHeading);
+  const std::string strLabel = SummaryPageLabel(nPage, nPageCount);
+  dc.TextOut(xRight - ArialTextWidth(kHeadingCell, strLabel), yHeading, strLabel);
+
+  dc.SelectObject(objects.fontBody);
+  for (const Column& column : kColumns) DrawCell(dc, column, yCaptions, column.pszCaption);
+  dc.MoveTo(xLeft, yCaptionRule);
+  dc.LineTo(xRight, yCaptionRule);
+
+  if (lines.empty()) dc.TextOut(xLeft, yFirstLine, "The schedule has no panels.");
+  const std::size_t nLines = std::min(lines.size(), kSummaryLinesPerPage);
+  for (std::size_t i = 0; i < nLines; ++i) {
+    const int y = yFirstLine - static_cast<int>(i) * nLineStep;
+    const std::array<std::string, 10> texts = LineTexts(lines[i]);
+    for (std::size_t c = 0; c < kColumns.size(); ++c) DrawCell(dc, kColumns[c], y, texts[c]);
+  }
+
+  dc.SelectObject(hFontBefore);
+  dc.SelectObject(hPenBefore);
+  ReleaseSheetObjects(dc, objects);
+}

@@ -1,0 +1,282 @@
+// The help window: the installed manual, its links, its history.
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QUrl>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+#include "platform/message.h"
+#include "platform/qt/help_viewer.h"
+
+namespace {
+
+using platform::CHelpWindow;
+
+// Stands in for the desktop's programs: keeps the URLs it is asked to open.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit UrlRecorder(const QStringList& schemes) : m_schemes(schemes) {
+    for (const QString& strScheme : m_schemes) QDesktopServices::setUrlHandler(strScheme, this, "Open");
+  }
+  ~UrlRecorder() override {
+    for (const QString& strScheme : m_schemes) QDesktopServices::unsetUrlHandler(strScheme);
+  }
+  QList<QUrl> urls;
+
+ public Q_SLOTS:
+  void Open(const QUrl& url) { urls << url; }
+
+ private:
+  QStringList m_schemes;
+};
+
+// Standard data folders of the test's own, restored afterwards.
+class DataFolders {
+ public:
+  DataFolders() : m_oldHome(qgetenv("XDG_DATA_HOME")), m_oldDirs(qgetenv("XDG_DATA_DIRS")) {
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(first.path() + QLatin1Char(':') + second.path()));
+  }
+  ~DataFolders() {
+    qputenv("XDG_DATA_HOME", m_oldHome);
+    qputenv("XDG_DATA_DIRS", m_oldDirs);
+  }
+  DataFolders(const DataFolders&) = delete;
+  DataFolders& operator=(const DataFolders&) = delete;
+
+  /// A manual of two pages in dir's share folder; the path of its first.
+  static QString Install(const QTemporaryDir& dir, const QString& strTitle = QStringLiteral("Test manual")) {
+    const QString strHelp = dir.filePath(QStringLiteral("korvane/help"));
+    QDir().mkpath(strHelp);
+    QString strFiller;
+    for (int i = 0; i < 200; ++i) strFiller += QStringLiteral("<p>Filler paragraph %1.</p>\n").arg(i);
+    Write(strHelp + QStringLiteral("/index.html"),
+          QStringLiteral("<!DOCTYPE html><html><head><title>%1</title></head><body>"
+                         "<p><a href=\"second.html\">Second page</a></p>"
+                         "<p><a href=\"#tables\">To the table</a></p>"
+                         "<p><a href=\"https://example.org/steel\">Steel</a></p>"
+                         "<p><a href=\"mailto:help@example.org\">Write to us</a></p>%2"
+                         "<h2 id=\"tables\">Tables</h2>"
+                         "<table><tr><th>a</th><th>b</th></tr><tr><td>10 ft</td><td>20 ft</td></tr></table>"
+                         "</body></html>")
+              .arg(strTitle, strFiller));
+    Write(strHelp + QStringLiteral("/second.html"),
+          QStringLiteral("<html><head><title>Second</title></head><body>"
+                         "<p><a href=\"index.html#tables\">Back to the table</a></p></body></html>"));
+    return strHelp + QStringLiteral("/index.html");
+  }
+  static void Write(const QString& strPath, const QString& strText) {
+    QFile file(strPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(strText.toUtf8());
+  }
+
+  QTemporaryDir home, first, second;
+
+ private:
+  QByteArray m_oldHome, m_oldDirs;
+};
+
+// Where the link to strHref is drawn, in the browser's viewport.
+QPoint LinkPoint(const QTextBrowser& browser, const QString& strHref) {
+  for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next())
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().anchorHref() == strHref) {
+        QTextCursor cursor(browser.document());
+        cursor.setPosition(it.fragment().position() + 1);
+        return browser.cursorRect(cursor).center();
+      }
+  qWarning("no link to %s", qPrintable(strHref));
+  return {};
+}
+
+void ClickLink(QTextBrowser& browser, const QString& strHref) {
+  QTest::mouseClick(browser.viewport(), Qt::LeftButton, {}, LinkPoint(browser, strHref));
+}
+
+// Every anchor name the shown document holds.
+std::set<QString> AnchorNames(const QTextDocument& document) {
+  std::set<QString> names;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    for (const QString& strName : block.charFormat().anchorNames()) names.insert(strName);
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+      for (const QString& strName : it.fragment().charFormat().anchorNames()) names.insert(strName);
+  }
+  return names;
+}
+
+}  // namespace
+
+class TestHelpWindow : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void opensTheFirstManualFound();
+  void linksBetweenPagesAndHistory();
+  void anchorWithinThePage();
+  void externalLinksGoToTheDesktop_data();
+  void externalLinksGoToTheDesktop();
+  void saysWhenTheManualCannotBeRead();
+  void showsTheProgramsManual();
+};
+
+void TestHelpWindow::opensTheFirstManualFound() {
+  DataFolders folders;
+  DataFolders::Install(folders.second, QStringLiteral("Second manual"));
+  const QString strFirst = DataFolders::Install(folders.first);
+  UrlRecorder desktop({QStringLiteral("file"), QStringLiteral("https"), QStringLiteral("mailto")});
+  std::vector<std::string> messages;
+  platform::ScopedMessageReporter reporter([&](std::string_view str) { messages.emplace_back(str); });
+  QWidget parent;
+
+  CHelpWindow* pWindow = platform::OpenHelpContents(&parent);
+  QVERIFY(pWindow);
+  QVERIFY(pWindow->isVisible());
+  QVERIFY(pWindow->isWindow());
+  QCOMPARE(pWindow->GetBrowser()->source(), QUrl::fromLocalFile(strFirst));
+  QCOMPARE(pWindow->windowTitle(), QStringLiteral("Test manual - %1 Help").arg(QCoreApplication::applicationName()));
+  QVERIFY(pWindow->GetBrowser()->toPlainText().contains(QStringLiteral("Second page")));
+  // Asked again, the same window shows the contents again.
+  ClickLink(*pWindow->GetBrowser(), QStringLiteral("second.html"));
+  QCOMPARE(pWindow->GetBrowser()->source().fileName(), QStringLiteral("second.html"));
+  QCOMPARE(platform::OpenHelpContents(&parent), pWindow);
+  QCOMPARE(pWindow->GetBrowser()->source(), QUrl::fromLocalFile(strFirst));
+  QCOMPARE(parent.findChildren<CHelpWindow*>().size(), 1);
+  QVERIFY(desktop.urls.isEmpty());
+  QVERIFY(messages.empty());
+}
+
+void TestHelpWindow::linksBetweenPagesAndHistory() {
+  DataFolders folders;
+  const QString strIndex = DataFolders::Install(folders.home);
+  QWidget parent;
+  CHelpWindow* pWindow = platform::OpenHelpContents(&parent);
+  QVERIFY(pWindow);
+  QVERIFY(QTest::qWaitForWindowExposed(pWindow));
+  QTextBrowser& browser = *pWindow->GetBrowser();
+  QVERIFY(!pWindow->GetBackAction()->isEnabled());
+  QVERIFY(!pWindow->GetForwardAction()->isEnabled());
+
+  ClickLink(browser, QStringLiteral("second.html"));
+  QCOMPARE(browser.source(), QUrl::fromLocalFile(QFileInfo(strIndex).path() + QStringLiteral("/second.html")));
+  QVERIFY(browser.toPlainText().contains(QStringLiteral("Back to the table")));
+  QCOMPARE(pWindow->windowTitle(), QStringLiteral("Second - %1 Help").arg(QCoreApplication::applicationName()));
+  QVERIFY(pWindow->GetBackAction()->isEnabled());
+
+  pWindow->GetBackAction()->trigger();
+  QCOMPARE(browser.source(), QUrl::fromLocalFile(strIndex));
+  QVERIFY(pWindow->GetForwardAction()->isEnabled());
+  pWindow->GetForwardAction()->trigger();
+  QCOMPARE(browser.source().fileName(), QStringLiteral("second.html"));
+
+  // From the second page into the middle of the first.
+  ClickLink(browser, QStringLiteral("index.html#tables"));
+  QCOMPARE(browser.source().fileName(), QStringLiteral("index.html"));
+  QCOMPARE(browser.source().fragment(), QStringLiteral("tables"));
+  QVERIFY(browser.verticalScrollBar()->value() > 0);
+
+  pWindow->GetHomeAction()->trigger();
+  QCOMPARE(browser.source(), QUrl::fromLocalFile(strIndex));
+  QCOMPARE(browser.verticalScrollBar()->value(), 0);
+  // The keys a browser has.
+  QTest::keySequence(pWindow, QKeySequence::Back);
+  QCOMPARE(browser.source().fragment(), QStringLiteral("tables"));
+}
+
+void TestHelpWindow::anchorWithinThePage() {
+  DataFolders folders;
+  const QString strIndex = DataFolders::Install(folders.home);
+  QWidget parent;
+  CHelpWindow* pWindow = platform::OpenHelpContents(&parent);
+  QVERIFY(pWindow);
+  QVERIFY(QTest::qWaitForWindowExposed(pWindow));
+  QTextBrowser& browser = *pWindow->GetBrowser();
+  QCOMPARE(browser.verticalScrollBar()->value(), 0);
+  ClickLink(browser, QStringLiteral("#tables"));
+  QCOMPARE(browser.source().adjusted(QUrl::RemoveFragment), QUrl::fromLocalFile(strIndex));
+  QCOMPARE(browser.source().fragment(), QStringLiteral("tables"));
+  QVERIFY(browser.verticalScrollBar()->value() > 0);
+  // The table shows as one, heading row and all.
+  const QTextCursor table = browser.document()->find(QStringLiteral("20 ft"));
+  QVERIFY(table.currentTable());
+  QCOMPARE(table.currentTable()->rows(), 2);
+  QCOMPARE(table.currentTable()->columns(), 2);
+  pWindow->GetBackAction()->trigger();
+  QCOMPARE(browser.verticalScrollBar()->value(), 0);
+}
+
+void TestHelpWindow::externalLinksGoToTheDesktop_data() {
+  QTest::addColumn<QString>("strHref");
+  QTest::newRow("web") << QStringLiteral("https://example.org/steel");
+  QTest::newRow("mail") << QStringLiteral("mailto:help@example.org");
+}
+
+void TestHelpWindow::externalLinksGoToTheDesktop() {
+  QFETCH(QString, strHref);
+  DataFolders folders;
+  const QString strIndex = DataFolders::Install(folders.home);
+  UrlRecorder desktop({QStringLiteral("https"), QStringLiteral("mailto")});
+  QWidget parent;
+  CHelpWindow* pWindow = platform::OpenHelpContents(&parent);
+  QVERIFY(pWindow);
+  QVERIFY(QTest::qWaitForWindowExposed(pWindow));
+  ClickLink(*pWindow->GetBrowser(), strHref);
+  QCOMPARE(desktop.urls, QList<QUrl>{QUrl(strHref)});
+  // The manual stays where it was.
+  QCOMPARE(pWindow->GetBrowser()->source(), QUrl::fromLocalFile(strIndex));
+  QVERIFY(!pWindow->GetBackAction()->isEnabled());
+}
+
+void TestHelpWindow::saysWhenTheManualCannotBeRead() {
+  DataFolders folders;
+  const QString strIndex = DataFolders::Install(folders.home);
+  QFile::setPermissions(strIndex, QFileDevice::Permissions());
+  if (QFile file(strIndex); file.open(QIODevice::ReadOnly)) QSKIP("this user reads files whatever their permissions");
+  std::vector<std::string> messages;
+  platform::ScopedMessageReporter reporter([&](std::string_view str) { messages.emplace_back(str); });
+  QWidget parent;
+  QCOMPARE(platform::OpenHelpContents(&parent), nullptr);
+  QCOMPARE(messages.size(), 1u);
+  QVERIFY2(messages.front().starts_with("The help in \"" + strIndex.toStdString() + "\" could not be read"),
+           messages.front().c_str());
+  QVERIFY(parent.findChildren<CHelpWindow*>().isEmpty());
+  QFile::setPermissions(strIndex, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// The manual that ships: it opens with its title, shows its tables as
+// tables, and every link within it has somewhere to go.
+void TestHelpWindow::showsTheProgramsManual() {
+  const QString strManual = QStringLiteral(KORVANE_SOURCE_DIR "/help/index.html");
+  CHelpWindow window(QUrl::fromLocalFile(strManual), nullptr);
+  const QTextDocument& document = *window.GetBrowser()->document();
+  QVERIFY(!document.isEmpty());
+  QVERIFY(window.windowTitle().startsWith(QStringLiteral("Korvane manual")));
+  int nTables = 0;
+  for (const QTextFrame* pFrame : document.rootFrame()->childFrames())
+    if (qobject_cast<const QTextTable*>(pFrame)) ++nTables;
+  QVERIFY(nTables > 0);
+  const std::set<QString> anchors = AnchorNames(document);
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QString strHref = it.fragment().charFormat().anchorHref();
+      if (strHref.startsWith(QLatin1Char('#')))
+        QVERIFY2(anchors.count(strHref.mid(1)) == 1, qPrintable(strHref));
+    }
+}
+
+QTEST_MAIN(TestHelpWindow)
+#include "help_window_test.moc"
