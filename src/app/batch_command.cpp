@@ -1,13 +1,11 @@
 #include "app/batch_command.h"
 
-#include <QByteArray>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -19,6 +17,12 @@
 #include "model/panel_schedule.h"
 #include "platform/atomic_file.h"
 #include "platform/file_reading.h"
+#include "platform/qt/descriptor_device.h"
+
+// A run reads the schedule once to check it whole, writes nothing when it
+// is bad, and then reads it again for each output, which streams into its
+// staged file: memory does not grow with the schedule. The outputs are put
+// in place together at the end.
 
 namespace {
 
@@ -34,9 +38,9 @@ std::string Quoted(const std::filesystem::path& path) {
   return IsStandardStream(path) ? std::string("standard output") : "\"" + path.string() + "\"";
 }
 
-// A signal that would end the run while the outputs are put in place waits
-// until they are: a file half renamed would be worse than either state. Any
-// thread may take the signal, so it is caught, not blocked.
+// A signal that would end the run while the outputs are staged or put in
+// place waits until they are cleaned up or in place. Any thread may take the
+// signal, so it is caught, not blocked.
 class DeferredSignals {
  public:
   DeferredSignals() {
@@ -51,6 +55,8 @@ class DeferredSignals {
     for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &m_previous[i], nullptr);
     if (const int nSignal = s_nPending.exchange(0); nSignal != 0) std::raise(nSignal);
   }
+  /// Whether a signal is waiting to end the run.
+  static bool Pending() { return s_nPending.load() != 0; }
   DeferredSignals(const DeferredSignals&) = delete;
   DeferredSignals& operator=(const DeferredSignals&) = delete;
 
@@ -60,49 +66,76 @@ class DeferredSignals {
   struct sigaction m_previous[std::size(kSignals)] {};
 };
 
-}  // namespace
-
-int RunBatchCommand(const CommandLineRequest& request) {
-  // Nothing the run reads may be one of its outputs, nor one output the
-  // other; standard input and output are no file of their own.
-  const std::filesystem::path& panels = request.panels;
-  const std::optional<std::filesystem::path>& document = request.document;
-  std::vector<std::filesystem::path> outputs;
+// The outputs in order, the package first; or why one cannot be written.
+// Nothing the run reads may be one of its outputs, nor one output the
+// other; standard input and output are no file of their own.
+std::string CheckOutputs(const CommandLineRequest& request, std::vector<std::filesystem::path>& outputs) {
   if (request.output) outputs.push_back(*request.output);
   if (request.results) outputs.push_back(*request.results);
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const std::filesystem::path& output = outputs[i];
     if (IsStandardStream(output)) continue;
-    if (!IsStandardStream(panels) && platform::NameTheSameFile(output, panels))
-      return Fail(Quoted(output) + " is the schedule itself; name another file");
-    if (document && platform::NameTheSameFile(output, *document))
-      return Fail(Quoted(output) + " is the document FILE itself; name another file");
-    if (i > 0 && platform::NameTheSameFile(output, outputs[0]))
-      return Fail(std::string("--export and --results name the same file"));
+    if (!IsStandardStream(request.panels) && platform::NameTheSameFile(output, request.panels))
+      return Quoted(output) + " is the schedule itself; name another file";
+    if (request.document && platform::NameTheSameFile(output, *request.document))
+      return Quoted(output) + " is the document FILE itself; name another file";
+    if (i > 0 && platform::NameTheSameFile(output, outputs[0])) return "--export and --results name the same file";
     if (std::string strProblem = platform::OutputProblem(output); !strProblem.empty())
-      return Fail("could not write " + Quoted(output) + ": " + strProblem);
+      return "could not write " + Quoted(output) + ": " + strProblem;
   }
+  return {};
+}
 
-  CKorvaneDoc doc;
-  if (document) {
-    const platform::FileStatus status = doc.OnOpenDocument(*document);
-    if (!status.Ok()) return Fail(status.strError);
+// The schedule as the run reads it, as often as it needs to.
+struct Schedule {
+  platform::RereadableFile file{kMaxScheduleBytes};
+  std::string strName;      // as a problem's place names it
+  std::string strReadName;  // as "Could not read" names it
+  DocumentFileContents base;
+  std::size_t nPanels = 0;
+};
+
+std::string OpenSchedule(const std::filesystem::path& panels, Schedule& schedule) {
+  const bool bStandardInput = IsStandardStream(panels);
+  schedule.strName = bStandardInput ? std::string("standard input") : panels.string();
+  schedule.strReadName = bStandardInput ? schedule.strName : "\"" + panels.string() + "\"";
+  // A schedule from a pipe is kept in a temporary file, to be read again.
+  const std::string strReason = bStandardInput ? schedule.file.OpenStandardInput() : schedule.file.Open(panels);
+  if (!strReason.empty()) return "Could not read " + schedule.strReadName + ": " + strReason + ".";
+  return {};
+}
+
+// Reads the schedule from its start, giving each panel to onPanel, which
+// returns the reason it cannot go on, or nothing. Returns the first problem:
+// reading, a bad row (the file changed since it was checked), or onPanel's.
+template <typename OnPanel>
+std::string ForEachPanel(Schedule& schedule, OnPanel onPanel) {
+  schedule.file.Rewind();
+  PanelRows rows(schedule.file, schedule.strName, schedule.base);
+  std::string strStopped;
+  while (strStopped.empty() && rows.Next()) strStopped = onPanel(rows);
+  if (!schedule.file.Error().empty())
+    return "Could not read " + schedule.strReadName + ": " + schedule.file.Error() + ".";
+  if (!strStopped.empty()) return strStopped;
+  return rows.Problem();
+}
+
+// The first pass: every row checked, nothing kept but the count, so that a
+// bad schedule stops the run before any file is made.
+std::string CheckSchedule(Schedule& schedule, bool bQuiet) {
+  schedule.file.Rewind();
+  PanelRows rows(schedule.file, schedule.strName, schedule.base);
+  while (rows.Next()) {
   }
-  PanelSchedule schedule;
-  std::string strPanelsName = panels.string();
-  if (IsStandardStream(panels)) {
-    strPanelsName = "standard input";
-    std::string strBytes;
-    if (std::string strReason = platform::ReadStandardInput(kMaxScheduleBytes, strBytes); !strReason.empty())
-      return Fail("Could not read standard input: " + strReason + ".");
-    if (std::string strProblem = ReadPanelSchedule(strBytes, strPanelsName, doc, schedule); !strProblem.empty())
-      return Fail(strProblem);
-  } else if (std::string strProblem = LoadPanelSchedule(panels, doc, schedule); !strProblem.empty()) {
-    return Fail(strProblem);
-  }
+  if (!schedule.file.Error().empty())
+    return "Could not read " + schedule.strReadName + ": " + schedule.file.Error() + ".";
+  if (!rows.Problem().empty()) return rows.Problem();
+  schedule.nPanels = rows.PanelCount();
+
   // Spreadsheets save the rows below a table as rows of empty cells.
-  if (const std::size_t nSkipped = schedule.Table().m_nSkippedRecords; nSkipped > 0 && !request.bQuiet) {
-    const std::string strWhere = strPanelsName + " line " + std::to_string(schedule.Table().m_nFirstSkippedLine);
+  const std::size_t nSkipped = rows.Reader().SkippedRecords();
+  if (nSkipped > 0 && !bQuiet) {
+    const std::string strWhere = schedule.strName + " line " + std::to_string(rows.Reader().FirstSkippedLine());
     if (nSkipped == 1) {
       std::fprintf(stderr, "korvane: %s: skipped a row whose cells are all empty\n", strWhere.c_str());
     } else {
@@ -110,47 +143,124 @@ int RunBatchCommand(const CommandLineRequest& request) {
                    strWhere.c_str(), nSkipped);
     }
   }
+  return {};
+}
 
-  // Everything is made in memory first; only then do the files change.
-  const bool bPackage = request.output.has_value();
-  const bool bResults = request.results.has_value();
-  BatchProgress progress(request.bQuiet ? nullptr : stderr, ::isatty(STDERR_FILENO) == 1,
-                         schedule.PanelCount());
-  std::vector<std::string> contents;
-  if (bPackage) {
-    SheetPdfWriter writer;
-    for (std::size_t i = 0; i < schedule.PanelCount(); ++i) {
-      ApplyContents(schedule.PanelContents(i), doc);
-      writer.AddSheet(doc);
-      progress.Update(i + 1);
+// What stops a pass over the rows once a signal is waiting.
+constexpr const char* kInterrupted = "interrupted";
+
+// Why staging an output stopped: the schedule could not be read, or the
+// output could not be written.
+struct StageProblem {
+  std::string strReadProblem;
+  std::string strWriteReason;
+};
+
+// Splits what a pass over the rows returned into its kind.
+StageProblem FromPass(const std::string& strProblem, const std::string& strWriteReason) {
+  if (!strWriteReason.empty()) return {{}, strWriteReason};
+  return {strProblem, {}};
+}
+
+// The PDF package: one page a panel, drawn into the staged file as the rows
+// are read.
+StageProblem StagePackage(Schedule& schedule, CKorvaneDoc& doc, platform::StagedFile& staged,
+                          BatchProgress& progress) {
+  if (std::string strReason = staged.StartStaging(); !strReason.empty()) return {{}, strReason};
+  platform::DescriptorDevice device(staged.Descriptor());
+  SheetPdfWriter writer(device);
+  // Pages drawn here, from a pass over the rows of their own, come before the
+  // panels' pages.
+  const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
+    ApplyContents(rows.Contents(), doc);
+    writer.AddSheet(doc);
+    progress.Update(rows.PanelCount());
+    if (DeferredSignals::Pending()) return kInterrupted;
+    return device.Error();
+  });
+  if (!device.Error().empty() || !strProblem.empty()) return FromPass(strProblem, device.Error());
+  writer.Finish();
+  if (std::string strReason = device.Flush(); !strReason.empty()) return {{}, strReason};
+  // The finished PDF is whole in the staged file here, which can still be
+  // added to (an incremental update) before it is flushed to the disk.
+  return {{}, staged.FinishStaging()};
+}
+
+// The results table, written into the staged file a piece at a time.
+StageProblem StageResults(Schedule& schedule, platform::StagedFile& staged) {
+  if (std::string strReason = staged.StartStaging(); !strReason.empty()) return {{}, strReason};
+  constexpr std::size_t kPieceBytes = 256 * 1024;
+  std::string strPiece;
+  std::string strWriteReason;
+  const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
+    if (rows.PanelCount() == 1) AppendResultsHeader(strPiece, rows);
+    AppendResultsRow(strPiece, rows);
+    if (strPiece.size() >= kPieceBytes) {
+      strWriteReason = platform::WriteAll(staged.Descriptor(), strPiece);
+      strPiece.clear();
     }
-    const QByteArray bytes = writer.Finish();
-    contents.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-  }
-  if (bResults) contents.push_back(WriteResultsCsv(schedule));
-  progress.Finish();
+    if (DeferredSignals::Pending()) return kInterrupted;
+    return strWriteReason;
+  });
+  if (!strWriteReason.empty() || !strProblem.empty()) return FromPass(strProblem, strWriteReason);
+  if (std::string strReason = platform::WriteAll(staged.Descriptor(), strPiece); !strReason.empty())
+    return {{}, strReason};
+  return {{}, staged.FinishStaging()};
+}
 
-  // Declared first so that a deferred signal ends the run only after the
-  // staged files have cleaned up.
+// Puts every staged output in place, or none.
+std::string CommitOutputs(const std::vector<std::filesystem::path>& outputs, std::vector<platform::StagedFile>& staged) {
+  const platform::CommitFailure failure = platform::CommitStagedFiles(staged);
+  if (failure.strReason.empty()) return {};
+  std::string strMessage = "could not write " + Quoted(outputs[failure.nFile]) + ": " + failure.strReason;
+  if (outputs.size() > 1 && failure.notReverted.empty()) strMessage += "; neither file was changed";
+  for (const std::size_t nKept : failure.notReverted)
+    strMessage += "; " + Quoted(outputs[nKept]) + " was written all the same and could not be put back";
+  return strMessage;
+}
+
+}  // namespace
+
+int RunBatchCommand(const CommandLineRequest& request) {
+  std::vector<std::filesystem::path> outputs;
+  if (std::string strProblem = CheckOutputs(request, outputs); !strProblem.empty()) return Fail(strProblem);
+
+  CKorvaneDoc doc;
+  if (request.document) {
+    const platform::FileStatus status = doc.OnOpenDocument(*request.document);
+    if (!status.Ok()) return Fail(status.strError);
+  }
+  Schedule schedule;
+  // Taken before the first sheet changes doc.
+  schedule.base = ContentsOf(doc);
+  if (std::string strProblem = OpenSchedule(request.panels, schedule); !strProblem.empty()) return Fail(strProblem);
+  if (std::string strProblem = CheckSchedule(schedule, request.bQuiet); !strProblem.empty()) return Fail(strProblem);
+
+  // A signal waits until the staged files are cleaned up or put in place: a
+  // file half renamed would be worse than either state. Declared first so
+  // that it ends the run only after the staged files are gone.
   const DeferredSignals deferred;
   std::vector<platform::StagedFile> staged;
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    if (IsStandardStream(outputs[i])) {
+  for (const std::filesystem::path& output : outputs) {
+    if (IsStandardStream(output)) {
       staged.emplace_back(platform::StandardOutput{});
     } else {
-      staged.emplace_back(outputs[i]);
+      staged.emplace_back(output);
     }
-    if (std::string strReason = staged.back().Stage(contents[i]); !strReason.empty())
-      return Fail("could not write " + Quoted(outputs[i]) + ": " + strReason +
+  }
+  BatchProgress progress(request.bQuiet ? nullptr : stderr, ::isatty(STDERR_FILENO) == 1, schedule.nPanels);
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const bool bPackage = request.output && i == 0;
+    const StageProblem problem = bPackage ? StagePackage(schedule, doc, staged[i], progress)
+                                          : StageResults(schedule, staged[i]);
+    if (DeferredSignals::Pending()) return 2;
+    if (!problem.strReadProblem.empty()) return Fail(problem.strReadProblem);
+    if (!problem.strWriteReason.empty())
+      return Fail("could not write " + Quoted(outputs[i]) + ": " + problem.strWriteReason +
                   (outputs.size() > 1 ? "; neither file was changed" : ""));
   }
-  const platform::CommitFailure failure = platform::CommitStagedFiles(staged);
-  if (!failure.strReason.empty()) {
-    std::string strMessage = "could not write " + Quoted(outputs[failure.nFile]) + ": " + failure.strReason;
-    if (outputs.size() > 1 && failure.notReverted.empty()) strMessage += "; neither file was changed";
-    for (const std::size_t nKept : failure.notReverted)
-      strMessage += "; " + Quoted(outputs[nKept]) + " was written all the same and could not be put back";
-    return Fail(strMessage);
-  }
+  progress.Finish();
+
+  if (std::string strProblem = CommitOutputs(outputs, staged); !strProblem.empty()) return Fail(strProblem);
   return 0;
 }

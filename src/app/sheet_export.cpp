@@ -35,10 +35,16 @@ platform::TextExtent MeasureInPageUnits(const platform::FontDesc& desc, std::str
 
 SheetPictureSet::SheetPictureSet() { AttachSheetPictures(m_dibLogo, m_dibFormulation); }
 
-SheetPdfWriter::SheetPdfWriter()
-    : m_buffer(std::make_unique<QBuffer>()), m_cache(std::make_unique<platform::DibImageCache>()) {
+SheetPdfWriter::SheetPdfWriter() : m_buffer(std::make_unique<QBuffer>()) {
   m_buffer->open(QIODevice::WriteOnly);
-  m_writer = std::make_unique<QPdfWriter>(m_buffer.get());
+  Open(*m_buffer);
+}
+
+SheetPdfWriter::SheetPdfWriter(QIODevice& device) { Open(device); }
+
+void SheetPdfWriter::Open(QIODevice& device) {
+  m_cache = std::make_unique<platform::DibImageCache>();
+  m_writer = std::make_unique<QPdfWriter>(&device);
   m_writer->setPageSize(QPageSize(QPageSize::Letter));
   m_writer->setPageMargins(QMarginsF(0, 0, 0, 0));
   m_writer->setResolution(kDpi);
@@ -66,6 +72,7 @@ QByteArray SheetPdfWriter::Finish() {
   if (m_painter) m_painter->end();
   m_painter.reset();
   m_writer.reset();
+  if (!m_buffer) return {};
   m_buffer->close();
   return m_buffer->data();
 }

@@ -13,6 +13,7 @@
 class CKorvaneDoc;
 class QPdfWriter;
 class QBuffer;
+class QIODevice;
 struct CommandLineRequest;
 class QPainter;
 
@@ -32,19 +33,26 @@ struct SheetPictureSet {
 /// once however many pages there are.
 class SheetPdfWriter {
  public:
+  /// Writes into memory, for Finish to give.
   SheetPdfWriter();
+  /// Writes into an open device, each page as it is ended, so that memory
+  /// does not grow with the pages.
+  explicit SheetPdfWriter(QIODevice& device);
   ~SheetPdfWriter();
   SheetPdfWriter(const SheetPdfWriter&) = delete;
   SheetPdfWriter& operator=(const SheetPdfWriter&) = delete;
 
   void AddSheet(const CKorvaneDoc& doc);
-  /// Ends the document and gives its bytes.
+  /// Ends the document and gives its bytes; written into a device, they
+  /// are there instead and none are given.
   QByteArray Finish();
 
   static constexpr int kDpi = 1200;
 
  private:
-  std::unique_ptr<QBuffer> m_buffer;
+  void Open(QIODevice& device);
+
+  std::unique_ptr<QBuffer> m_buffer;  // when writing into memory
   std::unique_ptr<QPdfWriter> m_writer;
   std::unique_ptr<QPainter> m_painter;
   std::unique_ptr<platform::DibImageCache> m_cache;

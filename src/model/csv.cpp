@@ -8,6 +8,8 @@
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Enough that a refill is rare, small enough to be no memory to speak of.
+constexpr std::size_t kBufferBytes = 64 * 1024;
 
 std::size_t CountLineFeeds(std::string_view str) {
   return static_cast<std::size_t>(std::count(str.begin(), str.end(), '\n'));
@@ -31,106 +33,165 @@ std::size_t CsvTable::EndLine(std::size_t nRecord) const {
   return FieldLine(nRecord, m_nColumns - 1) + CountLineFeeds(Field(nRecord, m_nColumns - 1));
 }
 
-std::optional<CsvError> ReadCsv(std::string_view bytes, CsvTable& table) {
-  table = CsvTable{};
-  if (bytes.starts_with(kByteOrderMark)) {
-    table.m_bByteOrderMark = true;
-    bytes.remove_prefix(kByteOrderMark.size());
+void CsvTable::AddRecord(const CsvRecord& record) {
+  if (m_recordLines.empty()) m_nColumns = record.FieldCount();
+  for (std::size_t c = 0; c < record.FieldCount(); ++c) {
+    m_strText += record.Field(c);
+    m_fieldEnds.push_back(m_strText.size());
   }
-  table.m_strText.reserve(bytes.size());
+  m_recordLines.push_back(record.FieldLine(0));
+}
 
-  const char* p = bytes.data();
-  const char* const pEnd = p + bytes.size();
-  std::size_t nLine = 1;
-  bool bHaveHeader = false;
-  std::vector<std::size_t> fieldLines;  // of the record being read
+std::string_view CsvRecord::Field(std::size_t nField) const {
+  const std::size_t nStart = nField == 0 ? 0 : m_fieldEnds[nField - 1];
+  return std::string_view(m_strText).substr(nStart, m_fieldEnds[nField] - nStart);
+}
 
-  while (p < pEnd) {
-    const std::size_t nRecordLine = nLine;
-    const std::size_t nTextMark = table.m_strText.size();
-    const std::size_t nFieldMark = table.m_fieldEnds.size();
-    fieldLines.clear();
+CsvReader::CsvReader(platform::ByteSource& source) : m_source(source), m_buffer(kBufferBytes) {}
+
+bool CsvReader::Fill(std::size_t nBytes) {
+  if (m_nEnd - m_nPos >= nBytes) return true;
+  std::memmove(m_buffer.data(), m_buffer.data() + m_nPos, m_nEnd - m_nPos);
+  m_nEnd -= m_nPos;
+  m_nPos = 0;
+  while (m_nEnd < nBytes && !m_bSourceDone) {
+    const std::size_t n = m_source.Read(m_buffer.data() + m_nEnd, m_buffer.size() - m_nEnd);
+    if (n == 0) m_bSourceDone = true;
+    m_nEnd += n;
+  }
+  return m_nEnd >= nBytes;
+}
+
+int CsvReader::Peek() { return Fill(1) ? static_cast<unsigned char>(m_buffer[m_nPos]) : -1; }
+
+bool CsvReader::Problem(const CsvRecord& record, std::size_t nField, std::string strProblem) {
+  m_error = CsvError{record.m_fieldLines[nField], nField, m_nColumns == 0, std::move(strProblem)};
+  return false;
+}
+
+bool CsvReader::ReadQuoted(CsvRecord& record, std::size_t nField) {
+  ++m_nPos;
+  for (;;) {
+    if (!Fill(1)) return Problem(record, nField, "the quoted field is not closed");
+    const char* p = m_buffer.data() + m_nPos;
+    const char* const pEnd = m_buffer.data() + m_nEnd;
+    const auto* q = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(pEnd - p)));
+    const char* const pStop = q != nullptr ? q : pEnd;
+    m_nLine += CountLineFeeds(std::string_view(p, static_cast<std::size_t>(pStop - p)));
+    record.m_strText.append(p, static_cast<std::size_t>(pStop - p));
+    m_nPos = static_cast<std::size_t>(pStop - m_buffer.data());
+    if (q == nullptr) continue;
+    ++m_nPos;
+    if (Peek() != '"') break;
+    record.m_strText += '"';
+    ++m_nPos;
+  }
+  const int ch = Peek();
+  if (ch >= 0 && ch != ',' && ch != '\n' && ch != '\r') return Problem(record, nField, "text after the closing quote");
+  return true;
+}
+
+bool CsvReader::ReadPlain(CsvRecord& record, std::size_t nField) {
+  while (Fill(1)) {
+    const char* const p = m_buffer.data() + m_nPos;
+    const char* const pEnd = m_buffer.data() + m_nEnd;
+    const char* q = p;
+    while (q < pEnd && *q != ',' && *q != '\n' && *q != '\r' && *q != '"') ++q;
+    record.m_strText.append(p, static_cast<std::size_t>(q - p));
+    m_nPos = static_cast<std::size_t>(q - m_buffer.data());
+    if (q < pEnd) break;
+  }
+  if (Peek() == '"') return Problem(record, nField, "a quote inside a field that is not quoted");
+  return true;
+}
+
+bool CsvReader::EndField(CsvRecord& record, std::size_t nField, bool& bRecordDone) {
+  record.m_nEndLine = m_nLine;
+  const int ch = Peek();
+  if (ch < 0) {
+    bRecordDone = true;
+  } else if (ch == ',') {
+    ++m_nPos;
+  } else if (ch == '\n') {
+    ++m_nPos, ++m_nLine, bRecordDone = true;
+  } else if (Fill(2) && m_buffer[m_nPos + 1] == '\n') {
+    m_nPos += 2, ++m_nLine, bRecordDone = true, m_bRecordCrlf = true;
+  } else {
+    return Problem(record, nField, "a carriage return without a line feed");
+  }
+  return true;
+}
+
+bool CsvReader::CheckWidth(const CsvRecord& record) {
+  const std::size_t nFields = record.FieldCount();
+  if (nFields > m_nColumns) {
+    m_error = CsvError{record.m_fieldLines[m_nColumns], m_nColumns, false,
+                       "the row has more fields than the header's " + std::to_string(m_nColumns)};
+    return false;
+  }
+  if (nFields < m_nColumns) {
+    m_error = CsvError{record.m_nEndLine, nFields, false,
+                       "the row ends before this field (it has " + std::to_string(nFields) + " of the header's " +
+                           std::to_string(m_nColumns) + ")"};
+    return false;
+  }
+  return true;
+}
+
+bool CsvReader::Next(CsvRecord& record) {
+  if (m_error) return false;
+  if (!m_bStarted) {
+    m_bStarted = true;
+    if (Fill(kByteOrderMark.size()) &&
+        std::string_view(m_buffer.data() + m_nPos, kByteOrderMark.size()) == kByteOrderMark) {
+      m_bByteOrderMark = true;
+      m_nPos += kByteOrderMark.size();
+    }
+  }
+  while (Peek() >= 0) {
+    const std::size_t nRecordLine = m_nLine;
+    record.m_strText.clear();
+    record.m_fieldEnds.clear();
+    record.m_fieldLines.clear();
+    m_bRecordCrlf = false;
     bool bBlank = true;
-    bool bCrlf = false;
-    std::size_t nEndLine = 0;
-    // Only whole records stay in the table when one does not read.
-    const auto Fail = [&](CsvError error) {
-      table.m_strText.resize(nTextMark);
-      table.m_fieldEnds.resize(nFieldMark);
-      return error;
-    };
-
     for (bool bRecordDone = false; !bRecordDone;) {
-      const std::size_t nField = fieldLines.size();
-      const std::size_t nFieldStart = table.m_strText.size();
-      fieldLines.push_back(nLine);
-      const auto Problem = [&](const char* pszProblem) {
-        return Fail(CsvError{fieldLines.back(), nField, !bHaveHeader, pszProblem});
-      };
-
-      if (p < pEnd && *p == '"') {
-        ++p;
-        for (;;) {
-          const auto* q = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(pEnd - p)));
-          if (q == nullptr) return Problem("the quoted field is not closed");
-          nLine += CountLineFeeds(std::string_view(p, static_cast<std::size_t>(q - p)));
-          table.m_strText.append(p, static_cast<std::size_t>(q - p));
-          p = q + 1;
-          if (p == pEnd || *p != '"') break;
-          table.m_strText += '"';
-          ++p;
-        }
-        if (p < pEnd && *p != ',' && *p != '\n' && *p != '\r') return Problem("text after the closing quote");
-      } else {
-        const char* q = p;
-        while (q < pEnd && *q != ',' && *q != '\n' && *q != '\r' && *q != '"') ++q;
-        if (q < pEnd && *q == '"') return Problem("a quote inside a field that is not quoted");
-        table.m_strText.append(p, static_cast<std::size_t>(q - p));
-        p = q;
-      }
-
-      const std::string_view strField = std::string_view(table.m_strText).substr(nFieldStart);
-      if (!platform::IsValidUtf8(strField)) return Problem("the text is not valid UTF-8");
+      const std::size_t nField = record.m_fieldLines.size();
+      const std::size_t nFieldStart = record.m_strText.size();
+      record.m_fieldLines.push_back(m_nLine);
+      if (!(Peek() == '"' ? ReadQuoted(record, nField) : ReadPlain(record, nField))) return false;
+      const std::string_view strField = std::string_view(record.m_strText).substr(nFieldStart);
+      if (!platform::IsValidUtf8(strField)) return Problem(record, nField, "the text is not valid UTF-8");
       if (!strField.empty()) bBlank = false;
-      table.m_fieldEnds.push_back(table.m_strText.size());
-
-      nEndLine = nLine;
-      if (p == pEnd) {
-        bRecordDone = true;
-      } else if (*p == ',') {
-        ++p;
-      } else if (*p == '\n') {
-        ++p, ++nLine, bRecordDone = true;
-      } else if (p + 1 < pEnd && p[1] == '\n') {
-        p += 2, ++nLine, bRecordDone = true, bCrlf = true;
-      } else {
-        return Problem("a carriage return without a line feed");
-      }
+      record.m_fieldEnds.push_back(record.m_strText.size());
+      if (!EndField(record, nField, bRecordDone)) return false;
     }
 
-    const std::size_t nFields = fieldLines.size();
     if (bBlank) {
-      table.m_strText.resize(nTextMark);
-      table.m_fieldEnds.resize(nFieldMark);
-      if (table.m_nSkippedRecords++ == 0) table.m_nFirstSkippedLine = nRecordLine;
+      if (m_nSkippedRecords++ == 0) m_nFirstSkippedLine = nRecordLine;
       continue;
     }
-    if (!bHaveHeader) {
-      bHaveHeader = true;
-      table.m_nColumns = nFields;
-      table.m_bCrlf = bCrlf;
-    } else if (nFields > table.m_nColumns) {
-      return Fail(CsvError{fieldLines[table.m_nColumns], table.m_nColumns, false,
-                           "the row has more fields than the header's " + std::to_string(table.m_nColumns)});
-    } else if (nFields < table.m_nColumns) {
-      return Fail(CsvError{nEndLine, nFields, false,
-                           "the row ends before this field (it has " + std::to_string(nFields) + " of the header's " +
-                               std::to_string(table.m_nColumns) + ")"});
+    if (m_nColumns == 0) {
+      m_nColumns = record.FieldCount();
+      m_bCrlf = m_bRecordCrlf;
+      return true;
     }
-    table.m_recordLines.push_back(nRecordLine);
+    return CheckWidth(record);
   }
+  return false;
+}
 
-  return std::nullopt;
+std::optional<CsvError> ReadCsv(std::string_view bytes, CsvTable& table) {
+  table = CsvTable{};
+  platform::TextSource source(bytes);
+  CsvReader reader(source);
+  CsvRecord record;
+  while (reader.Next(record)) table.AddRecord(record);
+  table.m_bByteOrderMark = reader.ByteOrderMark();
+  table.m_bCrlf = reader.Crlf();
+  table.m_nSkippedRecords = reader.SkippedRecords();
+  table.m_nFirstSkippedLine = reader.FirstSkippedLine();
+  return reader.Error();
 }
 
 void AppendCsvField(std::string& strOut, std::string_view strField) {

@@ -7,8 +7,8 @@
 
 #include "model/korvane_doc.h"
 #include "platform/atomic_file.h"
-#include "platform/file_reading.h"
 #include "platform/data_exchange.h"
+#include "platform/file_reading.h"
 
 namespace {
 
@@ -69,18 +69,6 @@ std::string Shortened(std::string_view str) {
 
 std::string Quoted(std::string_view str) { return platform::QuotedValue(str); }
 
-// How a message names a column: by its header name where that can be shown
-// on one line, else by its number.
-std::string ColumnName(const CsvTable& table, std::size_t nColumn, bool bHeaderKnown) {
-  if (bHeaderKnown && nColumn < table.ColumnCount() && table.RecordCount() > 0) {
-    const std::string_view strName = Trimmed(table.Field(0, nColumn));
-    const bool bPrintable = std::none_of(strName.begin(), strName.end(),
-                                         [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F; });
-    if (!strName.empty() && bPrintable) return Shortened(strName);
-  }
-  return std::to_string(nColumn + 1);
-}
-
 std::string Where(std::string_view strFileName, std::size_t nLine) {
   return std::string(strFileName) + " line " + std::to_string(nLine);
 }
@@ -102,42 +90,112 @@ void AppendNumber(std::string& strOut, T value) {
   strOut.append(buffer, result.ptr);
 }
 
-}  // namespace
-
-DocumentFileContents PanelSchedule::PanelContents(std::size_t nPanel) const {
-  DocumentFileContents contents = m_base;
-  const Plate& plate = m_plates[nPanel];
+// What a sheet shows: the plate values, and each project text from the row
+// where it gives one.
+template <typename FieldOf>
+DocumentFileContents ContentsOf(DocumentFileContents contents, const PanelPlate& plate,
+                                const std::array<std::size_t, 5>& textColumns, FieldOf field) {
   contents.fSideA = plate.fSideA;
   contents.fSideB = plate.fSideB;
   contents.fThickness = plate.fThickness;
   contents.fCorrection = plate.fCorrection;
   contents.fPoisson = plate.fPoisson;
   for (std::size_t i = 0; i < kTextColumns.size(); ++i) {
-    if (m_textColumns[i] == kAbsent) continue;
-    const std::string_view strText = m_table.Field(nPanel + 1, m_textColumns[i]);
+    if (textColumns[i] == kAbsent) continue;
+    const std::string_view strText = field(textColumns[i]);
     if (!Trimmed(strText).empty()) contents.*kTextMembers[i] = strText;
   }
   return contents;
 }
 
-BraceSizing PanelSchedule::PanelSizing(std::size_t nPanel) const {
-  const Plate& plate = m_plates[nPanel];
+BraceSizing SizingOf(const PanelPlate& plate) {
   return ComputeBraceSizing(plate.fSideA, plate.fSideB, plate.fThickness, plate.fCorrection, plate.fPoisson);
 }
 
-std::string PanelSchedule::ReadColumnsAndRows(std::string_view strFileName) {
-  const CsvTable& table = m_table;
+template <typename FieldOf>
+void AppendFields(std::string& strOut, std::size_t nColumns, FieldOf field) {
+  for (std::size_t c = 0; c < nColumns; ++c) {
+    AppendCsvField(strOut, field(c));
+    strOut += ',';
+  }
+}
 
-  // The header: which column is which, each known name once.
-  std::vector<ColumnRole> roles(table.ColumnCount());
+void AppendHeaderEnd(std::string& strOut, std::string_view strLineBreak) {
+  for (std::size_t i = 0; i < kResultColumns.size(); ++i) {
+    if (i > 0) strOut += ',';
+    strOut += kResultColumns[i];
+  }
+  strOut += strLineBreak;
+}
+
+void AppendSizing(std::string& strOut, const BraceSizing& sizing, std::string_view strLineBreak) {
+  AppendNumber(strOut, sizing.fArea);
+  strOut += ',';
+  AppendNumber(strOut, sizing.dSingleDiameter);
+  strOut += ',';
+  AppendNumber(strOut, sizing.dSingleWall);
+  strOut += ',';
+  AppendNumber(strOut, sizing.dPairDiameter);
+  strOut += ',';
+  AppendNumber(strOut, sizing.dPairWall);
+  strOut += strLineBreak;
+}
+
+}  // namespace
+
+PanelRows::PanelRows(platform::ByteSource& source, std::string_view strFileName, const DocumentFileContents& base)
+    : m_reader(source), m_strFileName(strFileName), m_base(base) {
+  m_textColumns.fill(kAbsent);
+}
+
+DocumentFileContents PanelRows::Contents() const {
+  return ContentsOf(m_base, m_plate, m_textColumns, [&](std::size_t c) { return m_row.Field(c); });
+}
+
+BraceSizing PanelRows::Sizing() const { return SizingOf(m_plate); }
+
+// How a message names a column: by its header name where that can be shown
+// on one line, else by its number.
+std::string PanelRows::ColumnName(std::size_t nColumn, bool bHeaderKnown) const {
+  if (bHeaderKnown && m_bHaveHeader && nColumn < m_header.FieldCount()) {
+    const std::string_view strName = Trimmed(m_header.Field(nColumn));
+    const bool bPrintable = std::none_of(strName.begin(), strName.end(),
+                                         [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F; });
+    if (!strName.empty() && bPrintable) return Shortened(strName);
+  }
+  return std::to_string(nColumn + 1);
+}
+
+bool PanelRows::Next() {
+  if (!m_strProblem.empty()) return false;
+  if (!m_bHaveHeader) {
+    if (!m_reader.Next(m_header)) {
+      m_strProblem = ProblemAtTheEnd();
+      return false;
+    }
+    m_bHaveHeader = true;
+    m_strProblem = ReadColumns();
+    if (!m_strProblem.empty()) return false;
+  }
+  if (!m_reader.Next(m_row)) {
+    m_strProblem = ProblemAtTheEnd();
+    return false;
+  }
+  m_strProblem = ReadPlate();
+  if (!m_strProblem.empty()) return false;
+  ++m_nPanels;
+  return true;
+}
+
+// The header: which column is which, each known name once.
+std::string PanelRows::ReadColumns() {
+  const CsvRecord& header = m_header;
   std::array<std::size_t, kPlateColumns.size()> plateColumns;
   plateColumns.fill(kAbsent);
-  m_textColumns.fill(kAbsent);
-  for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
-    roles[c] = RoleOf(Trimmed(table.Field(0, c)));
-    const ColumnRole& role = roles[c];
-    // Only on a problem: finding a field's line walks the fields before it.
-    const auto HeaderWhere = [&] { return Where(strFileName, table.FieldLine(0, c), ColumnName(table, c, true)); };
+  m_plateSlots.assign(header.FieldCount(), kAbsent);
+  for (std::size_t c = 0; c < header.FieldCount(); ++c) {
+    const ColumnRole role = RoleOf(Trimmed(header.Field(c)));
+    const auto HeaderWhere = [&] { return Where(m_strFileName, header.FieldLine(c), ColumnName(c, true)); };
     std::size_t* pSeen = nullptr;
     if (role.role == Role::kPlate) pSeen = &plateColumns[role.nIndex];
     if (role.role == Role::kText) pSeen = &m_textColumns[role.nIndex];
@@ -148,13 +206,14 @@ std::string PanelSchedule::ReadColumnsAndRows(std::string_view strFileName) {
       return HeaderWhere() + ": the column appears twice (columns " + std::to_string(*pSeen + 1) + " and " +
              std::to_string(c + 1) + ")";
     *pSeen = c;
+    if (role.role == Role::kPlate) m_plateSlots[c] = role.nIndex;
   }
   for (std::size_t i = 0; i < kPlateColumns.size(); ++i) {
     if (plateColumns[i] != kAbsent) continue;
     std::string strMessage =
-        Where(strFileName, table.FieldLine(0, 0), std::string(kPlateColumns[i])) + ": the required column is missing";
-    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
-      const std::string_view strName = Trimmed(table.Field(0, c));
+        Where(m_strFileName, header.FieldLine(0), std::string(kPlateColumns[i])) + ": the required column is missing";
+    for (std::size_t c = 0; c < header.FieldCount(); ++c) {
+      const std::string_view strName = Trimmed(header.Field(c));
       if (LowerAscii(strName) == kPlateColumns[i]) {
         strMessage += " (there is " + Quoted(strName) + "; names are matched exactly)";
         break;
@@ -162,57 +221,97 @@ std::string PanelSchedule::ReadColumnsAndRows(std::string_view strFileName) {
     }
     return strMessage;
   }
+  return {};
+}
 
-  // The rows: every plate value must read, in the order the row gives them.
-  m_plates.resize(table.RecordCount() - 1);
-  for (std::size_t r = 1; r < table.RecordCount(); ++r) {
-    float values[kPlateColumns.size()] = {};
-    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
-      if (roles[c].role != Role::kPlate) continue;
-      const std::string_view strValue = table.Field(r, c);
-      const std::optional<float> fValue = platform::ParseFloatText(strValue);
-      if (!fValue) {
-        const std::string strWhere = Where(strFileName, table.FieldLine(r, c), ColumnName(table, c, true));
-        if (Trimmed(strValue).empty()) return strWhere + ": the value is empty";
-        if (platform::IsBeyondFloatRange(strValue))
-          return strWhere + ": " + Quoted(Trimmed(strValue)) + " " + std::string(platform::kTooLargeMessage);
-        return strWhere + ": " + Quoted(Trimmed(strValue)) + " is not a number";
-      }
-      values[roles[c].nIndex] = *fValue;
+// A row: every plate value must read, in the order the row gives them.
+std::string PanelRows::ReadPlate() {
+  float values[kPlateColumns.size()] = {};
+  for (std::size_t c = 0; c < m_row.FieldCount(); ++c) {
+    if (m_plateSlots[c] == kAbsent) continue;
+    const std::string_view strValue = m_row.Field(c);
+    const std::optional<float> fValue = platform::ParseFloatText(strValue);
+    if (!fValue) {
+      const std::string strWhere = Where(m_strFileName, m_row.FieldLine(c), ColumnName(c, true));
+      if (Trimmed(strValue).empty()) return strWhere + ": the value is empty";
+      if (platform::IsBeyondFloatRange(strValue))
+        return strWhere + ": " + Quoted(Trimmed(strValue)) + " " + std::string(platform::kTooLargeMessage);
+      return strWhere + ": " + Quoted(Trimmed(strValue)) + " is not a number";
     }
-    m_plates[r - 1] = {values[0], values[1], values[2], values[3], values[4]};
+    values[m_plateSlots[c]] = *fValue;
   }
+  m_plate = {values[0], values[1], values[2], values[3], values[4]};
+  return {};
+}
+
+// Why the schedule ended: a malformed record, or nothing to read (which is
+// no problem below a panel).
+std::string PanelRows::ProblemAtTheEnd() const {
+  if (const std::optional<CsvError>& error = m_reader.Error())
+    return Where(m_strFileName, error->nLine, ColumnName(error->nField, !error->bInHeader)) + ": " +
+           error->strProblem;
+  if (!m_bHaveHeader) return Where(m_strFileName, 1) + ": the file is empty; its first row must name the columns";
+  if (m_nPanels == 0) return Where(m_strFileName, m_header.EndLine() + 1) + ": there are no panels below the header";
+  return {};
+}
+
+void AppendResultsHeader(std::string& strOut, const PanelRows& rows) {
+  const std::string_view strLineBreak = rows.Reader().Crlf() ? "\r\n" : "\n";
+  if (rows.Reader().ByteOrderMark()) strOut += "\xEF\xBB\xBF";
+  AppendFields(strOut, rows.Header().FieldCount(), [&](std::size_t c) { return rows.Header().Field(c); });
+  AppendHeaderEnd(strOut, strLineBreak);
+}
+
+void AppendResultsRow(std::string& strOut, const PanelRows& rows) {
+  AppendFields(strOut, rows.Row().FieldCount(), [&](std::size_t c) { return rows.Row().Field(c); });
+  AppendSizing(strOut, rows.Sizing(), rows.Reader().Crlf() ? "\r\n" : "\n");
+}
+
+DocumentFileContents PanelSchedule::PanelContents(std::size_t nPanel) const {
+  return ContentsOf(m_base, m_plates[nPanel], m_textColumns,
+                    [&](std::size_t c) { return m_table.Field(nPanel + 1, c); });
+}
+
+BraceSizing PanelSchedule::PanelSizing(std::size_t nPanel) const { return SizingOf(m_plates[nPanel]); }
+
+std::string ReadPanelSchedule(platform::ByteSource& source, std::string_view strFileName, const CKorvaneDoc& base,
+                              PanelSchedule& schedule) {
+  PanelSchedule read;
+  read.m_base = ContentsOf(base);
+  PanelRows rows(source, strFileName, read.m_base);
+  while (rows.Next()) {
+    if (read.m_table.RecordCount() == 0) read.m_table.AddRecord(rows.Header());
+    read.m_table.AddRecord(rows.Row());
+    read.m_plates.push_back(rows.Plate());
+  }
+  if (!rows.Problem().empty()) return rows.Problem();
+  read.m_textColumns = rows.TextColumns();
+  read.m_table.m_bByteOrderMark = rows.Reader().ByteOrderMark();
+  read.m_table.m_bCrlf = rows.Reader().Crlf();
+  read.m_table.m_nSkippedRecords = rows.Reader().SkippedRecords();
+  read.m_table.m_nFirstSkippedLine = rows.Reader().FirstSkippedLine();
+  schedule = std::move(read);
   return {};
 }
 
 std::string ReadPanelSchedule(std::string_view bytes, std::string_view strFileName, const CKorvaneDoc& base,
                               PanelSchedule& schedule) {
-  PanelSchedule read;
-  const std::optional<CsvError> csvError = ReadCsv(bytes, read.m_table);
-  const CsvTable& table = read.m_table;
-
-  // The table holds the rows above a malformed one; their problems come first.
-  std::string strProblem;
-  if (table.RecordCount() > 0) strProblem = read.ReadColumnsAndRows(strFileName);
-  if (strProblem.empty() && csvError)
-    strProblem = Where(strFileName, csvError->nLine, ColumnName(table, csvError->nField, !csvError->bInHeader)) + ": " +
-                 csvError->strProblem;
-  if (strProblem.empty() && table.RecordCount() == 0)
-    strProblem = Where(strFileName, 1) + ": the file is empty; its first row must name the columns";
-  if (strProblem.empty() && table.RecordCount() == 1)
-    strProblem = Where(strFileName, table.EndLine(0) + 1) + ": there are no panels below the header";
-  if (!strProblem.empty()) return strProblem;
-
-  read.m_base = ContentsOf(base);
-  schedule = std::move(read);
-  return {};
+  platform::TextSource source(bytes);
+  return ReadPanelSchedule(source, strFileName, base, schedule);
 }
 
 std::string LoadPanelSchedule(const std::filesystem::path& path, const CKorvaneDoc& base, PanelSchedule& schedule) {
-  std::string strBytes;
-  if (std::string strReason = platform::ReadWholeFile(path, kMaxScheduleBytes, strBytes); !strReason.empty())
+  const auto CouldNotRead = [&](const std::string& strReason) {
     return "Could not read \"" + path.string() + "\": " + strReason + ".";
-  return ReadPanelSchedule(strBytes, path.string(), base, schedule);
+  };
+  platform::RereadableFile file(kMaxScheduleBytes);
+  if (std::string strReason = file.Open(path); !strReason.empty()) return CouldNotRead(strReason);
+  PanelSchedule read;
+  std::string strProblem = ReadPanelSchedule(file, path.string(), base, read);
+  if (!file.Error().empty()) return CouldNotRead(file.Error());
+  if (!strProblem.empty()) return strProblem;
+  schedule = std::move(read);
+  return {};
 }
 
 std::string WriteResultsCsv(const PanelSchedule& schedule) {
@@ -224,37 +323,14 @@ std::string WriteResultsCsv(const PanelSchedule& schedule) {
   // five numbers a row.
   strOut.reserve(table.TextBytes() + table.RecordCount() * (2 * table.ColumnCount() + 128));
   if (table.m_bByteOrderMark) strOut += "\xEF\xBB\xBF";
-
-  for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
-    AppendCsvField(strOut, table.Field(0, c));
-    strOut += ',';
-  }
-  for (std::size_t i = 0; i < kResultColumns.size(); ++i) {
-    if (i > 0) strOut += ',';
-    strOut += kResultColumns[i];
-  }
-  strOut += strLineBreak;
-
+  AppendFields(strOut, table.ColumnCount(), [&](std::size_t c) { return table.Field(0, c); });
+  AppendHeaderEnd(strOut, strLineBreak);
   for (std::size_t nPanel = 0; nPanel < schedule.PanelCount(); ++nPanel) {
-    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
-      AppendCsvField(strOut, table.Field(nPanel + 1, c));
-      strOut += ',';
-    }
-    const BraceSizing sizing = schedule.PanelSizing(nPanel);
-    AppendNumber(strOut, sizing.fArea);
-    strOut += ',';
-    AppendNumber(strOut, sizing.dSingleDiameter);
-    strOut += ',';
-    AppendNumber(strOut, sizing.dSingleWall);
-    strOut += ',';
-    AppendNumber(strOut, sizing.dPairDiameter);
-    strOut += ',';
-    AppendNumber(strOut, sizing.dPairWall);
-    strOut += strLineBreak;
+    AppendFields(strOut, table.ColumnCount(), [&](std::size_t c) { return table.Field(nPanel + 1, c); });
+    AppendSizing(strOut, schedule.PanelSizing(nPanel), strLineBreak);
   }
   return strOut;
 }
-
 std::string SaveResultsCsv(const PanelSchedule& schedule, const std::filesystem::path& path) {
   if (std::string strReason = platform::WriteFileAtomically(path, WriteResultsCsv(schedule)); !strReason.empty())
     return "Could not write \"" + path.string() + "\": " + strReason + ".";

@@ -24,21 +24,81 @@
 
 class CKorvaneDoc;
 
-/// Larger schedules are refused before they are read: this is about a million
-/// panels, far beyond a building's, and keeps a run's memory bounded.
+/// Larger schedules are refused: this is about a million panels, far beyond a
+/// building's. Memory no longer grows with a schedule, but its time does, and
+/// a schedule from a pipe is kept in a temporary file while it is worked on.
 inline constexpr std::size_t kMaxScheduleBytes = std::size_t{64} * 1024 * 1024;
 
 /// The columns the results add after the input's, in order.
 inline constexpr std::array<std::string_view, 5> kResultColumns{"area", "single_diameter", "single_wall",
                                                                 "pair_diameter", "pair_wall"};
 
+/// The five plate values of one panel.
+struct PanelPlate {
+  float fSideA, fSideB, fThickness, fCorrection, fPoisson;
+};
+
+/// A schedule read a row at a time, each row checked as it is read, so that
+/// one of any length costs the memory of one row. Reading the source again
+/// with a new PanelRows gives the same rows.
+class PanelRows {
+ public:
+  /// strFileName is the file as the user named it, for the messages.
+  PanelRows(platform::ByteSource& source, std::string_view strFileName, const DocumentFileContents& base);
+
+  /// Reads the next panel. Returns false at the end of the schedule, or on
+  /// its first problem, which Problem() then gives as "PANELS.csv line 7,
+  /// column thickness: '3/8' is not a number". A source that fails ends the
+  /// schedule early: ask the source first.
+  bool Next();
+  const std::string& Problem() const { return m_strProblem; }
+
+  /// The panel read last: its fields as read, its plate values, what its
+  /// sheet shows (each project text from its row, or the base document's
+  /// where the row has no such column or leaves it blank) and its sizing.
+  const CsvRecord& Row() const { return m_row; }
+  const PanelPlate& Plate() const { return m_plate; }
+  DocumentFileContents Contents() const;
+  BraceSizing Sizing() const;
+  /// Panels read so far.
+  std::size_t PanelCount() const { return m_nPanels; }
+
+  const CsvRecord& Header() const { return m_header; }
+  /// Which column holds client ... engineer; npos where absent.
+  const std::array<std::size_t, 5>& TextColumns() const { return m_textColumns; }
+  const CsvReader& Reader() const { return m_reader; }
+
+ private:
+  std::string ReadColumns();
+  std::string ReadPlate();
+  std::string ProblemAtTheEnd() const;
+  std::string ColumnName(std::size_t nColumn, bool bHeaderKnown) const;
+
+  CsvReader m_reader;
+  std::string m_strFileName;
+  DocumentFileContents m_base;
+  CsvRecord m_header;
+  CsvRecord m_row;
+  bool m_bHaveHeader = false;
+  std::vector<std::size_t> m_plateSlots;  // for each column, its place in PanelPlate; npos for others
+  std::array<std::size_t, 5> m_textColumns{};
+  PanelPlate m_plate{};
+  std::size_t m_nPanels = 0;
+  std::string m_strProblem;
+};
+
+/// The results table's first line: every input column's name as read, then
+/// kResultColumns; with the input's byte-order mark and line break.
+void AppendResultsHeader(std::string& strOut, const PanelRows& rows);
+/// The results' line of the panel read last.
+void AppendResultsRow(std::string& strOut, const PanelRows& rows);
+
+/// A whole schedule in memory.
 class PanelSchedule {
  public:
   std::size_t PanelCount() const { return m_plates.size(); }
 
-  /// What a sheet of panel i shows: its five plate parameters, and each
-  /// project text from its row, or the base document's where the row has no
-  /// such column or leaves it blank.
+  /// What a sheet of panel i shows, as PanelRows::Contents.
   DocumentFileContents PanelContents(std::size_t nPanel) const;
 
   /// The calculation for panel i, as the sheet's results block makes it.
@@ -51,28 +111,25 @@ class PanelSchedule {
   const CsvTable& Table() const { return m_table; }
 
  private:
-  friend std::string ReadPanelSchedule(std::string_view, std::string_view, const CKorvaneDoc&, PanelSchedule&);
+  friend std::string ReadPanelSchedule(platform::ByteSource&, std::string_view, const CKorvaneDoc&, PanelSchedule&);
 
-  // The first problem of the header and of the rows in the table, if any.
-  std::string ReadColumnsAndRows(std::string_view strFileName);
-
-  struct Plate {
-    float fSideA, fSideB, fThickness, fCorrection, fPoisson;
-  };
   CsvTable m_table;
-  std::vector<Plate> m_plates;
-  std::array<std::size_t, 5> m_textColumns{};  // client ... engineer; npos where absent
+  std::vector<PanelPlate> m_plates;
+  std::array<std::size_t, 5> m_textColumns{};
   DocumentFileContents m_base;
 };
 
-/// Reads a schedule's bytes. strFileName is the file as the user named it,
-/// for the message. Returns an empty string, or the first problem as
-/// "PANELS.csv line 7, column thickness: '3/8' is not a number"; the schedule
-/// is then left as it was.
+/// Reads a whole schedule from a source, as PanelRows reads it. Returns an
+/// empty string or the first problem; the schedule is then left as it was.
+std::string ReadPanelSchedule(platform::ByteSource& source, std::string_view strFileName, const CKorvaneDoc& base,
+                              PanelSchedule& schedule);
+
+/// Reads a schedule's bytes, as above.
 std::string ReadPanelSchedule(std::string_view bytes, std::string_view strFileName, const CKorvaneDoc& base,
                               PanelSchedule& schedule);
 
-/// Reads a schedule file of at most kMaxScheduleBytes.
+/// Reads a schedule file of at most kMaxScheduleBytes; a problem opening or
+/// reading it is "Could not read \"PANELS.csv\": it is a folder.".
 std::string LoadPanelSchedule(const std::filesystem::path& path, const CKorvaneDoc& base, PanelSchedule& schedule);
 
 /// The results table: every input column as read, then kResultColumns, one

@@ -13,6 +13,7 @@
 
 #include "platform/c_format.h"
 #include "platform/file_descriptor.h"
+#include "platform/file_reading.h"
 
 namespace platform {
 namespace {
@@ -92,7 +93,7 @@ int CreateBeside(const std::filesystem::path& path, const char* pszSuffix, std::
   bool bShort = false;
   for (int nAttempt = 0; nAttempt < 100; ++nAttempt) {
     created = BesideName(path, pszSuffix, bShort, random);
-    const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    const int fd = ::open(created.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd >= 0) return fd;
     if (errno == ENAMETOOLONG && !bShort) {
       bShort = true;
@@ -107,20 +108,6 @@ int CreateBeside(const std::filesystem::path& path, const char* pszSuffix, std::
   return -1;
 }
 
-std::string WriteAll(int fd, std::string_view bytes) {
-  std::size_t nWritten = 0;
-  while (nWritten < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + nWritten, bytes.size() - nWritten);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return ErrnoText(errno);
-    }
-    if (n == 0) return "nothing could be written";
-    nWritten += static_cast<std::size_t>(n);
-  }
-  return {};
-}
-
 // Writes bytes into a device or FIFO, as the shell's > does: it is never
 // replaced, and its own errors ("No space left on device") are the reasons.
 std::string WriteInto(const std::filesystem::path& path, std::string_view bytes) {
@@ -131,30 +118,68 @@ std::string WriteInto(const std::filesystem::path& path, std::string_view bytes)
   return {};
 }
 
-// Writes bytes to a new file beside path, flushed to the disk, with the
-// target's permissions. On failure nothing is left behind.
-std::string WriteBeside(const std::filesystem::path& path, std::string_view bytes, std::filesystem::path& temporary) {
+// A new file beside path with the target's permissions, open for reading
+// and writing; -1 with the reason on failure, leaving nothing behind.
+int OpenBeside(const std::filesystem::path& path, std::filesystem::path& temporary, std::string& strReason) {
   // The target's permissions carry over; a new file gets 0666 less the umask.
   struct stat stTarget {};
   const bool bTargetExists = ::stat(path.c_str(), &stTarget) == 0;
-  if (bTargetExists && S_ISDIR(stTarget.st_mode)) return "it is a folder";
+  if (bTargetExists && S_ISDIR(stTarget.st_mode)) {
+    strReason = "it is a folder";
+    return -1;
+  }
   // A rename would replace a file the user may not write, which writing it
   // in place would refuse.
-  if (bTargetExists && ::access(path.c_str(), W_OK) != 0) return ErrnoText(errno);
-
-  std::string strReason;
+  if (bTargetExists && ::access(path.c_str(), W_OK) != 0) {
+    strReason = ErrnoText(errno);
+    return -1;
+  }
   FileDescriptor fd(CreateBeside(path, "tmp", temporary, strReason));
+  if (fd.Get() < 0) return -1;
+  if (bTargetExists && ::fchmod(fd.Get(), stTarget.st_mode & 07777) != 0) {
+    strReason = ErrnoText(errno);
+    ::unlink(temporary.c_str());
+    return -1;
+  }
+  return fd.Release();
+}
+
+// Flushes a file made by OpenBeside to the disk and closes it; on failure
+// the file is removed.
+std::string SealBeside(FileDescriptor& fd, const std::filesystem::path& temporary) {
+  std::string strReason;
+  if (::fsync(fd.Get()) != 0) strReason = ErrnoText(errno);
+  if (fd.Close() != 0 && strReason.empty()) strReason = ErrnoText(errno);
+  if (!strReason.empty()) ::unlink(temporary.c_str());
+  return strReason;
+}
+
+// Writes bytes to a new file beside path, flushed to the disk, with the
+// target's permissions. On failure nothing is left behind.
+std::string WriteBeside(const std::filesystem::path& path, std::string_view bytes, std::filesystem::path& temporary) {
+  std::string strReason;
+  FileDescriptor fd(OpenBeside(path, temporary, strReason));
   if (fd.Get() < 0) return strReason;
-  auto fail = [&](std::string strWhy) {
+  if (std::string strWhy = WriteAll(fd.Get(), bytes); !strWhy.empty()) {
     ::unlink(temporary.c_str());
     return strWhy;
-  };
+  }
+  return SealBeside(fd, temporary);
+}
 
-  if (bTargetExists && ::fchmod(fd.Get(), stTarget.st_mode & 07777) != 0) return fail(ErrnoText(errno));
-  if (std::string strWhy = WriteAll(fd.Get(), bytes); !strWhy.empty()) return fail(strWhy);
-  if (::fsync(fd.Get()) != 0) return fail(ErrnoText(errno));
-  if (fd.Close() != 0) return fail(ErrnoText(errno));
-  return {};
+// Copies what fdFrom holds, from its start, into fdTo, a piece at a time.
+std::string CopyInto(int fdFrom, int fdTo) {
+  if (::lseek(fdFrom, 0, SEEK_SET) != 0) return ErrnoText(errno);
+  std::string strChunk(64 * 1024, '\0');
+  for (;;) {
+    const ssize_t n = ::read(fdFrom, strChunk.data(), strChunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return ErrnoText(errno);
+    if (n == 0) return {};
+    if (std::string strReason = WriteAll(fdTo, std::string_view(strChunk.data(), static_cast<std::size_t>(n)));
+        !strReason.empty())
+      return strReason;
+  }
 }
 
 // Makes renames in the folder durable; a failure here no longer endangers
@@ -212,37 +237,66 @@ StagedFile::StagedFile(StagedFile&& other) noexcept
       m_target(std::move(other.m_target)),
       m_temporary(std::move(other.m_temporary)),
       m_previous(std::move(other.m_previous)),
-      m_strInPlace(std::move(other.m_strInPlace)),
+      m_fd(std::move(other.m_fd)),
       m_state(std::exchange(other.m_state, State::kEmpty)),
       m_eKind(other.m_eKind),
       m_bHadTarget(other.m_bHadTarget) {}
 
 StagedFile::~StagedFile() {
   if (m_eKind != Kind::kReplace) return;
-  if (m_state == State::kStaged) ::unlink(m_temporary.c_str());
+  if (m_state == State::kOpen || m_state == State::kStaged) ::unlink(m_temporary.c_str());
   if (m_state == State::kCommitted && !m_previous.empty()) ::unlink(m_previous.c_str());
 }
 
-std::string StagedFile::Stage(std::string_view bytes) {
+std::string StagedFile::StartStaging() {
   if (m_state != State::kEmpty) return "it is already staged";
+  std::string strReason;
   if (m_eKind == Kind::kStandardOutput) {
-    m_strInPlace = bytes;
-    m_state = State::kStaged;
-    return {};
+    m_fd = FileDescriptor(OpenUnnamedFile(strReason));
+  } else {
+    const OutputTarget target = ResolveOutput(m_path);
+    if (!target.strProblem.empty()) return target.strProblem;
+    m_target = target.path;
+    if (target.bInPlace) {
+      // Written into only after every rename, so kept aside until then.
+      if (::access(m_target.c_str(), W_OK) != 0) return ErrnoText(errno);
+      m_eKind = Kind::kDevice;
+      m_fd = FileDescriptor(OpenUnnamedFile(strReason));
+    } else {
+      m_fd = FileDescriptor(OpenBeside(m_target, m_temporary, strReason));
+    }
   }
-  const OutputTarget target = ResolveOutput(m_path);
-  if (!target.strProblem.empty()) return target.strProblem;
-  m_target = target.path;
-  if (target.bInPlace) {
-    if (::access(m_target.c_str(), W_OK) != 0) return ErrnoText(errno);
-    m_eKind = Kind::kDevice;
-    m_strInPlace = bytes;
-    m_state = State::kStaged;
-    return {};
+  if (m_fd.Get() < 0) return strReason;
+  m_state = State::kOpen;
+  return {};
+}
+
+std::string StagedFile::FinishStaging() {
+  if (m_state != State::kOpen) return "nothing is being staged";
+  if (m_eKind == Kind::kReplace) {
+    if (std::string strReason = SealBeside(m_fd, m_temporary); !strReason.empty()) {
+      m_state = State::kEmpty;
+      return strReason;
+    }
   }
-  if (std::string strReason = WriteBeside(m_target, bytes, m_temporary); !strReason.empty()) return strReason;
   m_state = State::kStaged;
   return {};
+}
+
+void StagedFile::Discard() {
+  if (m_eKind == Kind::kReplace && (m_state == State::kOpen || m_state == State::kStaged))
+    ::unlink(m_temporary.c_str());
+  m_fd = FileDescriptor(-1);
+  m_state = State::kEmpty;
+}
+
+std::string StagedFile::Stage(std::string_view bytes) {
+  if (std::string strReason = StartStaging(); !strReason.empty()) return strReason;
+  if (std::string strReason = WriteAll(m_fd.Get(), bytes); !strReason.empty()) {
+    Discard();
+    return strReason;
+  }
+  return FinishStaging();
 }
 
 std::string StagedFile::Commit() {
@@ -251,11 +305,17 @@ std::string StagedFile::Commit() {
     std::string strReason;
     if (m_eKind == Kind::kStandardOutput) {
       std::fflush(stdout);
-      strReason = WriteAll(STDOUT_FILENO, m_strInPlace);
+      strReason = CopyInto(m_fd.Get(), STDOUT_FILENO);
     } else {
-      strReason = WriteInto(m_target, m_strInPlace);
+      FileDescriptor fdTarget(::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+      if (fdTarget.Get() < 0) {
+        strReason = ErrnoText(errno);
+      } else {
+        strReason = CopyInto(m_fd.Get(), fdTarget.Get());
+        if (fdTarget.Close() != 0 && strReason.empty()) strReason = ErrnoText(errno);
+      }
     }
-    m_strInPlace = std::string();
+    m_fd = FileDescriptor(-1);
     // Whatever part reached it is there now either way.
     m_state = State::kCommitted;
     return strReason;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_descriptor.h"
+
 namespace platform {
 
 /// Replaces the file with bytes, or leaves it byte for byte as it was: the
@@ -58,8 +60,21 @@ class StagedFile {
   /// Writes bytes to a new file beside the target and flushes them to the
   /// disk, as WriteFileAtomically does; the target is not touched. Returns an
   /// empty string or the reason; on failure nothing is left behind. A device,
-  /// a FIFO or standard output keeps the bytes until the commit.
+  /// a FIFO or standard output gets the bytes at the commit.
   std::string Stage(std::string_view bytes);
+
+  /// Staging in pieces, for contents too big to hold in memory: makes the
+  /// new file and opens it for reading and writing (Descriptor()). For a
+  /// device, a FIFO or standard output, which are written into only at the
+  /// commit, it is an unnamed temporary file whose bytes the commit copies.
+  std::string StartStaging();
+  /// While staging in pieces: where the bytes go. They may be read back and
+  /// added to, as long as the file is whole by FinishStaging.
+  int Descriptor() const { return m_fd.Get(); }
+  /// Flushes the bytes written to the disk; then the file is staged as
+  /// Stage leaves it. On failure nothing is left behind.
+  std::string FinishStaging();
+
   /// Renames the staged file over the target, keeping the target's previous
   /// contents until Revert or destruction. On failure the target is as it was.
   /// A device, a FIFO or standard output is written into here instead.
@@ -74,13 +89,16 @@ class StagedFile {
   bool WritesInPlace() const { return m_eKind != Kind::kReplace; }
 
  private:
-  enum class State { kEmpty, kStaged, kCommitted, kReverted };
+  // Removes what was staged, so that the target is as if never staged.
+  void Discard();
+
+  enum class State { kEmpty, kOpen, kStaged, kCommitted, kReverted };
   enum class Kind { kReplace, kDevice, kStandardOutput };
   std::filesystem::path m_path;
   std::filesystem::path m_target;    // m_path with its links followed
   std::filesystem::path m_temporary;
   std::filesystem::path m_previous;  // empty where the target did not exist
-  std::string m_strInPlace;          // the bytes a device or standard output gets
+  FileDescriptor m_fd{-1};           // the staged bytes, while open or kept for a device
   State m_state = State::kEmpty;
   Kind m_eKind = Kind::kReplace;
   bool m_bHadTarget = false;

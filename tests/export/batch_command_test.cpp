@@ -16,6 +16,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -534,6 +535,22 @@ TEST(BatchCommand, KeepsEveryByteOfTheNames) {
   EXPECT_EQ(result.nExitCode, 0) << result.strStderr;
   EXPECT_EQ(testutil::TempDir::Read(dir.Path() / strLong), ResultsOf(kSchedule));
   EXPECT_EQ(Entries(dir), (std::set<std::string>{"pan\xE9ls.csv", strLong, "p\xE9.pdf"}));
+}
+
+// A schedule named by a FIFO (as <(...) gives one) can be read only once,
+// yet the run reads it to check it and again for each output.
+TEST(BatchCommand, ReadsAScheduleFromAFifoForBothOutputs) {
+  testutil::TempDir dir;
+  const auto fifo = dir.Path() / "PANELS.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << kSchedule; });
+  const testutil::RunResult result =
+      RunBatch(dir, {"--batch", "PANELS.csv", "--export", "PACKAGE.pdf", "--results", "RESULTS.csv", "--quiet"});
+  writer.join();
+  EXPECT_EQ(result.nExitCode, 0) << result.strStderr;
+  EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "RESULTS.csv"), ResultsOf(kSchedule));
+  EXPECT_EQ(PageCount(dir, "PACKAGE.pdf"), 6);
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{"PANELS.csv", "PACKAGE.pdf", "RESULTS.csv"}));
 }
 
 }  // namespace

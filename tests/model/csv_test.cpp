@@ -9,6 +9,34 @@ namespace {
 
 using Records = std::vector<std::vector<std::string>>;
 
+// A source that gives one byte a read, so that every field and line break
+// lies across the reader's refills.
+class TrickleSource final : public platform::ByteSource {
+ public:
+  explicit TrickleSource(std::string_view bytes) : m_bytes(bytes) {}
+  std::size_t Read(char* pBuffer, std::size_t nCount) override {
+    if (m_bytes.empty() || nCount == 0) return 0;
+    *pBuffer = m_bytes.front();
+    m_bytes.remove_prefix(1);
+    return 1;
+  }
+
+ private:
+  std::string_view m_bytes;
+};
+
+// As ReadCsv reads the text, but a byte at a time.
+std::optional<CsvError> ReadCsvInPieces(std::string_view bytes, CsvTable& table) {
+  table = CsvTable{};
+  TrickleSource source(bytes);
+  CsvReader reader(source);
+  CsvRecord record;
+  while (reader.Next(record)) table.AddRecord(record);
+  table.m_bByteOrderMark = reader.ByteOrderMark();
+  table.m_bCrlf = reader.Crlf();
+  return reader.Error();
+}
+
 Records RecordsOf(const CsvTable& table) {
   Records records;
   for (std::size_t r = 0; r < table.RecordCount(); ++r) {
@@ -79,6 +107,12 @@ TEST(Csv, FormsSpreadsheetsSaveAreRead) {
     EXPECT_EQ(RecordsOf(table), form.records);
     EXPECT_EQ(table.m_bByteOrderMark, form.bByteOrderMark);
     EXPECT_EQ(table.m_bCrlf, form.bCrlf);
+
+    CsvTable pieces;
+    ASSERT_FALSE(ReadCsvInPieces(form.strText, pieces));
+    EXPECT_EQ(RecordsOf(pieces), form.records);
+    EXPECT_EQ(pieces.m_bByteOrderMark, form.bByteOrderMark);
+    EXPECT_EQ(pieces.m_bCrlf, form.bCrlf);
 
     // What is read writes back and reads again to the same table.
     CsvTable again;
@@ -152,6 +186,12 @@ TEST(Csv, MalformedTextIsRefusedWhereItStarts) {
     EXPECT_EQ(error->nLine, refusal.nLine);
     EXPECT_EQ(error->nField, refusal.nField);
     EXPECT_EQ(error->bInHeader, refusal.bInHeader);
+
+    const std::optional<CsvError> piecesError = ReadCsvInPieces(refusal.strText, table);
+    ASSERT_TRUE(piecesError);
+    EXPECT_EQ(piecesError->strProblem, refusal.strProblem);
+    EXPECT_EQ(piecesError->nLine, refusal.nLine);
+    EXPECT_EQ(piecesError->nField, refusal.nField);
   }
 }
 
@@ -161,6 +201,15 @@ TEST(Csv, ARefusalKeepsTheWholeRecordsAboveIt) {
   EXPECT_EQ(RecordsOf(table), (Records{{"a", "b"}, {"1", "2"}}));
   ASSERT_TRUE(ReadCsv("a,\"b", table));
   EXPECT_EQ(table.RecordCount(), 0u);
+}
+
+TEST(Csv, ARecordLongerThanTheReadersBufferIsReadWhole) {
+  const std::string strLong(300000, 'x');
+  const std::string strText = "a,b\n\"" + strLong + "\n" + strLong + "\"," + strLong + "\n1,2\n";
+  CsvTable table;
+  ASSERT_FALSE(ReadCsv(strText, table));
+  EXPECT_EQ(RecordsOf(table), (Records{{"a", "b"}, {strLong + "\n" + strLong, strLong}, {"1", "2"}}));
+  EXPECT_EQ(table.FieldLine(2, 0), 4u);
 }
 
 TEST(Csv, FieldsAreQuotedOnlyWhereTheyMustBe) {

@@ -380,3 +380,71 @@ TEST(OutputProblem, TellsWhatStandsInTheWayBeforeWriting) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string ReadDescriptor(int fd) {
+  std::string strBytes;
+  char buffer[4096];
+  for (off_t nOffset = 0;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, nOffset);
+    if (n <= 0) return strBytes;
+    strBytes.append(buffer, static_cast<std::size_t>(n));
+    nOffset += n;
+  }
+}
+
+// Staged in pieces: the bytes are in a file beside the target while it is
+// written (and can be read back there, as a PDF is added to), and the target
+// is as it was until the commit.
+TEST(StagedFile, StagedInPiecesTheBytesGrowBesideTheTargetUntilTheCommit) {
+  testutil::TempDir dir;
+  const auto target = dir.Write("package.pdf", "old");
+  {
+    platform::StagedFile staged(target);
+    ASSERT_EQ(staged.StartStaging(), "");
+    ASSERT_GE(staged.Descriptor(), 0);
+    ASSERT_EQ(platform::WriteAll(staged.Descriptor(), "first "), "");
+    EXPECT_EQ(Entries(dir).size(), 2u);
+    ASSERT_EQ(platform::WriteAll(staged.Descriptor(), "second"), "");
+    EXPECT_EQ(ReadDescriptor(staged.Descriptor()), "first second");
+    EXPECT_EQ(testutil::TempDir::Read(target), "old");
+    ASSERT_EQ(staged.FinishStaging(), "");
+    EXPECT_EQ(staged.StartStaging(), "it is already staged");
+    ASSERT_EQ(staged.Commit(), "");
+    EXPECT_EQ(testutil::TempDir::Read(target), "first second");
+  }
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"package.pdf"});
+}
+
+TEST(StagedFile, AFileLeftWhileBeingStagedLeavesNothingBehind) {
+  testutil::TempDir dir;
+  {
+    platform::StagedFile staged(dir.Path() / "package.pdf");
+    ASSERT_EQ(staged.StartStaging(), "");
+    ASSERT_EQ(platform::WriteAll(staged.Descriptor(), "half a package"), "");
+  }
+  EXPECT_EQ(dir.EntryCount(), 0u);
+}
+
+// A FIFO is written into only at the commit, so what is staged for it waits
+// in a file of no name: nothing appears beside it, however much is staged.
+TEST(StagedFile, StagedInPiecesForAFifoNothingAppearsBesideIt) {
+  testutil::TempDir dir;
+  const auto fifo = dir.Path() / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string strPiece(100000, 'p');
+  platform::StagedFile staged(fifo);
+  ASSERT_EQ(staged.StartStaging(), "");
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(platform::WriteAll(staged.Descriptor(), strPiece), "");
+  ASSERT_EQ(staged.FinishStaging(), "");
+  EXPECT_EQ(dir.EntryCount(), 1u);
+  std::string strRead;
+  std::thread reader([&] { strRead = testutil::TempDir::Read(fifo); });
+  EXPECT_EQ(staged.Commit(), "");
+  reader.join();
+  EXPECT_EQ(strRead.size(), 5 * strPiece.size());
+  EXPECT_EQ(strRead.find_first_not_of('p'), std::string::npos);
+}
+
+}  // namespace
