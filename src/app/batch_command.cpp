@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <malloc.h>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -222,6 +223,13 @@ std::string CommitOutputs(const std::vector<std::filesystem::path>& outputs, std
 }  // namespace
 
 int RunBatchCommand(const CommandLineRequest& request) {
+  // Each page takes and gives back the same few hundred kilobytes. Left to
+  // itself the allocator hands them to the system after every page and
+  // takes them again, which costs a seventh of the run; what it keeps
+  // instead does not grow with the schedule.
+  ::mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+  ::mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+  ::mallopt(M_TOP_PAD, 16 * 1024 * 1024);
   std::vector<std::filesystem::path> outputs;
   if (std::string strProblem = CheckOutputs(request, outputs); !strProblem.empty()) return Fail(strProblem);
 

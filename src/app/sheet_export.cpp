@@ -44,6 +44,7 @@ SheetPdfWriter::SheetPdfWriter(QIODevice& device) { Open(device); }
 
 void SheetPdfWriter::Open(QIODevice& device) {
   m_cache = std::make_unique<platform::DibImageCache>();
+  m_textCache = std::make_unique<platform::TextCache>();
   m_writer = std::make_unique<QPdfWriter>(&device);
   m_writer->setPageSize(QPageSize(QPageSize::Letter));
   m_writer->setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -63,7 +64,7 @@ void SheetPdfWriter::AddSheet(const CKorvaneDoc& doc) {
   // The origin sits 0.25 in from the corner, where a typical printer's
   // printable area begins.
   platform::PageMapping mapping{kDpi, kDpi, -kDpi / 4, -kDpi / 4};
-  platform::PainterSurface dc(*m_painter, mapping, m_cache.get());
+  platform::PainterSurface dc(*m_painter, mapping, m_cache.get(), m_textCache.get());
   DrawSheet(dc, doc, m_pictures.m_dibLogo, m_pictures.m_dibFormulation);
   ++m_nPages;
 }

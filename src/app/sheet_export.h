@@ -19,6 +19,7 @@ class QPainter;
 
 namespace platform {
 class DibImageCache;
+class TextCache;
 }
 
 /// The sheet's two pictures, attached once for any number of sheets.
@@ -56,6 +57,7 @@ class SheetPdfWriter {
   std::unique_ptr<QPdfWriter> m_writer;
   std::unique_ptr<QPainter> m_painter;
   std::unique_ptr<platform::DibImageCache> m_cache;
+  std::unique_ptr<platform::TextCache> m_textCache;
   SheetPictureSet m_pictures;
   int m_nPages = 0;
 };

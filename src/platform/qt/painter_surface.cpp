@@ -111,8 +111,39 @@ QImage DibImageCache::Get(const BITMAPINFOHEADER* pInfo, const void* pBits) {
   return it.value();
 }
 
-PainterSurface::PainterSurface(QPainter& painter, const PageMapping& mapping, DibImageCache* pCache)
-    : m_painter(painter), m_mapping(mapping), m_pCache(pCache ? pCache : &m_ownCache) {
+QFont TextCache::CellFont(const FontDesc& desc, double dCellPixels, double dDeviceDpi, int& nIndex) {
+  for (std::size_t i = 0; i < m_fonts.size(); ++i) {
+    const CellFontEntry& entry = m_fonts[i];
+    if (entry.dCellPixels == dCellPixels && entry.dDeviceDpi == dDeviceDpi && entry.desc == desc) {
+      nIndex = static_cast<int>(i);
+      return entry.font;
+    }
+  }
+  // A sheet has a handful of fonts; a caller with endless sizes starts over.
+  constexpr std::size_t kMaxFonts = 64;
+  if (m_fonts.size() == kMaxFonts) {
+    m_fonts.clear();
+    m_widths.clear();
+  }
+  m_fonts.push_back({desc, dCellPixels, dDeviceDpi, MakeCellFont(desc, dCellPixels, dDeviceDpi)});
+  nIndex = static_cast<int>(m_fonts.size() - 1);
+  return m_fonts.back().font;
+}
+
+double TextCache::Width(int nIndex, const QFont& font, const QPaintDevice* pDevice, const QString& str) {
+  const QPair<int, QString> key(nIndex, str);
+  if (auto it = m_widths.constFind(key); it != m_widths.constEnd()) return *it;
+  // The texts that change from page to page would otherwise pile up.
+  constexpr qsizetype kMaxWidths = 4096;
+  if (m_widths.size() == kMaxWidths) m_widths.clear();
+  const double dWidth = QFontMetricsF(font, pDevice).horizontalAdvance(str);
+  m_widths.insert(key, dWidth);
+  return dWidth;
+}
+
+PainterSurface::PainterSurface(QPainter& painter, const PageMapping& mapping, DibImageCache* pCache,
+                               TextCache* pTextCache)
+    : m_painter(painter), m_mapping(mapping), m_pCache(pCache ? pCache : &m_ownCache), m_pTextCache(pTextCache) {
   // Crisp one-pixel lines and unsmoothed pictures, as the sheet was drawn.
   m_painter.setRenderHint(QPainter::Antialiasing, false);
   m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -145,8 +176,10 @@ HFONT PainterSurface::SelectObject(HFONT hFont) { return Surface::SelectObject(h
 const QFont& PainterSurface::CurrentQFont() {
   const HFONT hFont = GetCurrentFont();
   if (hFont != m_hResolvedFont) {
-    m_font = MakeCellFont(hFont->Desc(), m_mapping.ToDeviceY(std::abs(hFont->Desc().nHeight)),
-                          m_painter.device()->logicalDpiY());
+    const double dCellPixels = m_mapping.ToDeviceY(std::abs(hFont->Desc().nHeight));
+    const double dDeviceDpi = m_painter.device()->logicalDpiY();
+    m_font = m_pTextCache ? m_pTextCache->CellFont(hFont->Desc(), dCellPixels, dDeviceDpi, m_nFontIndex)
+                          : MakeCellFont(hFont->Desc(), dCellPixels, dDeviceDpi);
     m_hResolvedFont = hFont;
   }
   return m_font;
@@ -173,7 +206,8 @@ bool PainterSurface::TextOut(int x, int y, std::string_view strText) {
   const QFont& font = CurrentQFont();
   const QFontMetricsF metrics(font, m_painter.device());
   const QPoint topLeft = Device(x, y);
-  const double dWidth = metrics.horizontalAdvance(strQt);
+  const double dWidth = m_pTextCache ? m_pTextCache->Width(m_nFontIndex, font, m_painter.device(), strQt)
+                                     : metrics.horizontalAdvance(strQt);
   // The cell is painted white first, as wide as the text runs.
   m_painter.fillRect(QRectF(topLeft.x(), topLeft.y(), dWidth, metrics.ascent() + metrics.descent()), Qt::white);
   const COLORREF color = GetTextColor();

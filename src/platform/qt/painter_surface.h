@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <vector>
 
 #include "platform/page_mapping.h"
 #include "platform/surface.h"
@@ -38,6 +39,29 @@ class DibImageCache {
   QHash<QPair<const void*, const void*>, QImage> m_images;
 };
 
+/// Fonts and text widths kept across the pages of one document on one
+/// device: a package repeats the same labels in the same faces on every
+/// page, and finding a font's size and measuring a text cost more than
+/// drawing it.
+class TextCache {
+ public:
+  /// MakeCellFont's font, made once for each description, size and
+  /// resolution; nIndex names it for Width.
+  QFont CellFont(const FontDesc& desc, double dCellPixels, double dDeviceDpi, int& nIndex);
+  /// The advance of str in font nIndex (which is font) on pDevice.
+  double Width(int nIndex, const QFont& font, const QPaintDevice* pDevice, const QString& str);
+
+ private:
+  struct CellFontEntry {
+    FontDesc desc;
+    double dCellPixels;
+    double dDeviceDpi;
+    QFont font;
+  };
+  std::vector<CellFontEntry> m_fonts;
+  QHash<QPair<int, QString>, double> m_widths;
+};
+
 /// A packed bitmap decoded to an upright image (1, 4, 8, 16, 24 or 32 bits,
 /// uncompressed); null for anything else.
 QImage DibToImage(const BITMAPINFOHEADER* pInfo, const void* pBits);
@@ -46,7 +70,8 @@ class PainterSurface : public Surface {
  public:
   /// Draws through painter at the device's own resolution; the page's
   /// origin lands at the mapping's offset (scroll position or margin).
-  PainterSurface(QPainter& painter, const PageMapping& mapping, DibImageCache* pCache = nullptr);
+  PainterSurface(QPainter& painter, const PageMapping& mapping, DibImageCache* pCache = nullptr,
+                 TextCache* pTextCache = nullptr);
 
   HFONT SelectObject(HFONT hFont) override;
   using Surface::SelectObject;
@@ -68,8 +93,10 @@ class PainterSurface : public Surface {
   PageMapping m_mapping;
   DibImageCache* m_pCache;
   DibImageCache m_ownCache;
+  TextCache* m_pTextCache;
   HFONT m_hResolvedFont = nullptr;
   QFont m_font;
+  int m_nFontIndex = -1;
 };
 
 }  // namespace platform
