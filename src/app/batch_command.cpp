@@ -18,7 +18,9 @@
 #include "model/panel_schedule.h"
 #include "platform/atomic_file.h"
 #include "platform/file_reading.h"
+#include "platform/pdf_outline.h"
 #include "platform/qt/descriptor_device.h"
+#include "sheet/summary_page.h"
 
 // A run reads the schedule once to check it whole, writes nothing when it
 // is bad, and then reads it again for each output, which streams into its
@@ -165,13 +167,67 @@ StageProblem FromPass(const std::string& strProblem, const std::string& strWrite
 
 // The PDF package: one page a panel, drawn into the staged file as the rows
 // are read.
+// How the summary and the outline name a panel: by its first carried-through
+// column (its mark), else by the row it stands on in the schedule.
+std::string PanelName(const PanelRows& rows) {
+  const std::size_t nColumn = rows.FirstCarriedColumn();
+  if (nColumn != std::string::npos) {
+    const std::string_view strMark = rows.Row().Field(nColumn);
+    if (strMark.find_first_not_of(" \t") != std::string_view::npos) return std::string(strMark);
+  }
+  return "Row " + std::to_string(rows.Row().FieldLine(0));
+}
+
+// The summary pages, a page of lines at a time from a pass over the rows,
+// with the title block of the document FILE or the defaults.
+std::string AddSummaryPages(Schedule& schedule, const CKorvaneDoc& doc, SheetPdfWriter& writer,
+                            const platform::DescriptorDevice& device) {
+  const std::size_t nPageCount = SummaryPageCount(schedule.nPanels);
+  std::size_t nPage = 0;
+  std::vector<SummaryLine> lines;
+  lines.reserve(kSummaryLinesPerPage);
+  const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
+    const PanelPlate& plate = rows.Plate();
+    lines.push_back({PanelName(rows), plate.fSideA, plate.fSideB, plate.fThickness, plate.fCorrection,
+                     plate.fPoisson, SummaryPanelPage(schedule.nPanels, rows.PanelCount() - 1)});
+    if (lines.size() == SummaryLinesOfPage(schedule.nPanels, nPage).nCount) {
+      writer.AddSummaryPage(doc, lines, nPage++, nPageCount);
+      lines.clear();
+    }
+    if (DeferredSignals::Pending()) return kInterrupted;
+    return device.Error();
+  });
+  if (!strProblem.empty()) return strProblem;
+  // A schedule without panels still has its page, which says so.
+  if (nPage == 0) writer.AddSummaryPage(doc, lines, nPage, nPageCount);
+  return {};
+}
+
+// The package's outline: the summary, then each panel's sheet by its name,
+// appended to the finished PDF as an incremental update.
+StageProblem AddOutline(Schedule& schedule, int fd) {
+  platform::PdfOutlineWriter outline(fd);
+  if (std::string strReason = outline.Open(); !strReason.empty()) return {{}, "the outline: " + strReason};
+  std::string strWriteReason = outline.Add("Summary", 0);
+  const std::size_t nFirstSheet = SummaryPageCount(schedule.nPanels);
+  const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
+    if (strWriteReason.empty()) strWriteReason = outline.Add(PanelName(rows), nFirstSheet + rows.PanelCount() - 1);
+    if (DeferredSignals::Pending()) return kInterrupted;
+    return strWriteReason;
+  });
+  if (strWriteReason.empty()) strWriteReason = outline.Finish();
+  return FromPass(strProblem, strWriteReason);
+}
+
 StageProblem StagePackage(Schedule& schedule, CKorvaneDoc& doc, platform::StagedFile& staged,
-                          BatchProgress& progress) {
+                          BatchProgress& progress, bool bSummary) {
   if (std::string strReason = staged.StartStaging(); !strReason.empty()) return {{}, strReason};
   platform::DescriptorDevice device(staged.Descriptor());
   SheetPdfWriter writer(device);
-  // Pages drawn here, from a pass over the rows of their own, come before the
-  // panels' pages.
+  if (bSummary) {
+    const std::string strProblem = AddSummaryPages(schedule, doc, writer, device);
+    if (!device.Error().empty() || !strProblem.empty()) return FromPass(strProblem, device.Error());
+  }
   const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
     ApplyContents(rows.Contents(), doc);
     writer.AddSheet(doc);
@@ -182,8 +238,10 @@ StageProblem StagePackage(Schedule& schedule, CKorvaneDoc& doc, platform::Staged
   if (!device.Error().empty() || !strProblem.empty()) return FromPass(strProblem, device.Error());
   writer.Finish();
   if (std::string strReason = device.Flush(); !strReason.empty()) return {{}, strReason};
-  // The finished PDF is whole in the staged file here, which can still be
-  // added to (an incremental update) before it is flushed to the disk.
+  if (bSummary) {
+    const StageProblem problem = AddOutline(schedule, staged.Descriptor());
+    if (!problem.strReadProblem.empty() || !problem.strWriteReason.empty()) return problem;
+  }
   return {{}, staged.FinishStaging()};
 }
 
@@ -259,7 +317,7 @@ int RunBatchCommand(const CommandLineRequest& request) {
   BatchProgress progress(request.bQuiet ? nullptr : stderr, ::isatty(STDERR_FILENO) == 1, schedule.nPanels);
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const bool bPackage = request.output && i == 0;
-    const StageProblem problem = bPackage ? StagePackage(schedule, doc, staged[i], progress)
+    const StageProblem problem = bPackage ? StagePackage(schedule, doc, staged[i], progress, request.bSummary)
                                           : StageResults(schedule, staged[i]);
     if (DeferredSignals::Pending()) return 2;
     if (!problem.strReadProblem.empty()) return Fail(problem.strReadProblem);

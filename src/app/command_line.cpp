@@ -59,6 +59,9 @@ constexpr std::array kOptions{
                nullptr, nullptr},
     OptionSpec{"results", '\0', "RESULTS", Group::kBatch,
                "With --batch: the schedule with its results to RESULTS, or - for standard output.", nullptr, nullptr},
+    OptionSpec{"summary", '\0', "", Group::kBatch,
+               "With --batch and --export: open the package with a summary of the schedule, a line a panel.",
+               nullptr, nullptr},
     OptionSpec{"quiet", '\0', "", Group::kBatch, "With --batch: show no progress.", nullptr, nullptr},
 };
 
@@ -283,6 +286,7 @@ CommandLineRequest ParseCommandLine(std::span<const std::string> arguments) {
     request.results = std::filesystem::path(Value("results"));
   }
   request.bQuiet = Has("quiet");
+  request.bSummary = Has("summary");
 
   if (bBatch) {
     request.eAction = Action::Batch;
@@ -290,6 +294,7 @@ CommandLineRequest ParseCommandLine(std::span<const std::string> arguments) {
     if (request.panels.empty()) return UsageError("--batch needs a schedule (a CSV file, or - for standard input)");
     if (!request.output && !request.results)
       return UsageError("--batch needs --export PACKAGE.pdf, --results RESULTS.csv, or both");
+    if (request.bSummary && !request.output) return UsageError("--summary goes with --export PACKAGE.pdf");
     if (request.output && *request.output == kStandardStream)
       return UsageError("--export needs a file name for the package; - (standard output) goes with --results");
     if (request.output && LowerSuffix(*request.output) != "pdf")

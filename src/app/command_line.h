@@ -46,6 +46,8 @@ struct CommandLineRequest {
   std::optional<std::filesystem::path> results;
   /// --quiet: nothing on stderr but the problems.
   bool bQuiet = false;
+  /// --summary: the package opens with the schedule summary.
+  bool bSummary = false;
 
   /// For Exit: the help or version text (exit code 0), or the error.
   std::string strOutput;

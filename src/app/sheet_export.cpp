@@ -12,12 +12,13 @@
 #include "model/korvane_doc.h"
 #include "platform/atomic_file.h"
 #include "platform/qt/painter_surface.h"
+#include "platform/qt/qt_text.h"
 #include "platform/svg_surface.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_repaint.h"
+#include "sheet/summary_page.h"
 
 namespace {
-
 
 platform::TextExtent MeasureInPageUnits(const platform::FontDesc& desc, std::string_view strUtf8) {
   // One pixel per page unit: the metrics come out in page units.
@@ -26,7 +27,7 @@ platform::TextExtent MeasureInPageUnits(const platform::FontDesc& desc, std::str
   device.setDotsPerMeterY(72 * 10000 / 254);
   const QFont font = platform::MakeCellFont(desc, std::abs(desc.nHeight), device.logicalDpiY());
   const QFontMetricsF metrics(font, &device);
-  const QString str = QString::fromUtf8(strUtf8.data(), static_cast<qsizetype>(strUtf8.size()));
+  const QString str = platform::ToQString(strUtf8);
   return platform::TextExtent{metrics.horizontalAdvance(str), metrics.ascent(),
                               font.pointSizeF() * device.logicalDpiY() / 72.0};
 }
@@ -56,17 +57,27 @@ void SheetPdfWriter::Open(QIODevice& device) {
 SheetPdfWriter::~SheetPdfWriter() = default;
 
 void SheetPdfWriter::AddSheet(const CKorvaneDoc& doc) {
+  platform::PainterSurface dc = NewPage();
+  DrawSheet(dc, doc, m_pictures.m_dibLogo, m_pictures.m_dibFormulation);
+}
+
+void SheetPdfWriter::AddSummaryPage(const CKorvaneDoc& doc, std::span<const SummaryLine> lines, std::size_t nPage,
+                                    std::size_t nPageCount) {
+  platform::PainterSurface dc = NewPage();
+  DrawSummaryPage(dc, doc, m_pictures.m_dibLogo, lines, nPage, nPageCount);
+}
+
+platform::PainterSurface SheetPdfWriter::NewPage() {
   if (!m_painter) {
     m_painter = std::make_unique<QPainter>(m_writer.get());
   } else {
     m_writer->newPage();
   }
+  ++m_nPages;
   // The origin sits 0.25 in from the corner, where a typical printer's
   // printable area begins.
-  platform::PageMapping mapping{kDpi, kDpi, -kDpi / 4, -kDpi / 4};
-  platform::PainterSurface dc(*m_painter, mapping, m_cache.get(), m_textCache.get());
-  DrawSheet(dc, doc, m_pictures.m_dibLogo, m_pictures.m_dibFormulation);
-  ++m_nPages;
+  const platform::PageMapping mapping{kDpi, kDpi, -kDpi / 4, -kDpi / 4};
+  return platform::PainterSurface(*m_painter, mapping, m_cache.get(), m_textCache.get());
 }
 
 QByteArray SheetPdfWriter::Finish() {

@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "dib/dib.h"
@@ -20,7 +22,9 @@ class QPainter;
 namespace platform {
 class DibImageCache;
 class TextCache;
+class PainterSurface;
 }
+struct SummaryLine;
 
 /// The sheet's two pictures, attached once for any number of sheets.
 struct SheetPictureSet {
@@ -44,6 +48,9 @@ class SheetPdfWriter {
   SheetPdfWriter& operator=(const SheetPdfWriter&) = delete;
 
   void AddSheet(const CKorvaneDoc& doc);
+  /// A page of the schedule summary, with doc's title block.
+  void AddSummaryPage(const CKorvaneDoc& doc, std::span<const SummaryLine> lines, std::size_t nPage,
+                      std::size_t nPageCount);
   /// Ends the document and gives its bytes; written into a device, they
   /// are there instead and none are given.
   QByteArray Finish();
@@ -52,6 +59,7 @@ class SheetPdfWriter {
 
  private:
   void Open(QIODevice& device);
+  platform::PainterSurface NewPage();
 
   std::unique_ptr<QBuffer> m_buffer;  // when writing into memory
   std::unique_ptr<QPdfWriter> m_writer;

@@ -188,6 +188,14 @@ bool PanelRows::Next() {
 }
 
 // The header: which column is which, each known name once.
+std::size_t PanelRows::FirstCarriedColumn() const {
+  for (std::size_t c = 0; c < m_plateSlots.size(); ++c) {
+    const bool bText = std::find(m_textColumns.begin(), m_textColumns.end(), c) != m_textColumns.end();
+    if (m_plateSlots[c] == kAbsent && !bText) return c;
+  }
+  return std::string::npos;
+}
+
 std::string PanelRows::ReadColumns() {
   const CsvRecord& header = m_header;
   std::array<std::size_t, kPlateColumns.size()> plateColumns;

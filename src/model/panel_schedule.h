@@ -66,6 +66,9 @@ class PanelRows {
   const CsvRecord& Header() const { return m_header; }
   /// Which column holds client ... engineer; npos where absent.
   const std::array<std::size_t, 5>& TextColumns() const { return m_textColumns; }
+  /// The first column carried through unchanged (usually the panel's mark),
+  /// known once the header is read; npos when every column is an input.
+  std::size_t FirstCarriedColumn() const;
   const CsvReader& Reader() const { return m_reader; }
 
  private:

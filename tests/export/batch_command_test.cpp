@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <bit>
@@ -551,6 +553,97 @@ TEST(BatchCommand, ReadsAScheduleFromAFifoForBothOutputs) {
   EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "RESULTS.csv"), ResultsOf(kSchedule));
   EXPECT_EQ(PageCount(dir, "PACKAGE.pdf"), 6);
   EXPECT_EQ(Entries(dir), (std::set<std::string>{"PANELS.csv", "PACKAGE.pdf", "RESULTS.csv"}));
+}
+
+// The words of a text, blanks of any length between them.
+std::vector<std::string> Words(const std::string& strText) {
+  std::istringstream in(strText);
+  return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+// A tube as the summary writes it.
+std::string Tube(double dDiameter, double dWall) {
+  char sz[64];
+  std::snprintf(sz, sizeof sz, "%.0f x %.3f", dDiameter, dWall);
+  return sz;
+}
+
+// With --summary the package opens with the schedule's summary: a line a
+// panel with the values the results hold and the page of its sheet, which is
+// the very sheet the package without a summary has; the outline opens each
+// sheet by its mark, or by its row where the mark is blank.
+TEST(BatchCommand, TheSummaryListsEachPanelAndThePageOfItsSheet) {
+  testutil::TempDir dir;
+  // 41 panels: a full summary page and one line on the next.
+  std::string strSchedule = "mark,side_a,side_b,thickness,correction,poisson\n";
+  for (int i = 0; i < 41; ++i)
+    strSchedule += (i == 40 ? std::string() : "S-" + std::to_string(i + 1)) + "," + std::to_string(4 + i) +
+                   ",20,0.375,0.8,0.3\n";
+  dir.Write("PANELS.csv", strSchedule);
+  const auto summary = Korvane(dir, {"--batch", "PANELS.csv", "--export", "SUMMARY.pdf", "--summary", "--quiet"});
+  ASSERT_EQ(summary.nExitCode, 0) << summary.strStderr;
+  ASSERT_EQ(Korvane(dir, {"--batch", "PANELS.csv", "--export", "PLAIN.pdf", "--quiet"}).nExitCode, 0);
+  EXPECT_EQ(PageCount(dir, "SUMMARY.pdf"), 43);
+  EXPECT_EQ(PageCount(dir, "PLAIN.pdf"), 41);
+
+  PanelSchedule schedule;
+  ASSERT_EQ(ReadPanelSchedule(strSchedule, "PANELS.csv", CKorvaneDoc(), schedule), "");
+  const std::string strFirst = PageText(dir, "SUMMARY.pdf", 1);
+  const std::string strSecond = PageText(dir, "SUMMARY.pdf", 2);
+  EXPECT_NE(strFirst.find("Summary 1 of 2"), std::string::npos) << strFirst;
+  EXPECT_NE(strSecond.find("Summary 2 of 2"), std::string::npos) << strSecond;
+  EXPECT_NE(strFirst.find("Your Client"), std::string::npos) << strFirst;
+  std::vector<std::vector<std::string>> lines;
+  for (const std::string* pText : {&strFirst, &strSecond}) {
+    std::istringstream in(*pText);
+    for (std::string strLine; std::getline(in, strLine);) lines.push_back(Words(strLine));
+  }
+  for (std::size_t i = 0; i < schedule.PanelCount(); ++i) {
+    SCOPED_TRACE(i);
+    const BraceSizing sizing = schedule.PanelSizing(i);
+    const std::string strMark = i == 40 ? "Row 42" : "S-" + std::to_string(i + 1);
+    std::vector<std::string> expected = Words(strMark);
+    char szValues[128];
+    std::snprintf(szValues, sizeof szValues, "%.1f 20.0 0.375 0.80 0.30 %.2f", 4.0 + static_cast<double>(i),
+                  static_cast<double>(sizing.fArea));
+    for (const std::string& strWord : Words(szValues)) expected.push_back(strWord);
+    for (const std::string& strWord : Words(Tube(sizing.dSingleDiameter, sizing.dSingleWall))) expected.push_back(strWord);
+    for (const std::string& strWord : Words(Tube(sizing.dPairDiameter, sizing.dPairWall))) expected.push_back(strWord);
+    expected.push_back(std::to_string(i + 3));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end());
+  }
+  // The page a line names is that panel's sheet.
+  for (const int nPanel : {1, 40, 41}) {
+    SCOPED_TRACE(nPanel);
+    const std::string strSheet = PageText(dir, "SUMMARY.pdf", nPanel + 2);
+    const std::string strPlain = PageText(dir, "PLAIN.pdf", nPanel);
+    if (DateOf(strSheet) == DateOf(strPlain)) {
+      EXPECT_EQ(strSheet, strPlain);
+    }
+    EXPECT_NE(strSheet.find(std::to_string(4 + nPanel - 1) + ".0'"), std::string::npos) << strSheet;
+  }
+
+  // The outline: the summary, then every sheet by its name.
+  const std::string strJson =
+      RunIn(dir.Path(), QStringLiteral("qpdf"), {"--json=2", "--json-key=outlines", "SUMMARY.pdf"}).strStdout;
+  std::vector<std::pair<std::string, int>> outline;
+  const std::regex item("\"dest\"[^}]*?\"destpageposfrom1\": ([0-9]+)[^}]*?\"title\": \"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(strJson.begin(), strJson.end(), item); it != std::sregex_iterator(); ++it)
+    outline.emplace_back((*it)[2].str(), std::stoi((*it)[1].str()));
+  ASSERT_EQ(outline.size(), 42u) << strJson;
+  EXPECT_EQ(outline[0], (std::pair<std::string, int>{"Summary", 1}));
+  EXPECT_EQ(outline[1], (std::pair<std::string, int>{"S-1", 3}));
+  EXPECT_EQ(outline[40], (std::pair<std::string, int>{"S-40", 42}));
+  EXPECT_EQ(outline[41], (std::pair<std::string, int>{"Row 42", 43}));
+}
+
+TEST(BatchCommand, TheSummaryNeedsThePackage) {
+  testutil::TempDir dir;
+  dir.Write("PANELS.csv", kSchedule);
+  const auto result = Korvane(dir, {"--batch", "PANELS.csv", "--results", "RESULTS.csv", "--summary"});
+  EXPECT_EQ(result.nExitCode, 2);
+  EXPECT_EQ(result.strStderr, "korvane: --summary goes with --export PACKAGE.pdf\nTry 'korvane --help' for the options.\n");
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{"PANELS.csv"}));
 }
 
 }  // namespace
