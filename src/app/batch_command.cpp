@@ -29,11 +29,6 @@
 
 namespace {
 
-int Fail(const std::string& strMessage) {
-  std::fprintf(stderr, "korvane: %s\n", strMessage.c_str());
-  return 2;
-}
-
 bool IsStandardStream(const std::filesystem::path& path) { return path == kStandardStream; }
 
 // How a message names an output.

@@ -344,6 +344,11 @@ int PrintStartupOutput(const CommandLineRequest& request) {
   return request.nExitCode;
 }
 
+int Fail(std::string_view strMessage) {
+  std::fprintf(stderr, "korvane: %.*s\n", static_cast<int>(strMessage.size()), strMessage.data());
+  return kUsageExitCode;
+}
+
 std::string WindowDisplayProblem() {
   const auto Get = [](const char* pszName) -> std::string {
     const char* psz = std::getenv(pszName);

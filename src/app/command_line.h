@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CKorvaneDoc;
@@ -71,6 +72,10 @@ CommandLineRequest ParseCommandLine(std::span<const std::string> arguments);
 /// Writes strOutput to standard output (exit code 0) or standard error, and
 /// returns nExitCode.
 int PrintStartupOutput(const CommandLineRequest& request);
+
+/// Says on stderr why a command cannot be carried out ("korvane: " and the
+/// message) and returns its exit status, kUsageExitCode.
+int Fail(std::string_view strMessage);
 
 /// Why the window cannot be shown: no display at all, or one that cannot be
 /// reached ("cannot connect to display :99"). Empty when it can, as far as

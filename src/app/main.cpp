@@ -1,7 +1,6 @@
 // Korvane's entry point: the main window, or without one the help, the
 // version, the sheet written to a file, or a batch run.
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,10 +19,7 @@ int main(int argc, char** argv) {
 
   if (request.eAction == CommandLineRequest::Action::OpenWindow) {
     // Qt aborts where the display cannot be reached; say why instead.
-    if (const std::string strProblem = WindowDisplayProblem(); !strProblem.empty()) {
-      std::fprintf(stderr, "korvane: %s\n", strProblem.c_str());
-      return 2;
-    }
+    if (const std::string strProblem = WindowDisplayProblem(); !strProblem.empty()) return Fail(strProblem);
   } else {
     // Files need no display, whichever the environment names: they work
     // over ssh, in scripts and with a display that has gone away.

@@ -5,7 +5,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <cstdio>
 #include <optional>
 
 #include "app/command_line.h"
@@ -113,10 +112,6 @@ std::string RenderSheetSvg(const CKorvaneDoc& doc) {
 
 int RunExportCommand(const CommandLineRequest& request) {
   const std::filesystem::path& out = *request.output;
-  const auto Fail = [](const std::string& strMessage) {
-    std::fprintf(stderr, "korvane: %s\n", strMessage.c_str());
-    return 2;
-  };
   if (request.document && platform::NameTheSameFile(out, *request.document))
     return Fail("\"" + out.string() + "\" is the document FILE itself; name another file");
 
