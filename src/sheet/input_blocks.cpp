@@ -17,6 +17,16 @@ namespace {
 // In the symbol character set "f" is the Greek phi, the diameter sign.
 constexpr std::string_view kDiameterSign = "f";
 
+void DrawResultLine(Surface& dc, const SheetObjects& objects, int y, const char* pszFormat, double dDiameter,
+                    double dWall) {
+  s_strScratch = FormatC(pszFormat, PrintableValue(dDiameter), PrintableValue(dWall));
+  dc.TextOut(1050, y, s_strScratch);
+  // The diameter sign goes over the blanks the line leaves for it.
+  dc.SelectObject(objects.fontSymbol);
+  dc.TextOut(1390, y, kDiameterSign);
+  dc.SelectObject(objects.fontBody);
+}
+
 }  // namespace
 
 // A wall with no real value reads "nan"; the C library would print the sign
@@ -70,21 +80,10 @@ void DrawResultsBlock(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& o
   const BraceSizing sizing =
       ComputeBraceSizing(doc.m_fSideA, doc.m_fSideB, doc.m_fThickness, doc.m_fCorrection, doc.m_fPoisson);
 
-  const int ySingle = -(200 * R + 1700);
-  s_strScratch = FormatC("Use   %8.0f x %8.3f for a single diagonal, or", PrintableValue(sizing.dSingleDiameter),
-                         PrintableValue(sizing.dSingleWall));
-  dc.TextOut(1050, ySingle, s_strScratch);
-  dc.SelectObject(objects.fontSymbol);
-  dc.TextOut(1390, ySingle, kDiameterSign);
-  dc.SelectObject(objects.fontBody);
-
-  const int yPair = -(200 * R + 1900);
-  s_strScratch = FormatC("Use   %8.0f x %8.3f for two double X members.", PrintableValue(sizing.dPairDiameter),
-                         PrintableValue(sizing.dPairWall));
-  dc.TextOut(1050, yPair, s_strScratch);
-  dc.SelectObject(objects.fontSymbol);
-  dc.TextOut(1390, yPair, kDiameterSign);
-  dc.SelectObject(objects.fontBody);
+  DrawResultLine(dc, objects, -(200 * R + 1700), "Use   %8.0f x %8.3f for a single diagonal, or",
+                 sizing.dSingleDiameter, sizing.dSingleWall);
+  DrawResultLine(dc, objects, -(200 * R + 1900), "Use   %8.0f x %8.3f for two double X members.",
+                 sizing.dPairDiameter, sizing.dPairWall);
 }
 
 void DrawFormulationHeading(Surface& dc, const SheetObjects& objects) {

@@ -43,22 +43,28 @@ RecentFileList LoadRecentFileList(std::size_t nSize) {
 
 bool SaveRecentFileList(const RecentFileList& list) { return SaveRecentFileList(list, *OpenProgramSettings()); }
 
-RecentFileList AddToRecentFileList(std::string_view strPath) {
+namespace {
+
+// Reads the kept list, changes it and keeps it again at once, so that two
+// running windows keep each other's files.
+template <typename Change>
+RecentFileList ChangeRecentFileList(Change change) {
   const std::unique_ptr<QSettings> settings = OpenProgramSettings();
   RecentFileList list;
   LoadRecentFileList(list, *settings);
-  list.Add(strPath);
+  change(list);
   SaveRecentFileList(list, *settings);
   return list;
 }
 
+}  // namespace
+
+RecentFileList AddToRecentFileList(std::string_view strPath) {
+  return ChangeRecentFileList([&](RecentFileList& list) { list.Add(strPath); });
+}
+
 RecentFileList RemoveFromRecentFileList(std::string_view strPath) {
-  const std::unique_ptr<QSettings> settings = OpenProgramSettings();
-  RecentFileList list;
-  LoadRecentFileList(list, *settings);
-  list.RemoveFile(strPath);
-  SaveRecentFileList(list, *settings);
-  return list;
+  return ChangeRecentFileList([&](RecentFileList& list) { list.RemoveFile(strPath); });
 }
 
 }  // namespace platform
