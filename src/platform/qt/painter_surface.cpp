@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QRawFont>
+#include <QTextLayout>
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
@@ -141,6 +142,26 @@ double TextCache::Width(int nIndex, const QFont& font, const QPaintDevice* pDevi
   return dWidth;
 }
 
+const QList<QGlyphRun>& TextCache::GlyphRuns(int nIndex, const QFont& font, QPaintDevice* pDevice,
+                                             const QString& str) {
+  const QPair<int, QString> key(nIndex, str);
+  if (auto it = m_runs.constFind(key); it != m_runs.constEnd()) return *it;
+  constexpr qsizetype kMaxRuns = 1024;
+  if (m_runs.size() == kMaxRuns) m_runs.clear();
+  QTextLayout layout(str, font, pDevice);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  QList<QGlyphRun> runs = line.isValid() ? line.glyphRuns() : QList<QGlyphRun>();
+  const QPointF baseline(0, -line.ascent());
+  for (QGlyphRun& run : runs) {
+    QList<QPointF> positions = run.positions();
+    for (QPointF& pt : positions) pt += baseline;
+    run.setPositions(positions);
+  }
+  return *m_runs.insert(key, runs);
+}
+
 PainterSurface::PainterSurface(QPainter& painter, const PageMapping& mapping, DibImageCache* pCache,
                                TextCache* pTextCache)
     : m_painter(painter), m_mapping(mapping), m_pCache(pCache ? pCache : &m_ownCache), m_pTextCache(pTextCache) {
@@ -213,7 +234,13 @@ bool PainterSurface::TextOut(int x, int y, std::string_view strText) {
   const COLORREF color = GetTextColor();
   m_painter.setPen(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
   m_painter.setFont(font);
-  m_painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), strQt);
+  const QPointF baseline(topLeft.x(), topLeft.y() + metrics.ascent());
+  if (m_pTextCache) {
+    for (const QGlyphRun& run : m_pTextCache->GlyphRuns(m_nFontIndex, font, m_painter.device(), strQt))
+      m_painter.drawGlyphRun(baseline, run);
+  } else {
+    m_painter.drawText(baseline, strQt);
+  }
   return true;
 }
 

@@ -3,6 +3,8 @@
 /// all draw the sheet through this one back end.
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -50,6 +52,8 @@ class TextCache {
   QFont CellFont(const FontDesc& desc, double dCellPixels, double dDeviceDpi, int& nIndex);
   /// The advance of str in font nIndex (which is font) on pDevice.
   double Width(int nIndex, const QFont& font, const QPaintDevice* pDevice, const QString& str);
+  /// The text laid out in font nIndex, its baseline at y = 0.
+  const QList<QGlyphRun>& GlyphRuns(int nIndex, const QFont& font, QPaintDevice* pDevice, const QString& str);
 
  private:
   struct CellFontEntry {
@@ -60,6 +64,7 @@ class TextCache {
   };
   std::vector<CellFontEntry> m_fonts;
   QHash<QPair<int, QString>, double> m_widths;
+  QHash<QPair<int, QString>, QList<QGlyphRun>> m_runs;
 };
 
 /// A packed bitmap decoded to an upright image (1, 4, 8, 16, 24 or 32 bits,
