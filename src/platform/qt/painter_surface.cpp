@@ -124,42 +124,36 @@ QFont TextCache::CellFont(const FontDesc& desc, double dCellPixels, double dDevi
   constexpr std::size_t kMaxFonts = 64;
   if (m_fonts.size() == kMaxFonts) {
     m_fonts.clear();
-    m_widths.clear();
+    m_texts.clear();
   }
   m_fonts.push_back({desc, dCellPixels, dDeviceDpi, MakeCellFont(desc, dCellPixels, dDeviceDpi)});
   nIndex = static_cast<int>(m_fonts.size() - 1);
   return m_fonts.back().font;
 }
 
-double TextCache::Width(int nIndex, const QFont& font, const QPaintDevice* pDevice, const QString& str) {
+const TextCache::LaidOutText& TextCache::Layout(int nIndex, const QFont& font, QPaintDevice* pDevice,
+                                                const QString& str) {
   const QPair<int, QString> key(nIndex, str);
-  if (auto it = m_widths.constFind(key); it != m_widths.constEnd()) return *it;
+  if (auto it = m_texts.constFind(key); it != m_texts.constEnd()) return *it;
   // The texts that change from page to page would otherwise pile up.
-  constexpr qsizetype kMaxWidths = 4096;
-  if (m_widths.size() == kMaxWidths) m_widths.clear();
-  const double dWidth = QFontMetricsF(font, pDevice).horizontalAdvance(str);
-  m_widths.insert(key, dWidth);
-  return dWidth;
-}
-
-const QList<QGlyphRun>& TextCache::GlyphRuns(int nIndex, const QFont& font, QPaintDevice* pDevice,
-                                             const QString& str) {
-  const QPair<int, QString> key(nIndex, str);
-  if (auto it = m_runs.constFind(key); it != m_runs.constEnd()) return *it;
-  constexpr qsizetype kMaxRuns = 1024;
-  if (m_runs.size() == kMaxRuns) m_runs.clear();
+  constexpr qsizetype kMaxTexts = 1024;
+  if (m_texts.size() == kMaxTexts) m_texts.clear();
   QTextLayout layout(str, font, pDevice);
   layout.beginLayout();
   QTextLine line = layout.createLine();
   layout.endLayout();
-  QList<QGlyphRun> runs = line.isValid() ? line.glyphRuns() : QList<QGlyphRun>();
-  const QPointF baseline(0, -line.ascent());
-  for (QGlyphRun& run : runs) {
-    QList<QPointF> positions = run.positions();
-    for (QPointF& pt : positions) pt += baseline;
-    run.setPositions(positions);
+  LaidOutText text;
+  if (line.isValid()) {
+    text.dWidth = line.horizontalAdvance();
+    text.runs = line.glyphRuns();
+    const QPointF baseline(0, -line.ascent());
+    for (QGlyphRun& run : text.runs) {
+      QList<QPointF> positions = run.positions();
+      for (QPointF& pt : positions) pt += baseline;
+      run.setPositions(positions);
+    }
   }
-  return *m_runs.insert(key, runs);
+  return *m_texts.insert(key, std::move(text));
 }
 
 PainterSurface::PainterSurface(QPainter& painter, const PageMapping& mapping, DibImageCache* pCache,
@@ -227,17 +221,17 @@ bool PainterSurface::TextOut(int x, int y, std::string_view strText) {
   const QFont& font = CurrentQFont();
   const QFontMetricsF metrics(font, m_painter.device());
   const QPoint topLeft = Device(x, y);
-  const double dWidth = m_pTextCache ? m_pTextCache->Width(m_nFontIndex, font, m_painter.device(), strQt)
-                                     : metrics.horizontalAdvance(strQt);
+  const TextCache::LaidOutText* pLaidOut =
+      m_pTextCache ? &m_pTextCache->Layout(m_nFontIndex, font, m_painter.device(), strQt) : nullptr;
+  const double dWidth = pLaidOut ? pLaidOut->dWidth : metrics.horizontalAdvance(strQt);
   // The cell is painted white first, as wide as the text runs.
   m_painter.fillRect(QRectF(topLeft.x(), topLeft.y(), dWidth, metrics.ascent() + metrics.descent()), Qt::white);
   const COLORREF color = GetTextColor();
   m_painter.setPen(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
   m_painter.setFont(font);
   const QPointF baseline(topLeft.x(), topLeft.y() + metrics.ascent());
-  if (m_pTextCache) {
-    for (const QGlyphRun& run : m_pTextCache->GlyphRuns(m_nFontIndex, font, m_painter.device(), strQt))
-      m_painter.drawGlyphRun(baseline, run);
+  if (pLaidOut) {
+    for (const QGlyphRun& run : pLaidOut->runs) m_painter.drawGlyphRun(baseline, run);
   } else {
     m_painter.drawText(baseline, strQt);
   }

@@ -48,12 +48,17 @@ class DibImageCache {
 class TextCache {
  public:
   /// MakeCellFont's font, made once for each description, size and
-  /// resolution; nIndex names it for Width.
+  /// resolution; nIndex names it for Layout.
   QFont CellFont(const FontDesc& desc, double dCellPixels, double dDeviceDpi, int& nIndex);
-  /// The advance of str in font nIndex (which is font) on pDevice.
-  double Width(int nIndex, const QFont& font, const QPaintDevice* pDevice, const QString& str);
-  /// The text laid out in font nIndex, its baseline at y = 0.
-  const QList<QGlyphRun>& GlyphRuns(int nIndex, const QFont& font, QPaintDevice* pDevice, const QString& str);
+
+  /// A text laid out in one line: its advance, and its glyphs with the
+  /// baseline at y = 0.
+  struct LaidOutText {
+    double dWidth = 0;
+    QList<QGlyphRun> runs;
+  };
+  /// str laid out in font nIndex (which is font) on pDevice, once.
+  const LaidOutText& Layout(int nIndex, const QFont& font, QPaintDevice* pDevice, const QString& str);
 
  private:
   struct CellFontEntry {
@@ -63,8 +68,7 @@ class TextCache {
     QFont font;
   };
   std::vector<CellFontEntry> m_fonts;
-  QHash<QPair<int, QString>, double> m_widths;
-  QHash<QPair<int, QString>, QList<QGlyphRun>> m_runs;
+  QHash<QPair<int, QString>, LaidOutText> m_texts;
 };
 
 /// A packed bitmap decoded to an upright image (1, 4, 8, 16, 24 or 32 bits,
