@@ -7,9 +7,13 @@
 #include <QImage>
 #include <QPainter>
 #include <array>
+#include <string>
 #include <vector>
 
+#include "app/sheet_export.h"
+#include "model/korvane_doc.h"
 #include "sheet/sheet_objects.h"
+#include "sheet/sheet_repaint.h"
 
 namespace {
 
@@ -134,6 +138,36 @@ TEST(PainterSurface, StretchesBitmapsUnsmoothedAndUprightWithANegativeHeight) {
   EXPECT_EQ(image.pixel(29, 30), qRgb(255, 0, 0));
   EXPECT_EQ(image.pixel(85, 65), qRgb(0, 0, 255));     // mirrored: blue on the right
   EXPECT_EQ(image.pixel(75, 75), qRgb(0, 255, 0));     // and green bottom left
+}
+
+// Pages that share a text cache draw exactly as pages drawn without one,
+// for texts met before (the labels) and new ones (the values), and for a
+// cache that has been filled and emptied on the way.
+TEST(PainterSurface, ATextCacheChangesNoPixel) {
+  SheetPictureSet pictures;
+  const auto render = [&](const CKorvaneDoc& doc, int nDpi, platform::TextCache* pCache) {
+    const platform::PageMapping mapping{static_cast<double>(nDpi), static_cast<double>(nDpi), 0, 0};
+    QImage image(kSheetWidth * nDpi / 1000, kSheetHeight * nDpi / 1000, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    platform::PainterSurface dc(painter, mapping, nullptr, pCache);
+    DrawSheet(dc, doc, pictures.m_dibLogo, pictures.m_dibFormulation);
+    painter.end();
+    return image;
+  };
+  platform::TextCache cache;
+  for (int nPage = 0; nPage < 400; ++nPage) {
+    CKorvaneDoc doc;
+    doc.m_fSideA = static_cast<float>(4 + nPage);
+    doc.m_strClient = "Client " + std::to_string(nPage);
+    if (nPage >= 2 && nPage < 399) {
+      // Pages that fill the cache until it starts over, small and quick.
+      render(doc, 12, &cache);
+      continue;
+    }
+    SCOPED_TRACE(nPage);
+    EXPECT_EQ(render(doc, 150, &cache), render(doc, 150, nullptr));
+  }
 }
 
 }  // namespace
