@@ -75,9 +75,9 @@ expect '' --engineer ''
 # (never the document) is completed.
 QT_QPA_PLATFORM=offscreen "$korvane" --help >"$work/help.txt" 2>/dev/null || fail "korvane --help failed"
 awk '/^  -/ {
-    spec = substr($0, 3)
-    if (i = index(spec, "  ")) spec = substr(spec, 1, i - 1)
-    n = split(spec, word, /[ ,]+/)
+    usage = substr($0, 3)
+    if (i = index(usage, "  ")) usage = substr(usage, 1, i - 1)
+    n = split(usage, word, /[ ,]+/)
     value = (word[n] ~ /^</)
     for (i = 1; i <= n; i++) if (word[i] ~ /^--/) print word[i], value
   }' "$work/help.txt" >"$work/help-long.txt"

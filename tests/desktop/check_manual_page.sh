@@ -32,11 +32,11 @@ QT_QPA_PLATFORM=offscreen "$korvane" --version >"$work/version.txt" 2>/dev/null 
 # next line.
 awk '
   /^  -/ {
-    spec = substr($0, 3)
-    if (i = index(spec, "  ")) spec = substr(spec, 1, i - 1)
-    gsub(/,/, "", spec)
-    gsub(/[<>]/, "", spec)
-    print spec
+    usage = substr($0, 3)
+    if (i = index(usage, "  ")) usage = substr(usage, 1, i - 1)
+    gsub(/,/, "", usage)
+    gsub(/[<>]/, "", usage)
+    print usage
   }' "$work/help.txt" | LC_ALL=C sort >"$work/help-options.txt"
 [ -s "$work/help-options.txt" ] || fail "no options found in korvane --help"
 

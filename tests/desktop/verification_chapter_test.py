@@ -92,10 +92,10 @@ def parse(text):
 
 
 def load_script(folder):
-    spec = importlib.util.spec_from_file_location("verification_examples",
-                                                  os.path.join(folder, "verification_examples.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("verification_examples",
+                                                   os.path.join(folder, "verification_examples.py"))
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
