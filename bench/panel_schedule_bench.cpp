@@ -54,7 +54,9 @@ void BM_WriteResultsCsv(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteResultsCsv)->Unit(benchmark::kMillisecond);
 
-// File to file, as the command does it: read, check, size, write atomically.
+// File to file through the whole schedule in memory: read, check, size,
+// write atomically. (The batch command streams instead; scripts/bench-batch
+// times it.)
 void BM_PanelScheduleFileToResultsFile(benchmark::State& state) {
   std::string strFolder = (std::filesystem::temp_directory_path() / "korvane-bench-XXXXXX").string();
   if (::mkdtemp(strFolder.data()) == nullptr) {

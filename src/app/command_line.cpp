@@ -311,6 +311,9 @@ CommandLineRequest ParseCommandLine(std::span<const std::string> arguments) {
       return UsageError("--export needs a file name ending in .pdf, .png or .svg, which chooses the format");
     if (strSuffix != "pdf" && strSuffix != "png" && strSuffix != "svg")
       return UsageError(request.output->string() + ": the file name must end in .pdf, .png or .svg");
+    request.eFormat = strSuffix == "png"   ? CommandLineRequest::Format::Png
+                      : strSuffix == "svg" ? CommandLineRequest::Format::Svg
+                                           : CommandLineRequest::Format::Pdf;
     if (Has("dpi")) {
       if (strSuffix != "png")
         return UsageError("--dpi sets a PNG's resolution; " + request.output->string() + " is not a PNG");

@@ -27,6 +27,9 @@ struct CommandLineRequest {
   std::optional<std::filesystem::path> document;
   /// --export: the sheet's file, or the batch's PDF package.
   std::optional<std::filesystem::path> output;
+  /// What output's name asks for (its suffix, in any case).
+  enum class Format { Pdf, Png, Svg };
+  Format eFormat = Format::Pdf;
   /// --dpi: a PNG's resolution.
   int nDpi = 96;
   /// --side-a ... --engineer: the sheet's values set on the command line.

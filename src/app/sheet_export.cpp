@@ -123,13 +123,11 @@ int RunExportCommand(const CommandLineRequest& request) {
   request.ApplyTo(doc);
 
   QByteArray bytes;
-  std::string strSuffix = out.extension().string();
-  for (char& ch : strSuffix) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-  if (strSuffix == ".pdf") {
+  if (request.eFormat == CommandLineRequest::Format::Pdf) {
     SheetPdfWriter writer;
     writer.AddSheet(doc);
     bytes = writer.Finish();
-  } else if (strSuffix == ".png") {
+  } else if (request.eFormat == CommandLineRequest::Format::Png) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!RenderSheetImage(doc, request.nDpi).save(&buffer, "PNG"))
