@@ -67,10 +67,6 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::size_t nMaxByt
   return ReadWhole(fd.Get(), nMaxBytes, strBytes);
 }
 
-std::string ReadStandardInput(std::size_t nMaxBytes, std::string& strBytes) {
-  return ReadWhole(STDIN_FILENO, nMaxBytes, strBytes);
-}
-
 int OpenUnnamedFile(std::string& strReason) {
   const char* pszFolder = std::getenv("TMPDIR");
   const std::string strFolder = pszFolder != nullptr && *pszFolder != '\0' ? pszFolder : "/tmp";

@@ -15,8 +15,6 @@ namespace platform {
 /// else the reason in a few words ("No such file or directory", "it is a
 /// folder", "it is larger than 1 MiB"); strBytes is then left as it was.
 std::string ReadWholeFile(const std::filesystem::path& path, std::size_t nMaxBytes, std::string& strBytes);
-/// Reads the process's standard input to its end, as ReadWholeFile reads a file.
-std::string ReadStandardInput(std::size_t nMaxBytes, std::string& strBytes);
 
 /// A new file with no name in $TMPDIR (or /tmp), open for reading and
 /// writing, gone once it is closed. Returns -1 with the reason on failure.
