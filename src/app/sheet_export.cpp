@@ -72,7 +72,6 @@ platform::PainterSurface SheetPdfWriter::NewPage() {
   } else {
     m_writer->newPage();
   }
-  ++m_nPages;
   // The origin sits 0.25 in from the corner, where a typical printer's
   // printable area begins.
   const platform::PageMapping mapping{kDpi, kDpi, -kDpi / 4, -kDpi / 4};

@@ -67,7 +67,6 @@ class SheetPdfWriter {
   std::unique_ptr<platform::DibImageCache> m_cache;
   std::unique_ptr<platform::TextCache> m_textCache;
   SheetPictureSet m_pictures;
-  int m_nPages = 0;
 };
 
 /// The 8 x 11 inch page at nDpi, on white.
