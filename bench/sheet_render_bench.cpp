@@ -7,7 +7,7 @@
 
 #include "app/sheet_export.h"
 #include "model/korvane_doc.h"
-#include "platform/qt/painter_surface.h"
+#include "graphics/qt/painter_surface.h"
 #include "sheet/sheet_repaint.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "dib/dib.h"
-#include "platform/gdi.h"
-#include "platform/memory_file.h"
-#include "platform/message.h"
-#include "platform/surface.h"
+#include "graphics/gdi.h"
+#include "files/memory_file.h"
+#include "framework/message.h"
+#include "graphics/surface.h"
 
 namespace {
 

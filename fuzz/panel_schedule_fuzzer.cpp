@@ -14,7 +14,7 @@
 #include "model/csv.h"
 #include "model/korvane_doc.h"
 #include "model/panel_schedule.h"
-#include "platform/data_exchange.h"
+#include "framework/data_exchange.h"
 
 namespace {
 

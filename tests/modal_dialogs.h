@@ -19,7 +19,7 @@
 #include <functional>
 #include <map>
 
-#include "platform/qt/dialog_builder.h"
+#include "framework/qt/dialog_builder.h"
 #include "res/resource_ids.h"
 #include "tests/dialogs/dialog_test_support.h"
 

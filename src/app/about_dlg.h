@@ -1,7 +1,7 @@
 #pragma once
 /// The About box: the program's icon, name and version, and the maker's notice.
 
-#include "platform/qt/dialog.h"
+#include "framework/qt/dialog.h"
 #include "res/resource_ids.h"
 
 class CAboutDlg : public platform::CDialog {

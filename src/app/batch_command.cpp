@@ -16,10 +16,10 @@
 #include "model/document_file.h"
 #include "model/korvane_doc.h"
 #include "model/panel_schedule.h"
-#include "platform/atomic_file.h"
-#include "platform/file_reading.h"
-#include "platform/pdf_outline.h"
-#include "platform/qt/descriptor_device.h"
+#include "files/atomic_file.h"
+#include "files/file_reading.h"
+#include "formats/pdf_outline.h"
+#include "files/qt/descriptor_device.h"
 #include "sheet/summary_page.h"
 
 // A run reads the schedule once to check it whole, writes nothing when it

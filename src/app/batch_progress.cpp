@@ -3,7 +3,7 @@
 #include <chrono>
 #include <utility>
 
-#include "platform/c_format.h"
+#include "text/c_format.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "model/korvane_doc.h"
-#include "platform/data_exchange.h"
+#include "framework/data_exchange.h"
 #include "res/resource_ids.h"
 #include "res/string_table.h"
 #include "res/version_info.h"

@@ -8,8 +8,8 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
-#include "platform/qt/program_settings.h"
-#include "platform/qt/qt_text.h"
+#include "framework/qt/program_settings.h"
+#include "text/qt/qt_text.h"
 #include "res/resource_ids.h"
 #include "res/string_table.h"
 

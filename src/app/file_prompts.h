@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <filesystem>
 
-#include "platform/file_commands.h"
+#include "framework/file_commands.h"
 
 class QWidget;
 

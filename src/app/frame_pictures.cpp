@@ -1,7 +1,7 @@
 #include "app/frame_pictures.h"
 
 #include "dib/dib.h"
-#include "platform/qt/painter_surface.h"
+#include "graphics/qt/painter_surface.h"
 #include "res/resources.h"
 #include "res/toolbar.h"
 

@@ -12,9 +12,9 @@
 #include "app/recent_file_menu.h"
 #include "app/send_mail.h"
 #include "model/korvane_doc.h"
-#include "platform/qt/message_box.h"
-#include "platform/qt/program_settings.h"
-#include "platform/qt/qt_text.h"
+#include "framework/qt/message_box.h"
+#include "framework/qt/program_settings.h"
+#include "text/qt/qt_text.h"
 #include "res/resource_ids.h"
 #include "res/string_table.h"
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/file_commands.h"
-#include "platform/message.h"
-#include "platform/qt/dialog_builder.h"
+#include "framework/file_commands.h"
+#include "framework/message.h"
+#include "framework/qt/dialog_builder.h"
 
 class CKorvaneDoc;
 class CMailCopies;

@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "app/lock_state.h"
-#include "platform/command_table.h"
+#include "framework/command_table.h"
 
 class CKorvaneDoc;
 class CKorvaneView;

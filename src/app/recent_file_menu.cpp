@@ -6,7 +6,7 @@
 #include <QMenu>
 
 #include "app/main_frame.h"
-#include "platform/qt/recent_file_settings.h"
+#include "framework/qt/recent_file_settings.h"
 #include "res/resource_ids.h"
 
 CRecentFileMenu::CRecentFileMenu(CMainFrame& frame, OpenHandler onOpen)

@@ -10,7 +10,7 @@
 
 #include <QString>
 
-#include "platform/recent_file_list.h"
+#include "framework/recent_file_list.h"
 
 class CMainFrame;
 

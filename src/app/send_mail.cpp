@@ -13,8 +13,8 @@
 
 #include "model/document_file.h"
 #include "model/korvane_doc.h"
-#include "platform/atomic_file.h"
-#include "platform/qt/qt_text.h"
+#include "files/atomic_file.h"
+#include "text/qt/qt_text.h"
 
 using platform::FromPath;
 

@@ -1,6 +1,6 @@
 #include "dialogs/plate_input_dlg.h"
 
-#include "platform/qt/dialog_data_exchange.h"
+#include "framework/qt/dialog_data_exchange.h"
 
 CPlateInputDlg::CPlateInputDlg(QWidget* pParent) : platform::CDialog(IDD, pParent) {}
 

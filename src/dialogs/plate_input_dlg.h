@@ -1,7 +1,7 @@
 #pragma once
 /// The Plate Input dialog: the five plate parameters.
 
-#include "platform/qt/dialog.h"
+#include "framework/qt/dialog.h"
 #include "res/resource_ids.h"
 
 class CPlateInputDlg : public platform::CDialog {

@@ -1,6 +1,6 @@
 #include "dialogs/project_info_dlg.h"
 
-#include "platform/qt/dialog_data_exchange.h"
+#include "framework/qt/dialog_data_exchange.h"
 
 CProjectInfoDlg::CProjectInfoDlg(QWidget* pParent) : platform::CDialog(IDD, pParent) {}
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/qt/dialog.h"
+#include "framework/qt/dialog.h"
 #include "res/resource_ids.h"
 
 class CProjectInfoDlg : public platform::CDialog {

@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
-#include "platform/archive.h"
-#include "platform/exception.h"
-#include "platform/file.h"
-#include "platform/message.h"
-#include "platform/surface.h"
+#include "framework/archive.h"
+#include "files/exception.h"
+#include "files/file.h"
+#include "framework/message.h"
+#include "graphics/surface.h"
 
 // Headers and colour tables are read in place, as the bitmap resources and
 // BMP files store them.

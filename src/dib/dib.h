@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/gdi.h"
+#include "graphics/gdi.h"
 
 namespace platform {
 class Archive;

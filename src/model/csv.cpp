@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/data_exchange.h"
+#include "framework/data_exchange.h"
 
 namespace {
 

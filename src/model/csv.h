@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_reading.h"
+#include "files/file_reading.h"
 
 /// Where and why a text does not read as CSV.
 struct CsvError {

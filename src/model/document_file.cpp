@@ -13,7 +13,7 @@
 
 #include "model/brace_sizing.h"
 #include "model/korvane_doc.h"
-#include "platform/data_exchange.h"
+#include "framework/data_exchange.h"
 
 namespace {
 

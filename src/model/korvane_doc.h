@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/document.h"
+#include "framework/document.h"
 #include "res/version_info.h"
 
 class CKorvaneDoc : public platform::CDocument {

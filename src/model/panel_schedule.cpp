@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "model/korvane_doc.h"
-#include "platform/atomic_file.h"
-#include "platform/data_exchange.h"
-#include "platform/file_reading.h"
+#include "files/atomic_file.h"
+#include "framework/data_exchange.h"
+#include "files/file_reading.h"
 
 namespace {
 

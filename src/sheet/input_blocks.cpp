@@ -7,7 +7,7 @@
 #include "dib/dib.h"
 #include "model/brace_sizing.h"
 #include "model/korvane_doc.h"
-#include "platform/c_format.h"
+#include "text/c_format.h"
 #include "sheet/sheet_state.h"
 
 using namespace platform;

@@ -2,7 +2,7 @@
 /// The middle of the sheet: "Input:", the input rows, "Results:" with the two
 /// tube sizes, and "Formulation:" with the figure that derives them.
 
-#include "platform/surface.h"
+#include "graphics/surface.h"
 #include "sheet/sheet_objects.h"
 
 class CDib;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/gdi.h"
-#include "platform/surface.h"
+#include "graphics/gdi.h"
+#include "graphics/surface.h"
 #include "sheet/sheet_objects.h"
 
 class CKorvaneDoc;

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/gdi.h"
-#include "platform/page_mapping.h"
+#include "graphics/gdi.h"
+#include "graphics/page_mapping.h"
 
 /// The title block with the page's top margin above it, in page units.
 platform::RECT TitleBlockHitRect();

@@ -1,8 +1,8 @@
 #pragma once
 /// The fonts, colours and pen of the sheet, made and released by each repaint.
 
-#include "platform/gdi.h"
-#include "platform/surface.h"
+#include "graphics/gdi.h"
+#include "graphics/surface.h"
 
 inline constexpr platform::COLORREF kSheetRed = platform::RGB(255, 0, 0);
 inline constexpr platform::COLORREF kSheetBlue = platform::RGB(0, 0, 255);

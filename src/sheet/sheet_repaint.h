@@ -8,7 +8,7 @@
 /// surface had and releases what it made. Screen, printer, preview and the
 /// file exports all draw through this one function.
 
-#include "platform/surface.h"
+#include "graphics/surface.h"
 
 class CDib;
 class CKorvaneDoc;

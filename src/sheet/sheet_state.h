@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/gdi.h"
+#include "graphics/gdi.h"
 
 /// Sheet texts are formatted into this just before they are drawn.
 extern std::string s_strScratch;

@@ -6,7 +6,7 @@
 #include "dib/dib.h"
 #include "model/brace_sizing.h"
 #include "model/korvane_doc.h"
-#include "platform/c_format.h"
+#include "text/c_format.h"
 #include "sheet/input_blocks.h"
 #include "sheet/sheet_objects.h"
 #include "sheet/text_width.h"

@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-#include "platform/surface.h"
+#include "graphics/surface.h"
 
 class CDib;
 class CKorvaneDoc;

@@ -1,7 +1,7 @@
 #pragma once
 /// The page border, the title block with its texts and logo, and the footer.
 
-#include "platform/surface.h"
+#include "graphics/surface.h"
 #include "sheet/sheet_objects.h"
 
 class CDib;

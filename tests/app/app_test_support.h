@@ -20,7 +20,7 @@
 #include "app/korvane_app.h"
 #include "app/main_frame.h"
 #include "model/korvane_doc.h"
-#include "platform/qt/qt_text.h"
+#include "text/qt/qt_text.h"
 #include "tests/modal_dialogs.h"
 
 namespace testutil {

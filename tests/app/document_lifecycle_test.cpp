@@ -18,8 +18,8 @@
 
 #include "app/recent_file_menu.h"
 #include "model/document_file.h"
-#include "platform/qt/recent_file_settings.h"
-#include "platform/recent_file_list.h"
+#include "framework/qt/recent_file_settings.h"
+#include "framework/recent_file_list.h"
 #include "sheet/qt/korvane_view.h"
 #include "tests/app/app_test_support.h"
 #include "tests/temp_dir.h"

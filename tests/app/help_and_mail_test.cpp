@@ -13,8 +13,8 @@
 #include <QTextBrowser>
 
 #include "model/document_file.h"
-#include "platform/qt/help_viewer.h"
-#include "platform/qt/qt_text.h"
+#include "framework/qt/help_viewer.h"
+#include "text/qt/qt_text.h"
 #include "res/string_table.h"
 #include "res/whats_this.h"
 #include "sheet/qt/korvane_view.h"

@@ -12,7 +12,7 @@
 
 #include "app/main_frame.h"
 #include "model/korvane_doc.h"
-#include "platform/message.h"
+#include "framework/message.h"
 #include "sheet/qt/korvane_view.h"
 #include "tests/modal_dialogs.h"
 

@@ -13,8 +13,8 @@
 
 #include "dib/dib.h"
 #include "model/korvane_doc.h"
-#include "platform/qt/painter_surface.h"
-#include "platform/qt/qt_text.h"
+#include "graphics/qt/painter_surface.h"
+#include "text/qt/qt_text.h"
 #include "res/accelerators.h"
 #include "res/menu.h"
 #include "res/resources.h"

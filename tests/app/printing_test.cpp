@@ -16,8 +16,8 @@
 #include <QToolBar>
 #include <algorithm>
 
-#include "platform/qt/qt_text.h"
-#include "platform/recording_surface.h"
+#include "text/qt/qt_text.h"
+#include "graphics/recording_surface.h"
 #include "sheet/qt/korvane_view.h"
 #include "sheet/sheet_state.h"
 #include "tests/app/app_test_support.h"

@@ -1,4 +1,4 @@
-#include "platform/qt/help_viewer.h"
+#include "framework/qt/help_viewer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message.h"
+#include "framework/message.h"
 
 namespace {
 

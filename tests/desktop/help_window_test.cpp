@@ -17,8 +17,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/message.h"
-#include "platform/qt/help_viewer.h"
+#include "framework/message.h"
+#include "framework/qt/help_viewer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/recent_file_settings.h"
+#include "framework/qt/recent_file_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/program_settings.h"
+#include "framework/qt/program_settings.h"
 
 namespace {
 

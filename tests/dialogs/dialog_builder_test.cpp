@@ -1,4 +1,4 @@
-#include "platform/qt/dialog_builder.h"
+#include "framework/qt/dialog_builder.h"
 
 #include <QDialog>
 #include <QFontInfo>
@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/qt/qt_text.h"
+#include "text/qt/qt_text.h"
 #include "tests/dialogs/dialog_test_support.h"
 
 namespace {

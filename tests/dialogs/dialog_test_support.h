@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/message.h"
-#include "platform/qt/dialog.h"
+#include "framework/message.h"
+#include "framework/qt/dialog.h"
 
 namespace testutil {
 

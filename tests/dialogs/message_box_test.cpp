@@ -1,4 +1,4 @@
-#include "platform/qt/message_box.h"
+#include "framework/qt/message_box.h"
 
 #include <QApplication>
 #include <QMainWindow>

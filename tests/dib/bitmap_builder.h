@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "dib/dib.h"
-#include "platform/gdi.h"
-#include "platform/message.h"
-#include "platform/surface.h"
+#include "graphics/gdi.h"
+#include "framework/message.h"
+#include "graphics/surface.h"
 
 namespace testutil {
 

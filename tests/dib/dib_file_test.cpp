@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "dib/dib.h"
-#include "platform/archive.h"
-#include "platform/memory_file.h"
-#include "platform/posix_file.h"
+#include "framework/archive.h"
+#include "files/memory_file.h"
+#include "files/posix_file.h"
 #include "res/resource_ids.h"
 #include "res/resources.h"
 #include "tests/dib/bitmap_builder.h"

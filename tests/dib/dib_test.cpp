@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/gdi.h"
+#include "graphics/gdi.h"
 #include "tests/dib/bitmap_builder.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "dib/dib.h"
-#include "platform/gdi.h"
+#include "graphics/gdi.h"
 #include "res/resource_ids.h"
 #include "tests/dib/bitmap_builder.h"
 

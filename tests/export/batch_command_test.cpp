@@ -32,7 +32,7 @@
 #include "model/csv.h"
 #include "model/korvane_doc.h"
 #include "model/panel_schedule.h"
-#include "platform/data_exchange.h"
+#include "framework/data_exchange.h"
 #include "tests/export/run_korvane.h"
 #include "tests/temp_dir.h"
 

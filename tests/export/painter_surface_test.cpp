@@ -1,4 +1,4 @@
-#include "platform/qt/painter_surface.h"
+#include "graphics/qt/painter_surface.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 
 #include "app/sheet_export.h"
 #include "model/korvane_doc.h"
-#include "platform/qt/painter_surface.h"
+#include "graphics/qt/painter_surface.h"
 #include "sheet/sheet_objects.h"
 #include "sheet/sheet_repaint.h"
 #include "sheet/summary_page.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi.h"
-#include "platform/png_encoder.h"
-#include "platform/qt/painter_surface.h"
+#include "graphics/gdi.h"
+#include "formats/png_encoder.h"
+#include "graphics/qt/painter_surface.h"
 #include "res/resource_ids.h"
 #include "res/resources.h"
 #include "tests/dib/bitmap_builder.h"

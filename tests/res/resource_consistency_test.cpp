@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_routing.h"
+#include "framework/command_routing.h"
 #include "res/accelerators.h"
 #include "res/command_resources.h"
 #include "res/menu.h"

@@ -10,8 +10,8 @@
 #include "app/sheet_export.h"
 #include "model/brace_sizing.h"
 #include "model/korvane_doc.h"
-#include "platform/c_format.h"
-#include "platform/recording_surface.h"
+#include "text/c_format.h"
+#include "graphics/recording_surface.h"
 #include "sheet/sheet_state.h"
 #include "tests/modal_dialogs.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi.h"
+#include "graphics/gdi.h"
 #include "sheet/sheet_objects.h"
 #include "tests/sheet/sheet_test_support.h"
 #include "tests/user_locale.h"

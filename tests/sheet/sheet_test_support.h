@@ -5,7 +5,7 @@
 
 #include "dib/dib.h"
 #include "model/korvane_doc.h"
-#include "platform/recording_surface.h"
+#include "graphics/recording_surface.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_repaint.h"
 #include "sheet/sheet_state.h"

@@ -9,8 +9,8 @@
 
 #include "dib/dib.h"
 #include "model/korvane_doc.h"
-#include "platform/gdi.h"
-#include "platform/recording_surface.h"
+#include "graphics/gdi.h"
+#include "graphics/recording_surface.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_state.h"
 #include "sheet/text_width.h"

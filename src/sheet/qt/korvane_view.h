@@ -6,8 +6,8 @@
 #include <QAbstractScrollArea>
 
 #include "dib/dib.h"
-#include "platform/page_mapping.h"
-#include "platform/qt/painter_surface.h"
+#include "graphics/page_mapping.h"
+#include "graphics/qt/painter_surface.h"
 
 class CKorvaneDoc;
 class QPoint;

@@ -1,0 +1,55 @@
+#pragma once
+/// A surface that writes the sheet as SVG in page units: x as on the page,
+/// y negated, every line, rectangle and polygon at the integer coordinates
+/// drawn, every text a <text> element, pictures embedded as PNG.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "graphics/surface.h"
+
+namespace platform {
+
+/// What the SVG needs to know of a text in a font, in page units: how far it
+/// runs, its ascent, and the em size that gives the asked-for cell height.
+struct TextExtent {
+  double dWidth = 0.0;
+  double dAscent = 0.0;
+  double dEmSize = 0.0;
+};
+using TextMeasure = std::function<TextExtent(const FontDesc& desc, std::string_view strUtf8)>;
+
+class SvgSurface : public Surface {
+ public:
+  /// nWidth by nHeight page units, measured with measure (the back end that
+  /// knows the faces).
+  SvgSurface(int nWidth, int nHeight, TextMeasure measure);
+
+  bool TextOut(int x, int y, std::string_view strText) override;
+  bool LineTo(int x, int y) override;
+  bool Rectangle(int nLeft, int nTop, int nRight, int nBottom) override;
+  bool Polygon(std::span<const POINT> points) override;
+  int StretchDIBits(int xDest, int yDest, int cxDest, int cyDest, int xSrc, int ySrc, int cxSrc, int cySrc,
+                    const void* pBits, const BITMAPINFOHEADER* pInfo, unsigned nUsage, std::uint32_t nRop) override;
+
+  /// The finished document.
+  std::string Document() const;
+
+  /// The family list an SVG viewer should use for a sheet face.
+  static std::string FontFamily(const FontDesc& desc);
+
+ private:
+  std::string Stroke() const;
+  std::string Fill() const;
+
+  int m_nWidth;
+  int m_nHeight;
+  TextMeasure m_measure;
+  std::string m_strBody;
+};
+
+/// Base64 of bytes, for data URIs.
+std::string Base64(std::string_view bytes);
+
+}  // namespace platform

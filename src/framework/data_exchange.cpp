@@ -1,0 +1,163 @@
+#include "framework/data_exchange.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+#include <system_error>
+
+#include "text/c_format.h"
+
+namespace platform {
+namespace {
+
+bool IsBlank(char ch) {
+  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// Accepts exactly [+-]? (digits [. digits*] | . digits) ([eE] [+-]? digits)?
+bool IsDecimalNumber(std::string_view str) {
+  std::size_t i = 0;
+  const std::size_t n = str.size();
+  if (i < n && (str[i] == '+' || str[i] == '-')) ++i;
+  std::size_t nDigits = 0;
+  while (i < n && IsDigit(str[i])) ++i, ++nDigits;
+  if (i < n && str[i] == '.') {
+    ++i;
+    while (i < n && IsDigit(str[i])) ++i, ++nDigits;
+  }
+  if (nDigits == 0) return false;
+  if (i < n && (str[i] == 'e' || str[i] == 'E')) {
+    ++i;
+    if (i < n && (str[i] == '+' || str[i] == '-')) ++i;
+    std::size_t nExponentDigits = 0;
+    while (i < n && IsDigit(str[i])) ++i, ++nExponentDigits;
+    if (nExponentDigits == 0) return false;
+  }
+  return i == n;
+}
+
+}  // namespace
+
+std::string FormatFloatText(float fValue) { return FormatC("%.6g", static_cast<double>(fValue)); }
+
+std::optional<float> ParseFloatText(std::string_view strText) {
+  while (!strText.empty() && IsBlank(strText.front())) strText.remove_prefix(1);
+  while (!strText.empty() && IsBlank(strText.back())) strText.remove_suffix(1);
+  if (!IsDecimalNumber(strText)) return std::nullopt;
+
+  const bool bNegative = strText.front() == '-';
+  std::string_view strDigits = strText;
+  if (strDigits.front() == '+') strDigits.remove_prefix(1);  // from_chars takes no '+'
+
+  float fValue = 0.0f;
+  const auto [ptr, ec] = std::from_chars(strDigits.data(), strDigits.data() + strDigits.size(), fValue);
+  if (ec == std::errc() && ptr == strDigits.data() + strDigits.size()) return fValue;
+  if (ec != std::errc::result_out_of_range) return std::nullopt;
+
+  // Out of range is either an overflow (refused: it would become infinite)
+  // or an underflow below the smallest subnormal (which is zero).
+  const std::string strCopy(strDigits);
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  const double dValue = strtod_l(strCopy.c_str(), nullptr, cLocale);
+  if (std::fabs(dValue) >= 1.0) return std::nullopt;
+  return bNegative ? -0.0f : 0.0f;
+}
+
+bool IsBeyondFloatRange(std::string_view strText) {
+  while (!strText.empty() && IsBlank(strText.front())) strText.remove_prefix(1);
+  while (!strText.empty() && IsBlank(strText.back())) strText.remove_suffix(1);
+  if (!IsDecimalNumber(strText)) return false;
+  const std::string strCopy(strText);
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  const double dValue = strtod_l(strCopy.c_str(), nullptr, cLocale);
+  return !ParseFloatText(strText) && std::fabs(dValue) >= 1.0;
+}
+
+namespace {
+
+// Length of the valid UTF-8 sequence at the start of str, or 0 if none.
+std::size_t ValidSequenceLength(std::string_view str) {
+  const auto b0 = static_cast<unsigned char>(str[0]);
+  if (b0 < 0x80) return 1;
+  std::size_t nLength = 0;
+  char32_t cp = 0;
+  char32_t cpMin = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    nLength = 2, cp = b0 & 0x1F, cpMin = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    nLength = 3, cp = b0 & 0x0F, cpMin = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    nLength = 4, cp = b0 & 0x07, cpMin = 0x10000;
+  } else {
+    return 0;
+  }
+  if (str.size() < nLength) return 0;
+  for (std::size_t i = 1; i < nLength; ++i) {
+    const auto b = static_cast<unsigned char>(str[i]);
+    if ((b & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < cpMin || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return nLength;
+}
+
+}  // namespace
+
+std::size_t CountCharacters(std::string_view strUtf8) {
+  std::size_t nCount = 0;
+  while (!strUtf8.empty()) {
+    const std::size_t nLength = ValidSequenceLength(strUtf8);
+    strUtf8.remove_prefix(nLength == 0 ? 1 : nLength);
+    ++nCount;
+  }
+  return nCount;
+}
+
+bool FitsCharacterLimit(std::string_view strUtf8, std::size_t nMaxChars) {
+  // A character is at least one byte, so short texts need no counting.
+  return strUtf8.size() <= nMaxChars || CountCharacters(strUtf8) <= nMaxChars;
+}
+
+std::string MaxCharsMessage(std::size_t nMaxChars) {
+  return FormatC("Enter no more than %zu %s.", nMaxChars, nMaxChars == 1 ? "character" : "characters");
+}
+
+std::string QuotedValue(std::string_view strValue) {
+  constexpr std::size_t kMaxShown = 40;
+  std::string strOut = "'";
+  for (std::size_t nShown = 0; !strValue.empty(); ++nShown) {
+    if (nShown == kMaxShown) {
+      strOut += "...";
+      break;
+    }
+    const std::size_t nLength = ValidSequenceLength(strValue);
+    const auto b0 = static_cast<unsigned char>(strValue[0]);
+    // C1 controls (U+0080 to U+009F) act on terminals as C0 ones do.
+    const bool bC1 = nLength == 2 && b0 == 0xC2 && static_cast<unsigned char>(strValue[1]) < 0xA0;
+    if (nLength == 0 || b0 < 0x20 || b0 == 0x7F) {
+      strOut += FormatC("\\x%02x", b0);
+      strValue.remove_prefix(1);
+    } else if (bC1) {
+      strOut += FormatC("\\x%02x", static_cast<unsigned char>(strValue[1]));
+      strValue.remove_prefix(2);
+    } else {
+      strOut.append(strValue.substr(0, nLength));
+      strValue.remove_prefix(nLength);
+    }
+  }
+  return strOut + "'";
+}
+
+bool IsValidUtf8(std::string_view strText) {
+  while (!strText.empty()) {
+    const std::size_t nLength = ValidSequenceLength(strText);
+    if (nLength == 0) return false;
+    strText.remove_prefix(nLength);
+  }
+  return true;
+}
+
+}  // namespace platform

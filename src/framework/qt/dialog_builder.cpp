@@ -1,0 +1,163 @@
+#include "framework/qt/dialog_builder.h"
+#include "text/qt/qt_text.h"
+
+#include <QDialog>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QString>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr const char* kControlIdProperty = "korvaneControlId";
+
+// Faces the templates name and the installed faces with the same widths.
+// "MS Sans Serif" has no metric twin; Liberation Sans, Arial's twin, is the
+// nearest sans serif that every machine with the program has.
+QString InstalledFace(std::string_view strFaceName) {
+  if (strFaceName == "MS Sans Serif" || strFaceName == "Arial") return QStringLiteral("Liberation Sans");
+  return ToQString(strFaceName);
+}
+
+bool Has(std::uint32_t dwStyle, std::uint32_t dwBits) { return (dwStyle & dwBits) == dwBits; }
+
+// A read-only field takes no keyboard focus: what is typed into it would be
+// lost unseen. Tab and mnemonics pass over it; the mouse still selects its
+// text to copy.
+bool TakesFocus(const DialogControl& control) {
+  if (control.kind == DialogControlKind::Edit) return !Has(control.dwStyle, ES_READONLY);
+  return control.kind == DialogControlKind::PushButton || control.kind == DialogControlKind::DefPushButton;
+}
+
+QWidget* MakeControl(QDialog& dialog, const DialogControl& control, const IconProvider& icons) {
+  switch (control.kind) {
+    case DialogControlKind::PushButton:
+    case DialogControlKind::DefPushButton: {
+      auto* pButton = new QPushButton(ToQString(control.strText), &dialog);
+      pButton->setDefault(control.kind == DialogControlKind::DefPushButton);
+      if (control.nId == IDOK) QObject::connect(pButton, &QPushButton::clicked, &dialog, &QDialog::accept);
+      if (control.nId == IDCANCEL) QObject::connect(pButton, &QPushButton::clicked, &dialog, &QDialog::reject);
+      return pButton;
+    }
+    case DialogControlKind::LeftText: {
+      auto* pLabel = new QLabel(ToQString(control.strText), &dialog);
+      pLabel->setTextFormat(Qt::PlainText);
+      pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      pLabel->setWordWrap(true);
+      return pLabel;
+    }
+    case DialogControlKind::Edit: {
+      // A line edit always scrolls horizontally, as the templates ask.
+      auto* pEdit = new QLineEdit(ToQString(control.strText), &dialog);
+      pEdit->setFrame(Has(control.dwStyle, WS_BORDER));
+      if (Has(control.dwStyle, ES_READONLY)) {
+        pEdit->setReadOnly(true);
+        // Grey like the dialog, so that it does not look as if it took typing.
+        QPalette palette = pEdit->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        pEdit->setPalette(palette);
+      }
+      return pEdit;
+    }
+    case DialogControlKind::Icon: {
+      auto* pLabel = new QLabel(&dialog);
+      if (icons) pLabel->setPixmap(icons(control.nImage));
+      return pLabel;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+QFont DialogFont(const DialogTemplate& dialogTemplate, int nDpi) {
+  QFont font(InstalledFace(dialogTemplate.strFaceName));
+  font.setStyleHint(QFont::SansSerif);
+  // The em height in whole pixels, as the point size comes out on the
+  // template's platform, so that the base units do too.
+  font.setPixelSize(FontPixelHeight(dialogTemplate.nPointSize, nDpi));
+  return font;
+}
+
+DialogBaseUnits DialogBaseUnitsOf(const QFont& font) {
+  const QFontMetrics metrics(font);
+  const int nLettersWidth = metrics.horizontalAdvance(ToQString(kDialogBaseLetters));
+  return DialogBaseUnitsOf(nLettersWidth, metrics.ascent() + metrics.descent());
+}
+
+void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const IconProvider& icons) {
+  dialog.setWindowTitle(ToQString(dialogTemplate.strCaption));
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint;
+  if (Has(dialogTemplate.dwStyle, WS_CAPTION)) flags |= Qt::WindowTitleHint;
+  if (Has(dialogTemplate.dwStyle, WS_SYSMENU)) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  dialog.setWindowFlags(flags);
+  dialog.setSizeGripEnabled(false);
+
+  const int nDpi = dialog.logicalDpiY();
+  const QFont font = DialogFont(dialogTemplate, nDpi);
+  dialog.setFont(font);
+  const DialogBaseUnits units = DialogBaseUnitsOf(font);
+  dialog.setFixedSize(DialogUnitsToPixelsX(dialogTemplate.cx, units), DialogUnitsToPixelsY(dialogTemplate.cy, units));
+
+  std::vector<std::pair<const DialogControl*, QWidget*>> built;
+  built.reserve(dialogTemplate.controls.size());
+  for (const DialogControl& control : dialogTemplate.controls) {
+    QWidget* pWidget = MakeControl(dialog, control, icons);
+    pWidget->setProperty(kControlIdProperty, control.nId);
+    pWidget->setGeometry(DialogUnitsToPixelsX(control.x, units), DialogUnitsToPixelsY(control.y, units),
+                         DialogUnitsToPixelsX(control.cx, units), DialogUnitsToPixelsY(control.cy, units));
+    // An icon control takes the size of its icon.
+    if (control.kind == DialogControlKind::Icon) {
+      auto* pLabel = static_cast<QLabel*>(pWidget);
+      if (!pLabel->pixmap().isNull()) pLabel->resize(pLabel->pixmap().deviceIndependentSize().toSize());
+    }
+    if (TakesFocus(control))
+      pWidget->setFocusPolicy(Has(control.dwStyle, WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    else if (control.kind == DialogControlKind::Edit)
+      pWidget->setFocusPolicy(Qt::NoFocus);
+    pWidget->setVisible(Has(control.dwStyle, WS_VISIBLE));
+    built.emplace_back(&control, pWidget);
+  }
+
+  QWidget* pFirstTabStop = nullptr;
+  QWidget* pPreviousTabStop = nullptr;
+  for (std::size_t i = 0; i < built.size(); ++i) {
+    const auto [pControl, pWidget] = built[i];
+    if (TakesFocus(*pControl) && Has(pControl->dwStyle, WS_TABSTOP)) {
+      if (pPreviousTabStop) QWidget::setTabOrder(pPreviousTabStop, pWidget);
+      else pFirstTabStop = pWidget;
+      pPreviousTabStop = pWidget;
+    }
+    // A label's mnemonic leads to the next control that can take the focus.
+    if (pControl->kind == DialogControlKind::LeftText && !Has(pControl->dwStyle, SS_NOPREFIX) &&
+        pControl->strText.find('&') != std::string_view::npos) {
+      for (std::size_t j = i + 1; j < built.size(); ++j) {
+        if (TakesFocus(*built[j].first)) {
+          static_cast<QLabel*>(pWidget)->setBuddy(built[j].second);
+          break;
+        }
+      }
+    }
+  }
+  if (pFirstTabStop) pFirstTabStop->setFocus();
+}
+
+QWidget* GetDlgItem(const QDialog& dialog, int nId) {
+  for (QWidget* pChild : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (pChild->property(kControlIdProperty).isValid() && GetDlgCtrlID(pChild) == nId) return pChild;
+  return nullptr;
+}
+
+int GetDlgCtrlID(const QWidget* pControl) {
+  if (!pControl) return 0;
+  const QVariant id = pControl->property(kControlIdProperty);
+  return id.isValid() ? id.toInt() : 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,305 @@
+#include "graphics/qt/painter_surface.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QPolygon>
+#include <algorithm>
+#include <cmath>
+
+#include "text/qt/qt_text.h"
+#include "text/symbol_encoding.h"
+
+namespace platform {
+
+QString SubstituteFace(const FontDesc& desc) {
+  if (desc.nCharSet == SYMBOL_CHARSET) return QStringLiteral("Standard Symbols PS");
+  const QString strFace = QString::fromStdString(desc.strFaceName);
+  if (strFace.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0) return QStringLiteral("Liberation Sans");
+  if (strFace.compare(QLatin1String("Script"), Qt::CaseInsensitive) == 0) return QStringLiteral("Z003");
+  if (!strFace.isEmpty()) return strFace;
+  switch (desc.nPitchAndFamily & 0xF0) {
+    case FF_ROMAN:
+      return QStringLiteral("Liberation Serif");
+    case FF_MODERN:
+      return QStringLiteral("Liberation Mono");
+    case FF_SCRIPT:
+      return QStringLiteral("Z003");
+    default:
+      return QStringLiteral("Liberation Sans");
+  }
+}
+
+bool HaveSymbolFace() {
+  static const bool bHave = [] {
+    QFont font(QStringLiteral("Standard Symbols PS"));
+    return QFontInfo(font).family().startsWith(QLatin1String("Standard Symbols PS")) &&
+           QRawFont::fromFont(font).glyphIndexesForString(QStringLiteral("f")).value(0) != 0;
+  }();
+  return bHave;
+}
+
+QFont MakeCellFont(const FontDesc& desc, double dCellPixels, double dDeviceDpi) {
+  QFont font(desc.nCharSet == SYMBOL_CHARSET && !HaveSymbolFace() ? QStringLiteral("Liberation Serif")
+                                                                 : SubstituteFace(desc));
+  font.setStyleHint(desc.nCharSet == SYMBOL_CHARSET || (desc.nPitchAndFamily & 0xF0) == FF_ROMAN ? QFont::Serif
+                                                                                               : QFont::SansSerif);
+  font.setWeight(static_cast<QFont::Weight>(std::clamp(desc.nWeight == 0 ? FW_NORMAL : desc.nWeight, 1, 1000)));
+  font.setItalic(desc.bItalic);
+  font.setUnderline(desc.bUnderline);
+  font.setStrikeOut(desc.bStrikeOut);
+  font.setKerning(false);
+
+  // A positive height is the cell, a negative one the em: find the face's
+  // cell-to-em ratio at a large size, then size the em for the cell.
+  const double dHeight = std::max(1.0, std::fabs(dCellPixels));
+  double dEmPixels = dHeight;
+  if (desc.nHeight > 0) {
+    QFont reference = font;
+    reference.setPixelSize(1000);
+    const QFontMetricsF metrics(reference);
+    const double dCellPerEm = (metrics.ascent() + metrics.descent()) / 1000.0;
+    if (dCellPerEm > 0) dEmPixels = dHeight / dCellPerEm;
+  }
+  // In points of the device, so that the em may be a fraction of a pixel.
+  font.setPointSizeF(std::max(0.1, dEmPixels * 72.0 / dDeviceDpi));
+  return font;
+}
+
+QImage DibToImage(const BITMAPINFOHEADER* pInfo, const void* pBits) {
+  if (pInfo == nullptr || pBits == nullptr || pInfo->biSize < 40 || pInfo->biCompression != 0) return {};
+  const int nWidth = pInfo->biWidth;
+  const int nHeight = pInfo->biHeight < 0 ? -pInfo->biHeight : pInfo->biHeight;
+  const int nBits = pInfo->biBitCount;
+  if (nWidth <= 0 || nHeight <= 0 || nWidth > 16384 || nHeight > 16384) return {};
+  if (nBits != 1 && nBits != 4 && nBits != 8 && nBits != 16 && nBits != 24 && nBits != 32) return {};
+
+  const auto* pTable = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const std::uint8_t*>(pInfo) + pInfo->biSize);
+  const int nColors = nBits <= 8 ? (pInfo->biClrUsed != 0 ? static_cast<int>(pInfo->biClrUsed) : 1 << nBits) : 0;
+  const auto* pRows = static_cast<const std::uint8_t*>(pBits);
+  const std::size_t nStride = ((static_cast<std::size_t>(nWidth) * nBits + 31) / 32) * 4;
+
+  QImage image(nWidth, nHeight, QImage::Format_RGB32);
+  for (int y = 0; y < nHeight; ++y) {
+    // Bottom-up unless the height is negative.
+    const int nRow = pInfo->biHeight > 0 ? nHeight - 1 - y : y;
+    const std::uint8_t* pRow = pRows + nStride * static_cast<std::size_t>(nRow);
+    auto* pOut = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < nWidth; ++x) {
+      if (nBits <= 8) {
+        const int nPerByte = 8 / nBits;
+        const int nShift = (nPerByte - 1 - x % nPerByte) * nBits;
+        const int nIndex = (pRow[x / nPerByte] >> nShift) & ((1 << nBits) - 1);
+        const RGBQUAD q = nIndex < nColors ? pTable[nIndex] : RGBQUAD{0, 0, 0, 0};
+        pOut[x] = qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
+      } else if (nBits == 16) {
+        const unsigned n = pRow[2 * x] | (pRow[2 * x + 1] << 8);
+        pOut[x] = qRgb(((n >> 10) & 31) * 255 / 31, ((n >> 5) & 31) * 255 / 31, (n & 31) * 255 / 31);
+      } else {
+        const std::uint8_t* p = pRow + static_cast<std::size_t>(x) * (nBits / 8);
+        pOut[x] = qRgb(p[2], p[1], p[0]);
+      }
+    }
+  }
+  return image;
+}
+
+QImage DibImageCache::Get(const BITMAPINFOHEADER* pInfo, const void* pBits) {
+  const QPair<const void*, const void*> key(pInfo, pBits);
+  auto it = m_images.find(key);
+  if (it == m_images.end()) it = m_images.insert(key, DibToImage(pInfo, pBits));
+  return it.value();
+}
+
+QFont TextCache::CellFont(const FontDesc& desc, double dCellPixels, double dDeviceDpi, int& nIndex) {
+  for (std::size_t i = 0; i < m_fonts.size(); ++i) {
+    const CellFontEntry& entry = m_fonts[i];
+    if (entry.dCellPixels == dCellPixels && entry.dDeviceDpi == dDeviceDpi && entry.desc == desc) {
+      nIndex = static_cast<int>(i);
+      return entry.font;
+    }
+  }
+  // A sheet has a handful of fonts; a caller with endless sizes starts over.
+  constexpr std::size_t kMaxFonts = 64;
+  if (m_fonts.size() == kMaxFonts) {
+    m_fonts.clear();
+    m_texts.clear();
+  }
+  m_fonts.push_back({desc, dCellPixels, dDeviceDpi, MakeCellFont(desc, dCellPixels, dDeviceDpi)});
+  nIndex = static_cast<int>(m_fonts.size() - 1);
+  return m_fonts.back().font;
+}
+
+const TextCache::LaidOutText& TextCache::Layout(int nIndex, const QFont& font, QPaintDevice* pDevice,
+                                                const QString& str) {
+  const QPair<int, QString> key(nIndex, str);
+  if (auto it = m_texts.constFind(key); it != m_texts.constEnd()) return *it;
+  // The texts that change from page to page would otherwise pile up.
+  constexpr qsizetype kMaxTexts = 1024;
+  if (m_texts.size() == kMaxTexts) m_texts.clear();
+  QTextLayout layout(str, font, pDevice);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  LaidOutText text;
+  if (line.isValid()) {
+    text.dWidth = line.horizontalAdvance();
+    text.runs = line.glyphRuns();
+    const QPointF baseline(0, -line.ascent());
+    for (QGlyphRun& run : text.runs) {
+      QList<QPointF> positions = run.positions();
+      for (QPointF& pt : positions) pt += baseline;
+      run.setPositions(positions);
+    }
+  }
+  return *m_texts.insert(key, std::move(text));
+}
+
+PainterSurface::PainterSurface(QPainter& painter, const PageMapping& mapping, DibImageCache* pCache,
+                               TextCache* pTextCache)
+    : m_painter(painter), m_mapping(mapping), m_pCache(pCache ? pCache : &m_ownCache), m_pTextCache(pTextCache) {
+  // Crisp one-pixel lines and unsmoothed pictures, as the sheet was drawn.
+  m_painter.setRenderHint(QPainter::Antialiasing, false);
+  m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  // A PDF would otherwise keep the pictures as JPEG, blurring the figure's text.
+  m_painter.setRenderHint(QPainter::LosslessImageRendering, true);
+  m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+QPoint PainterSurface::Device(int x, int y) const {
+  const POINT pt = m_mapping.LPtoDP(POINT{x, y});
+  return QPoint(pt.x, pt.y);
+}
+
+QPen PainterSurface::CurrentPen() const {
+  const HPEN hPen = GetCurrentPen();
+  const COLORREF color = hPen->Color();
+  // A width in page units, at least one device pixel; one pixel is a
+  // cosmetic hairline, as thin as the device draws.
+  const long nPixels = std::lround(m_mapping.ToDeviceX(hPen->Width()));
+  QPen pen(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+  pen.setWidth(nPixels <= 1 ? 0 : static_cast<int>(nPixels));
+  pen.setCosmetic(nPixels <= 1);
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setJoinStyle(Qt::MiterJoin);
+  return pen;
+}
+
+HFONT PainterSurface::SelectObject(HFONT hFont) { return Surface::SelectObject(hFont); }
+
+const QFont& PainterSurface::CurrentQFont() {
+  const HFONT hFont = GetCurrentFont();
+  if (hFont != m_hResolvedFont) {
+    const double dCellPixels = m_mapping.ToDeviceY(std::abs(hFont->Desc().nHeight));
+    const double dDeviceDpi = m_painter.device()->logicalDpiY();
+    m_font = m_pTextCache ? m_pTextCache->CellFont(hFont->Desc(), dCellPixels, dDeviceDpi, m_nFontIndex)
+                          : MakeCellFont(hFont->Desc(), dCellPixels, dDeviceDpi);
+    m_hResolvedFont = hFont;
+  }
+  return m_font;
+}
+
+bool PainterSurface::TextOut(int x, int y, std::string_view strText) {
+  Surface::TextOut(x, y, strText);
+  if (strText.empty()) return true;
+  const HFONT hFont = GetCurrentFont();
+  QString strQt;
+  if (hFont->Desc().nCharSet != SYMBOL_CHARSET) {
+    strQt = ToQString(strText);
+  } else if (HaveSymbolFace()) {
+    strQt = QString::fromLatin1(strText.data(), static_cast<qsizetype>(strText.size()));
+  } else {
+    const std::string strSigns = SymbolToUnicode(strText);
+    strQt = ToQString(strSigns);
+  }
+  // A text is one line: a line break or tab from a file shows as a blank
+  // rather than running two words together.
+  for (QChar& ch : strQt)
+    if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) ch = QLatin1Char(' ');
+
+  const QFont& font = CurrentQFont();
+  const QFontMetricsF metrics(font, m_painter.device());
+  const QPoint topLeft = Device(x, y);
+  const TextCache::LaidOutText* pLaidOut =
+      m_pTextCache ? &m_pTextCache->Layout(m_nFontIndex, font, m_painter.device(), strQt) : nullptr;
+  const double dWidth = pLaidOut ? pLaidOut->dWidth : metrics.horizontalAdvance(strQt);
+  // The cell is painted white first, as wide as the text runs.
+  m_painter.fillRect(QRectF(topLeft.x(), topLeft.y(), dWidth, metrics.ascent() + metrics.descent()), Qt::white);
+  const COLORREF color = GetTextColor();
+  m_painter.setPen(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+  m_painter.setFont(font);
+  const QPointF baseline(topLeft.x(), topLeft.y() + metrics.ascent());
+  if (pLaidOut) {
+    for (const QGlyphRun& run : pLaidOut->runs) m_painter.drawGlyphRun(baseline, run);
+  } else {
+    m_painter.drawText(baseline, strQt);
+  }
+  return true;
+}
+
+bool PainterSurface::LineTo(int x, int y) {
+  const POINT from = GetCurrentPosition();
+  Surface::LineTo(x, y);
+  m_painter.setPen(CurrentPen());
+  m_painter.drawLine(Device(from.x, from.y), Device(x, y));
+  return true;
+}
+
+bool PainterSurface::Rectangle(int nLeft, int nTop, int nRight, int nBottom) {
+  Surface::Rectangle(nLeft, nTop, nRight, nBottom);
+  const QPoint a = Device(nLeft, nTop);
+  const QPoint b = Device(nRight, nBottom);
+  const int x0 = std::min(a.x(), b.x()), x1 = std::max(a.x(), b.x());
+  const int y0 = std::min(a.y(), b.y()), y1 = std::max(a.y(), b.y());
+  m_painter.setPen(CurrentPen());
+  if (x1 == x0 || y1 == y0) {
+    // A plate with a side of zero shows as the line it collapses to.
+    m_painter.drawLine(QPoint(x0, y0), QPoint(x1, y1));
+    return true;
+  }
+  const COLORREF fill = GetCurrentBrush()->Color();
+  m_painter.setBrush(QColor(GetRValue(fill), GetGValue(fill), GetBValue(fill)));
+  // The outline lies inside the rectangle: right and bottom are excluded.
+  // (Qt outlines x to x + width inclusive.)
+  m_painter.drawRect(QRect(x0, y0, x1 - 1 - x0, y1 - 1 - y0));
+  m_painter.setBrush(Qt::NoBrush);
+  return true;
+}
+
+bool PainterSurface::Polygon(std::span<const POINT> points) {
+  if (!Surface::Polygon(points)) return false;
+  QPolygon polygon;
+  for (const POINT& pt : points) polygon << Device(pt.x, pt.y);
+  const COLORREF fill = GetCurrentBrush()->Color();
+  m_painter.setPen(CurrentPen());
+  m_painter.setBrush(QColor(GetRValue(fill), GetGValue(fill), GetBValue(fill)));
+  m_painter.drawPolygon(polygon);
+  m_painter.setBrush(Qt::NoBrush);
+  return true;
+}
+
+int PainterSurface::StretchDIBits(int xDest, int yDest, int cxDest, int cyDest, int xSrc, int ySrc, int cxSrc,
+                                  int cySrc, const void* pBits, const BITMAPINFOHEADER* pInfo, unsigned nUsage,
+                                  std::uint32_t nRop) {
+  const int nLines =
+      Surface::StretchDIBits(xDest, yDest, cxDest, cyDest, xSrc, ySrc, cxSrc, cySrc, pBits, pInfo, nUsage, nRop);
+  const QImage image = m_pCache->Get(pInfo, pBits);
+  if (image.isNull() || cxSrc == 0 || cySrc == 0) return 0;
+
+  // The source's top-left lands on the destination's first corner and its
+  // bottom-right on the opposite one; opposite signs mirror.
+  const QPoint p0 = Device(xDest, yDest);
+  const QPoint p1 = Device(xDest + cxDest, yDest + cyDest);
+  const int nSrcTop = pInfo->biHeight > 0 ? image.height() - ySrc - cySrc : ySrc;
+  const QRectF source(xSrc, nSrcTop, cxSrc, cySrc);
+  m_painter.save();
+  m_painter.translate(p0);
+  m_painter.scale(p1.x() >= p0.x() ? 1 : -1, p1.y() >= p0.y() ? 1 : -1);
+  m_painter.drawImage(QRectF(0, 0, std::abs(p1.x() - p0.x()), std::abs(p1.y() - p0.y())), image,
+                      source.normalized());
+  m_painter.restore();
+  return nLines;
+}
+
+}  // namespace platform

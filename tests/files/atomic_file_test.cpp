@@ -1,0 +1,450 @@
+#include "files/atomic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/temp_dir.h"
+
+namespace {
+
+std::set<std::string> Entries(const testutil::TempDir& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST(StagedFile, StagingLeavesTheTargetAsItWasUntilTheCommit) {
+  testutil::TempDir dir;
+  const auto target = dir.Write("results.csv", "old");
+  platform::StagedFile staged(target);
+  ASSERT_EQ(staged.Stage("new"), "");
+  EXPECT_EQ(testutil::TempDir::Read(target), "old");
+  ASSERT_EQ(staged.Commit(), "");
+  EXPECT_EQ(testutil::TempDir::Read(target), "new");
+}
+
+TEST(StagedFile, AStagedFileNeverCommittedLeavesNothingBehind) {
+  testutil::TempDir dir;
+  {
+    platform::StagedFile staged(dir.Path() / "package.pdf");
+    ASSERT_EQ(staged.Stage("new"), "");
+    EXPECT_EQ(dir.EntryCount(), 1u);  // the temporary beside the target
+  }
+  EXPECT_EQ(dir.EntryCount(), 0u);
+}
+
+TEST(StagedFile, RevertGivesBackThePreviousContentsOrRemovesANewFile) {
+  testutil::TempDir dir;
+  const auto existing = dir.Write("results.csv", "old");
+  const auto fresh = dir.Path() / "package.pdf";
+  {
+    platform::StagedFile stagedExisting(existing), stagedFresh(fresh);
+    ASSERT_EQ(stagedExisting.Stage("new"), "");
+    ASSERT_EQ(stagedFresh.Stage("new"), "");
+    ASSERT_EQ(stagedExisting.Commit(), "");
+    ASSERT_EQ(stagedFresh.Commit(), "");
+    EXPECT_EQ(stagedExisting.Revert(), "");
+    EXPECT_EQ(stagedFresh.Revert(), "");
+  }
+  EXPECT_EQ(testutil::TempDir::Read(existing), "old");
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"results.csv"});
+}
+
+TEST(StagedFile, ACommittedFileKeepsItsNewContentsAndNoCopyOfTheOld) {
+  testutil::TempDir dir;
+  const auto target = dir.Write("results.csv", "old");
+  {
+    platform::StagedFile staged(target);
+    ASSERT_EQ(staged.Stage("new"), "");
+    ASSERT_EQ(staged.Commit(), "");
+  }
+  EXPECT_EQ(testutil::TempDir::Read(target), "new");
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"results.csv"});
+}
+
+TEST(StagedFile, StagingRefusesAFolderAndAMissingFolder) {
+  testutil::TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "sheets");
+  platform::StagedFile folder(dir.Path() / "sheets");
+  EXPECT_EQ(folder.Stage("new"), "it is a folder");
+  platform::StagedFile missing(dir.Path() / "no folder" / "package.pdf");
+  EXPECT_EQ(missing.Stage("new"), "No such file or directory");
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"sheets"});
+}
+
+// The second target turns into a folder between staging and committing,
+// as another program might make it: the rename over it fails, and the first
+// target, already committed, must get its old contents back.
+TEST(CommitStagedFiles, WhenALaterFileFailsTheEarlierOnesGetTheirOldContentsBack) {
+  for (const bool bFirstExisted : {true, false}) {
+    SCOPED_TRACE(bFirstExisted ? "first target existed" : "first target is new");
+    testutil::TempDir dir;
+    const auto first = dir.Path() / "package.pdf";
+    if (bFirstExisted) dir.Write("package.pdf", "old package");
+    const auto second = dir.Path() / "results.csv";
+    {
+      std::vector<platform::StagedFile> files;
+      files.emplace_back(first);
+      files.emplace_back(second);
+      ASSERT_EQ(files[0].Stage("new package"), "");
+      ASSERT_EQ(files[1].Stage("new results"), "");
+      std::filesystem::create_directory(second);
+      dir.Write("results.csv/keep", "");
+
+      const platform::CommitFailure failure = platform::CommitStagedFiles(files);
+      EXPECT_NE(failure.strReason, "");
+      EXPECT_EQ(failure.nFile, 1u);
+      EXPECT_TRUE(failure.notReverted.empty());
+    }
+    std::set<std::string> expected{"results.csv"};
+    if (bFirstExisted) {
+      EXPECT_EQ(testutil::TempDir::Read(first), "old package");
+      expected.insert("package.pdf");
+    }
+    EXPECT_EQ(Entries(dir), expected);
+  }
+}
+
+TEST(CommitStagedFiles, CommitsEveryFileWhenNoneFails) {
+  testutil::TempDir dir;
+  dir.Write("results.csv", "old results");
+  {
+    std::vector<platform::StagedFile> files;
+    files.emplace_back(dir.Path() / "package.pdf");
+    files.emplace_back(dir.Path() / "results.csv");
+    ASSERT_EQ(files[0].Stage("new package"), "");
+    ASSERT_EQ(files[1].Stage("new results"), "");
+    EXPECT_EQ(platform::CommitStagedFiles(files).strReason, "");
+  }
+  EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "package.pdf"), "new package");
+  EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "results.csv"), "new results");
+  EXPECT_EQ(dir.EntryCount(), 2u);
+}
+
+TEST(WriteFileAtomically, ReplacesTheFileAndLeavesNoTemporary) {
+  testutil::TempDir dir;
+  const auto target = dir.Write("panel.kvn", "old");
+  std::filesystem::permissions(target, std::filesystem::perms(0640));
+  EXPECT_EQ(platform::WriteFileAtomically(target, "new"), "");
+  EXPECT_EQ(testutil::TempDir::Read(target), "new");
+  EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0640));
+  EXPECT_EQ(platform::WriteFileAtomically(dir.Path() / "no folder" / "panel.kvn", "new"), "No such file or directory");
+  EXPECT_EQ(dir.EntryCount(), 1u);
+}
+
+// Runs write as a user without root's privileges: in a child process that
+// gives them up when the test runs as root. Returns what write returned.
+std::string AsOrdinaryUser(const std::function<std::string()>& write) {
+  if (::geteuid() != 0) return write();
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string strResult = "could not give up root";
+    if (::setgid(65534) == 0 && ::setuid(65534) == 0) strResult = write();
+    [[maybe_unused]] const ssize_t n = ::write(fds[1], strResult.data(), strResult.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string strResult;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) strResult.append(buffer, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  ::waitpid(pid, nullptr, 0);
+  return strResult;
+}
+
+TEST(WriteFileAtomically, RefusesAFileTheUserMayNotWrite) {
+  testutil::TempDir dir;
+  // A folder anyone may write in, holding a file nobody may.
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms(0777));
+  const auto target = dir.Write("checked.kvn", "approved");
+  std::filesystem::permissions(target, std::filesystem::perms(0444));
+  EXPECT_EQ(AsOrdinaryUser([&] { return platform::WriteFileAtomically(target, "new"); }), "Permission denied");
+  EXPECT_EQ(testutil::TempDir::Read(target), "approved");
+  EXPECT_EQ(AsOrdinaryUser([&] {
+              platform::StagedFile staged(target);
+              return staged.Stage("new");
+            }),
+            "Permission denied");
+  EXPECT_EQ(dir.EntryCount(), 1u);
+  // A new file beside it is no trouble.
+  EXPECT_EQ(AsOrdinaryUser([&] { return platform::WriteFileAtomically(dir.Path() / "new.kvn", "new"); }), "");
+}
+
+// What a folder of outputs looks like afterwards: each entry and its kind.
+std::set<std::string> Kinds(const std::filesystem::path& folder) {
+  std::set<std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const auto status = std::filesystem::symlink_status(entry.path());
+    const char* pszKind = std::filesystem::is_symlink(status)         ? "link"
+                          : std::filesystem::is_fifo(status)          ? "fifo"
+                          : std::filesystem::is_character_file(status) ? "device"
+                          : std::filesystem::is_directory(status)     ? "folder"
+                                                                      : "file";
+    entries.insert(entry.path().filename().string() + " " + pszKind);
+  }
+  return entries;
+}
+
+// The outputs a command line is given that are not plain files. A link is
+// followed, and the file it leads to replaced, the link staying; a name no
+// longer than the file system allows works, however long.
+struct LinkCase {
+  const char* pszName;
+  std::function<std::filesystem::path(const testutil::TempDir& dir)> make;  // returns the output's name
+  std::filesystem::path written;                                            // relative to dir: where the bytes go
+  std::set<std::string> entries;
+};
+
+class WriteThroughLinks : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(WriteThroughLinks, WritesTheFileTheLinkLeadsToAndKeepsTheLink) {
+  const LinkCase& c = GetParam();
+  for (const bool bStaged : {false, true}) {
+    SCOPED_TRACE(bStaged ? "staged and committed" : "written at once");
+    testutil::TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "shared");
+    const std::filesystem::path output = c.make(dir);
+    if (bStaged) {
+      platform::StagedFile staged(output);
+      ASSERT_EQ(staged.Stage("new"), "");
+      ASSERT_EQ(staged.Commit(), "");
+    } else {
+      ASSERT_EQ(platform::WriteFileAtomically(output, "new"), "");
+    }
+    EXPECT_EQ(testutil::TempDir::Read(dir.Path() / c.written), "new");
+    std::set<std::string> entries = Kinds(dir.Path());
+    for (const std::string& str : Kinds(dir.Path() / "shared")) entries.insert("shared/" + str);
+    EXPECT_EQ(entries, c.entries);
+  }
+}
+
+const std::string kLongName = std::string(246, 'n') + ".pdf";  // 250 bytes
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, WriteThroughLinks,
+    testing::Values(
+        LinkCase{"LinkIntoASharedFolder",
+                 [](const testutil::TempDir& dir) {
+                   dir.Write("shared/results.csv", "old");
+                   std::filesystem::create_symlink(dir.Path() / "shared" / "results.csv", dir.Path() / "results.csv");
+                   return dir.Path() / "results.csv";
+                 },
+                 "shared/results.csv", {"results.csv link", "shared folder", "shared/results.csv file"}},
+        LinkCase{"RelativeLinkToAFileNotYetThere",
+                 [](const testutil::TempDir& dir) {
+                   std::filesystem::create_symlink("shared/results.csv", dir.Path() / "results.csv");
+                   return dir.Path() / "results.csv";
+                 },
+                 "shared/results.csv", {"results.csv link", "shared folder", "shared/results.csv file"}},
+        LinkCase{"LinkToALink",
+                 [](const testutil::TempDir& dir) {
+                   dir.Write("shared/sheet.pdf", "old");
+                   std::filesystem::create_symlink("sheet.pdf", dir.Path() / "shared" / "latest.pdf");
+                   std::filesystem::create_symlink("shared/latest.pdf", dir.Path() / "sheet.pdf");
+                   return dir.Path() / "sheet.pdf";
+                 },
+                 "shared/sheet.pdf",
+                 {"sheet.pdf link", "shared folder", "shared/latest.pdf link", "shared/sheet.pdf file"}},
+        LinkCase{"NameOf250Bytes",
+                 [](const testutil::TempDir& dir) {
+                   dir.Write(kLongName, "old");
+                   return dir.Path() / kLongName;
+                 },
+                 kLongName, {kLongName + " file", "shared folder"}},
+        LinkCase{"NewNameOf255Bytes",
+                 [](const testutil::TempDir& dir) { return dir.Path() / std::string(255, 'n'); },
+                 std::string(255, 'n'), {std::string(255, 'n') + " file", "shared folder"}}),
+    [](const testing::TestParamInfo<LinkCase>& param) { return param.param.pszName; });
+
+// A device node made in the test's folder, as root may; skipped elsewhere.
+bool MakeDevice(const std::filesystem::path& path, unsigned nMinor) {
+  return ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, nMinor)) == 0;
+}
+
+TEST(WriteFileAtomically, WritesIntoADeviceAndNeverReplacesIt) {
+  testutil::TempDir dir;
+  if (!MakeDevice(dir.Path() / "null", 3) || !MakeDevice(dir.Path() / "full", 7))
+    GTEST_SKIP() << "device nodes cannot be made here: " << std::strerror(errno);
+  EXPECT_EQ(platform::WriteFileAtomically(dir.Path() / "null", "new"), "");
+  EXPECT_EQ(platform::WriteFileAtomically(dir.Path() / "full", "new"), "No space left on device");
+  platform::StagedFile staged(dir.Path() / "full");
+  ASSERT_EQ(staged.Stage("new"), "");
+  EXPECT_EQ(staged.Commit(), "No space left on device");
+  EXPECT_EQ(Kinds(dir.Path()), (std::set<std::string>{"full device", "null device"}));
+}
+
+// A reader on the other end gets every byte, through the FIFO itself.
+TEST(WriteFileAtomically, WritesIntoAFifo) {
+  testutil::TempDir dir;
+  const auto fifo = dir.Path() / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string strBytes(200000, 'p');  // more than a pipe holds at once
+  for (const bool bStaged : {false, true}) {
+    SCOPED_TRACE(bStaged ? "staged and committed" : "written at once");
+    std::string strRead;
+    std::thread reader([&] { strRead = testutil::TempDir::Read(fifo); });
+    if (bStaged) {
+      platform::StagedFile staged(fifo);
+      ASSERT_EQ(staged.Stage(strBytes), "");
+      EXPECT_EQ(staged.Commit(), "");
+    } else {
+      EXPECT_EQ(platform::WriteFileAtomically(fifo, strBytes), "");
+    }
+    reader.join();
+    EXPECT_EQ(strRead, strBytes);
+  }
+  EXPECT_EQ(Kinds(dir.Path()), std::set<std::string>{"pipe fifo"});
+}
+
+// A device that fails takes back the files renamed before it; it is
+// written last for this reason, whatever the order it was given in.
+TEST(CommitStagedFiles, AFailingDeviceTakesBackTheRenamedFiles) {
+  testutil::TempDir dir;
+  if (!MakeDevice(dir.Path() / "full", 7)) GTEST_SKIP() << "device nodes cannot be made here: " << std::strerror(errno);
+  dir.Write("package.pdf", "old package");
+  {
+    std::vector<platform::StagedFile> files;
+    files.emplace_back(dir.Path() / "full");
+    files.emplace_back(dir.Path() / "package.pdf");
+    ASSERT_EQ(files[0].Stage("new results"), "");
+    ASSERT_EQ(files[1].Stage("new package"), "");
+    const platform::CommitFailure failure = platform::CommitStagedFiles(files);
+    EXPECT_EQ(failure.strReason, "No space left on device");
+    EXPECT_EQ(failure.nFile, 0u);
+    EXPECT_TRUE(failure.notReverted.empty());
+  }
+  EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "package.pdf"), "old package");
+  EXPECT_EQ(Kinds(dir.Path()), (std::set<std::string>{"full device", "package.pdf file"}));
+}
+
+TEST(StagedFile, StandardOutputGetsTheBytesAtTheCommit) {
+  platform::StagedFile staged{platform::StandardOutput{}};
+  EXPECT_EQ(staged.Path(), "-");
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(staged.Stage("new results\n"), "");
+  const std::string strBeforeCommit = testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(staged.Commit(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "new results\n");
+  EXPECT_EQ(strBeforeCommit, "");
+  EXPECT_NE(staged.Revert(), "");
+}
+
+// A file the user may write in a folder that takes no new files: the
+// message says that the folder is the trouble.
+TEST(WriteFileAtomically, NamesTheFolderThatTakesNoNewFiles) {
+  testutil::TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "plans");
+  const auto target = dir.Write("plans/sheet.pdf", "approved");
+  std::filesystem::permissions(target, std::filesystem::perms(0666));
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms(0755));
+  std::filesystem::permissions(dir.Path() / "plans", std::filesystem::perms(0555));
+  const std::string strExpected = "cannot create a file in " + (dir.Path() / "plans").string() + "/: Permission denied";
+  EXPECT_EQ(AsOrdinaryUser([&] { return platform::WriteFileAtomically(target, "new"); }), strExpected);
+  EXPECT_EQ(AsOrdinaryUser([&] { return platform::OutputProblem(target); }), strExpected);
+  EXPECT_EQ(AsOrdinaryUser([&] {
+              platform::StagedFile staged(target);
+              return staged.Stage("new");
+            }),
+            strExpected);
+  EXPECT_EQ(testutil::TempDir::Read(target), "approved");
+  std::filesystem::permissions(dir.Path() / "plans", std::filesystem::perms(0755));
+  EXPECT_EQ(Kinds(dir.Path() / "plans"), std::set<std::string>{"sheet.pdf file"});
+}
+
+TEST(OutputProblem, TellsWhatStandsInTheWayBeforeWriting) {
+  testutil::TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "sheets");
+  std::filesystem::create_symlink("sheets", dir.Path() / "latest");
+  std::filesystem::create_symlink("loop", dir.Path() / "loop");
+  EXPECT_EQ(platform::OutputProblem(dir.Path() / "new.pdf"), "");
+  EXPECT_EQ(platform::OutputProblem(dir.Path() / "sheets"), "it is a folder");
+  EXPECT_EQ(platform::OutputProblem(dir.Path() / "latest"), "it is a folder");
+  EXPECT_EQ(platform::OutputProblem(dir.Path() / "loop"), "Too many levels of symbolic links");
+  EXPECT_EQ(platform::OutputProblem(dir.Path() / "no folder" / "new.pdf"), "No such file or directory");
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadDescriptor(int fd) {
+  std::string strBytes;
+  char buffer[4096];
+  for (off_t nOffset = 0;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, nOffset);
+    if (n <= 0) return strBytes;
+    strBytes.append(buffer, static_cast<std::size_t>(n));
+    nOffset += n;
+  }
+}
+
+// Staged in pieces: the bytes are in a file beside the target while it is
+// written (and can be read back there, as a PDF is added to), and the target
+// is as it was until the commit.
+TEST(StagedFile, StagedInPiecesTheBytesGrowBesideTheTargetUntilTheCommit) {
+  testutil::TempDir dir;
+  const auto target = dir.Write("package.pdf", "old");
+  {
+    platform::StagedFile staged(target);
+    ASSERT_EQ(staged.StartStaging(), "");
+    ASSERT_GE(staged.Descriptor(), 0);
+    ASSERT_EQ(platform::WriteAll(staged.Descriptor(), "first "), "");
+    EXPECT_EQ(Entries(dir).size(), 2u);
+    ASSERT_EQ(platform::WriteAll(staged.Descriptor(), "second"), "");
+    EXPECT_EQ(ReadDescriptor(staged.Descriptor()), "first second");
+    EXPECT_EQ(testutil::TempDir::Read(target), "old");
+    ASSERT_EQ(staged.FinishStaging(), "");
+    EXPECT_EQ(staged.StartStaging(), "it is already staged");
+    ASSERT_EQ(staged.Commit(), "");
+    EXPECT_EQ(testutil::TempDir::Read(target), "first second");
+  }
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"package.pdf"});
+}
+
+TEST(StagedFile, AFileLeftWhileBeingStagedLeavesNothingBehind) {
+  testutil::TempDir dir;
+  {
+    platform::StagedFile staged(dir.Path() / "package.pdf");
+    ASSERT_EQ(staged.StartStaging(), "");
+    ASSERT_EQ(platform::WriteAll(staged.Descriptor(), "half a package"), "");
+  }
+  EXPECT_EQ(dir.EntryCount(), 0u);
+}
+
+// A FIFO is written into only at the commit, so what is staged for it waits
+// in a file of no name: nothing appears beside it, however much is staged.
+TEST(StagedFile, StagedInPiecesForAFifoNothingAppearsBesideIt) {
+  testutil::TempDir dir;
+  const auto fifo = dir.Path() / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string strPiece(100000, 'p');
+  platform::StagedFile staged(fifo);
+  ASSERT_EQ(staged.StartStaging(), "");
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(platform::WriteAll(staged.Descriptor(), strPiece), "");
+  ASSERT_EQ(staged.FinishStaging(), "");
+  EXPECT_EQ(dir.EntryCount(), 1u);
+  std::string strRead;
+  std::thread reader([&] { strRead = testutil::TempDir::Read(fifo); });
+  EXPECT_EQ(staged.Commit(), "");
+  reader.join();
+  EXPECT_EQ(strRead.size(), 5 * strPiece.size());
+  EXPECT_EQ(strRead.find_first_not_of('p'), std::string::npos);
+}
+
+}  // namespace

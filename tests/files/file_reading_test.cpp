@@ -1,0 +1,84 @@
+#include "files/file_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+
+#include "tests/temp_dir.h"
+
+namespace {
+
+std::string ReadToEnd(platform::ByteSource& source) {
+  std::string strBytes;
+  char buffer[1000];
+  for (std::size_t n; (n = source.Read(buffer, sizeof buffer)) > 0;) strBytes.append(buffer, n);
+  return strBytes;
+}
+
+// A FIFO can be read only once; what the program reads twice is the copy.
+TEST(RereadableFile, AFileOrAFifoReadsTheSameEachTime) {
+  testutil::TempDir dir;
+  const std::string strBytes = std::string(150000, 'a') + "end";
+  for (const bool bFifo : {false, true}) {
+    SCOPED_TRACE(bFifo ? "FIFO" : "regular file");
+    const auto path = dir.Path() / (bFifo ? "fifo.csv" : "file.csv");
+    std::thread writer;
+    if (bFifo) {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+      writer = std::thread([&] { std::ofstream(path, std::ios::binary) << strBytes; });
+    } else {
+      dir.Write(path.filename().string(), strBytes);
+    }
+    platform::RereadableFile file(1024 * 1024);
+    ASSERT_EQ(file.Open(path), "");
+    if (writer.joinable()) writer.join();
+    EXPECT_EQ(ReadToEnd(file), strBytes);
+    file.Rewind();
+    EXPECT_EQ(ReadToEnd(file), strBytes);
+    EXPECT_EQ(file.Error(), "");
+  }
+}
+
+struct LimitCase {
+  const char* pszName;
+  bool bFifo;
+  std::size_t nBytes;
+  std::string strReason;
+};
+
+TEST(RereadableFile, RefusesWhatIsLongerThanItsLimit) {
+  const std::vector<LimitCase> cases = {
+      {"a file at the limit", false, 1000, ""},
+      {"a file a byte over", false, 1001, "it is larger than 1000 bytes"},
+      {"a FIFO at the limit", true, 1000, ""},
+      {"a FIFO a byte over", true, 1001, "it is larger than 1000 bytes"},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    testutil::TempDir dir;
+    const auto path = dir.Path() / "panels.csv";
+    const std::string strBytes(c.nBytes, 'x');
+    std::thread writer;
+    if (c.bFifo) {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+      writer = std::thread([&] { std::ofstream(path, std::ios::binary) << strBytes; });
+    } else {
+      dir.Write("panels.csv", strBytes);
+    }
+    platform::RereadableFile file(1000);
+    EXPECT_EQ(file.Open(path), c.strReason);
+    if (writer.joinable()) writer.join();
+  }
+}
+
+TEST(RereadableFile, RefusesAFolderAndAMissingFile) {
+  testutil::TempDir dir;
+  platform::RereadableFile file(1000);
+  EXPECT_EQ(file.Open(dir.Path()), "it is a folder");
+  EXPECT_EQ(file.Open(dir.Path() / "missing.csv"), "No such file or directory");
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+#include "formats/pdf_outline.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "text/c_format.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+using platform::FormatC;
+using platform::PdfOutlineWriter;
+
+// A PDF made by hand: objects numbered 1..n in the order given, a classic
+// cross-reference table and a trailer whose root is object 1.
+std::string BuildPdf(const std::vector<std::string>& objects, const std::string& strTrailerExtra = "") {
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += FormatC("%zu 0 obj\n", i + 1) + objects[i] + "\nendobj\n";
+  }
+  const std::size_t nXref = pdf.size();
+  pdf += FormatC("xref\n0 %zu\n0000000000 65535 f \n", objects.size() + 1);
+  for (std::size_t nOffset : offsets) pdf += FormatC("%010zu 00000 n \n", nOffset);
+  pdf += FormatC("trailer\n<< /Size %zu /Root 1 0 R%s >>\nstartxref\n%zu\n%%%%EOF\n", objects.size() + 1,
+                 strTrailerExtra.c_str(), nXref);
+  return pdf;
+}
+
+std::string Page(int nParent) { return FormatC("<< /Type /Page /Parent %d 0 R /MediaBox [0 0 612 792] >>", nParent); }
+
+// Three pages whose objects are not in page order: pages 1, 2, 3 are objects 5, 3, 4.
+std::string FlatPdf(const std::string& strCatalogExtra = "") {
+  return BuildPdf({"<< /Type /Catalog /Pages 2 0 R" + strCatalogExtra + " >>",
+                   "<< /Type /Pages /Kids [5 0 R 3 0 R\n4 0 R] /Count 3 /ProcSet [/PDF /Text] >>", Page(2), Page(2),
+                   Page(2)});
+}
+
+struct Run {
+  std::string strOut;
+  int nStatus;
+};
+Run RunCommand(const std::string& strCommand) {
+  Run run{{}, -1};
+  FILE* pipe = ::popen((strCommand + " 2>&1").c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.strOut.append(buffer, n);
+  run.nStatus = ::pclose(pipe);
+  return run;
+}
+
+struct Bookmark {
+  std::string strTitle;
+  int nPage;  // from 1
+};
+bool operator==(const Bookmark& a, const Bookmark& b) { return a.strTitle == b.strTitle && a.nPage == b.nPage; }
+void PrintTo(const Bookmark& b, std::ostream* os) { *os << "{" << b.strTitle << ", " << b.nPage << "}"; }
+
+// The outline as qpdf reads it, and the file checked by qpdf and pdfinfo on the way.
+std::vector<Bookmark> ReadOutline(const std::filesystem::path& path, int nPages) {
+  const Run check = RunCommand("qpdf --check '" + path.string() + "'");
+  EXPECT_EQ(check.nStatus, 0) << check.strOut;
+  const Run info = RunCommand("pdfinfo '" + path.string() + "'");
+  EXPECT_EQ(info.nStatus, 0) << info.strOut;
+  const std::size_t nPagesAt = info.strOut.find("Pages:");
+  EXPECT_NE(nPagesAt, std::string::npos) << info.strOut;
+  if (nPagesAt != std::string::npos) {
+    EXPECT_EQ(std::atoi(info.strOut.c_str() + nPagesAt + 6), nPages) << info.strOut;
+  }
+  EXPECT_EQ(info.strOut.find("Error"), std::string::npos) << info.strOut;
+  const Run json = RunCommand("qpdf --json --json-key=outlines '" + path.string() + "'");
+  EXPECT_EQ(json.nStatus, 0) << json.strOut;
+  std::vector<Bookmark> bookmarks;
+  const nlohmann::json outline = nlohmann::json::parse(json.strOut);
+  for (const auto& item : outline.at("outlines"))
+    bookmarks.push_back({item.at("title").get<std::string>(), item.at("destpageposfrom1").get<int>()});
+  return bookmarks;
+}
+
+std::string AddOutline(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::size_t>>& items,
+                       std::size_t* pPages = nullptr) {
+  const int fd = ::open(path.c_str(), O_RDWR);
+  if (fd < 0) return "cannot open";
+  PdfOutlineWriter writer(fd);
+  std::string strProblem = writer.Open();
+  if (pPages) *pPages = writer.PageCount();
+  for (const auto& [strTitle, nPage] : items)
+    if (strProblem.empty()) strProblem = writer.Add(strTitle, nPage);
+  if (strProblem.empty()) strProblem = writer.Finish();
+  ::close(fd);
+  return strProblem;
+}
+
+TEST(PdfOutline, BookmarksOpenTheirPagesInOrder) {
+  testutil::TempDir dir;
+  const auto path = dir.Write("flat.pdf", FlatPdf());
+  std::size_t nPages = 0;
+  ASSERT_EQ(AddOutline(path, {{"SP-1", 1}, {"SP-2", 2}, {"Summary", 0}}, &nPages), "");
+  EXPECT_EQ(nPages, 3u);
+  EXPECT_EQ(ReadOutline(path, 3), (std::vector<Bookmark>{{"SP-1", 2}, {"SP-2", 3}, {"Summary", 1}}));
+  // The reader opens with the outline shown.
+  EXPECT_NE(testutil::TempDir::Read(path).find("/PageMode /UseOutlines"), std::string::npos);
+}
+
+TEST(PdfOutline, WalksANestedPageTree) {
+  testutil::TempDir dir;
+  const auto path = dir.Write(
+      "nested.pdf",
+      BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Kids [3 0 R 4 0 R] /Type /Pages /Count 3 >>", Page(2),
+                "<< /Type /Pages /Parent 2 0 R /Kids [6 0 R 5 0 R] /Count 2 >>", Page(4), Page(4)}));
+  ASSERT_EQ(AddOutline(path, {{"a", 0}, {"b", 1}, {"c", 2}}), "");
+  EXPECT_EQ(ReadOutline(path, 3), (std::vector<Bookmark>{{"a", 1}, {"b", 2}, {"c", 3}}));
+  // The second page is object 6, the third object 5.
+  const std::string pdf = testutil::TempDir::Read(path);
+  EXPECT_NE(pdf.find("/Dest [6 0 R /XYZ null null null]"), std::string::npos);
+}
+
+TEST(PdfOutline, KeepsTheCatalogAndReplacesAnEarlierOutline) {
+  testutil::TempDir dir;
+  const auto path = dir.Write("old.pdf", FlatPdf(" /Lang (en-US) /Outlines 9 0 R /PageMode /UseNone"));
+  const std::string strBefore = testutil::TempDir::Read(path);
+  ASSERT_EQ(AddOutline(path, {{"only", 2}}), "");
+  const std::string strAfter = testutil::TempDir::Read(path);
+  // The old bytes stay as they were; the update follows them.
+  EXPECT_EQ(strAfter.compare(0, strBefore.size(), strBefore), 0);
+  const std::string strUpdate = strAfter.substr(strBefore.size());
+  EXPECT_NE(strUpdate.find("/Lang (en-US)"), std::string::npos);
+  EXPECT_EQ(strUpdate.find("/UseNone"), std::string::npos);
+  EXPECT_EQ(strUpdate.find("9 0 R"), std::string::npos);
+  EXPECT_EQ(ReadOutline(path, 3), (std::vector<Bookmark>{{"only", 3}}));
+}
+
+TEST(PdfOutline, ASecondUpdateGoesOnTopOfTheFirst) {
+  testutil::TempDir dir;
+  const auto path = dir.Write("twice.pdf", FlatPdf());
+  ASSERT_EQ(AddOutline(path, {{"first", 0}}), "");
+  ASSERT_EQ(AddOutline(path, {{"x", 2}, {"y", 1}}), "");
+  EXPECT_EQ(ReadOutline(path, 3), (std::vector<Bookmark>{{"x", 3}, {"y", 2}}));
+}
+
+TEST(PdfOutline, AnyTitleReadsBackAsWritten) {
+  testutil::TempDir dir;
+  const auto path = dir.Write("titles.pdf", FlatPdf());
+  const std::vector<std::pair<std::string, std::string>> titles = {
+      {"SP (1) \\ )(", "SP (1) \\ )("},
+      {"\xCE\xBD = 0.30 \xC3\x84", "\xCE\xBD = 0.30 \xC3\x84"},
+      {"bolt \xF0\x9F\x94\xA9", "bolt \xF0\x9F\x94\xA9"},
+      {"two\nlines\tand tab", "two lines and tab"},
+      {"bad \xFF byte", "bad \xEF\xBF\xBD byte"},
+      {"", ""},
+  };
+  std::vector<std::pair<std::string, std::size_t>> items;
+  std::vector<Bookmark> expected;
+  for (const auto& [strIn, strOut] : titles) {
+    items.emplace_back(strIn, 0);
+    expected.push_back({strOut, 1});
+  }
+  ASSERT_EQ(AddOutline(path, items), "");
+  EXPECT_EQ(ReadOutline(path, 3), expected);
+}
+
+TEST(PdfOutline, WithoutBookmarksTheFileIsUnchanged) {
+  testutil::TempDir dir;
+  const std::string pdf = FlatPdf();
+  const auto path = dir.Write("none.pdf", pdf);
+  ASSERT_EQ(AddOutline(path, {}), "");
+  EXPECT_EQ(testutil::TempDir::Read(path), pdf);
+}
+
+struct TextCase {
+  std::string strIn;
+  std::string strOut;
+};
+class PdfTextStringTest : public testing::TestWithParam<TextCase> {};
+TEST_P(PdfTextStringTest, IsUtf16WithItsMarkInHex) { EXPECT_EQ(platform::PdfTextString(GetParam().strIn), GetParam().strOut); }
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PdfTextStringTest,
+    testing::Values(TextCase{"", "<FEFF>"}, TextCase{"A)", "<FEFF00410029>"}, TextCase{"\xCE\xBD", "<FEFF03BD>"},
+                    TextCase{"\xF0\x9F\x94\xA9", "<FEFFD83DDD29>"}, TextCase{"\t\x7F", "<FEFF00200020>"},
+                    TextCase{"\xFF", "<FEFFFFFD>"}, TextCase{"\xC3", "<FEFFFFFD>"},
+                    TextCase{"\xC0\xAF", "<FEFFFFFDFFFD>"},             // overlong
+                    TextCase{"\xED\xA0\x80", "<FEFFFFFDFFFDFFFD>"}));  // a surrogate
+
+struct ErrorCase {
+  const char* pszName;
+  std::string strPdf;
+  std::string strProblem;
+};
+class PdfOutlineErrorTest : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(PdfOutlineErrorTest, IsRefusedAndLeavesTheFileAlone) {
+  testutil::TempDir dir;
+  const auto path = dir.Write("in.pdf", GetParam().strPdf);
+  EXPECT_EQ(AddOutline(path, {{"x", 0}}), GetParam().strProblem);
+  EXPECT_EQ(testutil::TempDir::Read(path), GetParam().strPdf);
+}
+
+std::string WithoutTail(std::string str) { return str.substr(0, str.rfind("startxref")); }
+std::string Replaced(std::string str, const std::string& strFrom, const std::string& strTo) {
+  return str.replace(str.find(strFrom), strFrom.size(), strTo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damaged, PdfOutlineErrorTest,
+    testing::Values(
+        ErrorCase{"NotAPdf", "hello", "it is not a PDF or it is not complete"},
+        ErrorCase{"Empty", "", "it is not a PDF or it is not complete"},
+        ErrorCase{"Truncated", WithoutTail(FlatPdf()), "it is not a PDF or it is not complete"},
+        ErrorCase{"XrefStream", Replaced(FlatPdf(), "xref\n0 6", "6 0 obj\n0 6"),
+                  "its cross-reference table is missing or compressed, which is not supported"},
+        ErrorCase{"Encrypted", BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] >>", Page(2)},
+                                        " /Encrypt << /Filter /Standard >>"),
+                  "it is encrypted"},
+        ErrorCase{"NoPageTree", BuildPdf({"<< /Type /Catalog >>"}), "it has no page tree"},
+        ErrorCase{"KidIsNoPage", BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] >>",
+                                           "<< /Type /Font >>"}),
+                  "its page tree is damaged"},
+        ErrorCase{"KidIsMissing", BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [7 0 R] >>"}),
+                  "its page tree names an object that is not there"},
+        ErrorCase{"TreeIsACircle", BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [2 0 R] >>"}),
+                  "its page tree is too deep"},
+        ErrorCase{"NoSuchPage", BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] >>"}),
+                  "there is no page 1"}),
+    [](const testing::TestParamInfo<ErrorCase>& caseInfo) { return std::string(caseInfo.param.pszName); });
+
+}  // namespace
