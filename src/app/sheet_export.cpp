@@ -13,6 +13,8 @@
 #include "graphics/qt/painter_surface.h"
 #include "text/qt/qt_text.h"
 #include "formats/svg_surface.h"
+#include "res/resource_ids.h"
+#include "res/resources.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_repaint.h"
 #include "sheet/summary_page.h"
@@ -105,6 +107,12 @@ QImage RenderSheetImage(const CKorvaneDoc& doc, int nDpi) {
 std::string RenderSheetSvg(const CKorvaneDoc& doc) {
   SheetPictureSet pictures;
   platform::SvgSurface dc(kSheetWidth, kSheetHeight, MeasureInPageUnits);
+  // The pictures were packed as PNG when the program was built.
+  for (const auto& [pDib, nId] :
+       {std::pair{&pictures.m_dibLogo, IDB_LOGO}, std::pair{&pictures.m_dibFormulation, IDB_FORMULATION}}) {
+    const std::span<const std::uint8_t> png = FindBitmapPng(nId);
+    dc.UsePng(pDib->m_pHeader, pDib->m_pBits, {reinterpret_cast<const char*>(png.data()), png.size()});
+  }
   DrawSheet(dc, doc, pictures.m_dibLogo, pictures.m_dibFormulation);
   return dc.Document();
 }

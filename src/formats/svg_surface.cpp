@@ -101,7 +101,16 @@ int SvgSurface::StretchDIBits(int xDest, int yDest, int cxDest, int cyDest, int 
       Surface::StretchDIBits(xDest, yDest, cxDest, cyDest, xSrc, ySrc, cxSrc, cySrc, pBits, pInfo, nUsage, nRop);
   if (cxDest == 0 || cyDest == 0) return 0;
   // As PNG: the bitmap's own pixels in a twelfth of a BMP's bytes.
-  const std::string strPng = PackedDibToPng(pInfo, pBits);
+  std::string strPacked;
+  std::string_view strPng;
+  const auto made = std::find_if(m_madePngs.begin(), m_madePngs.end(),
+                                 [&](const MadePng& entry) { return entry.pInfo == pInfo && entry.pBits == pBits; });
+  if (made != m_madePngs.end()) {
+    strPng = made->png;
+  } else {
+    strPacked = PackedDibToPng(pInfo, pBits);
+    strPng = strPacked;
+  }
   if (strPng.empty()) return 0;
   // In SVG y runs down: the page's negative height is a positive one here.
   const int x0 = xDest, y0 = -yDest;
@@ -115,6 +124,10 @@ int SvgSurface::StretchDIBits(int xDest, int yDest, int cxDest, int cyDest, int 
                        x0, y0, std::abs(x1 - x0), std::abs(y1 - y0), strTransform.c_str());
   m_strBody += Base64(strPng) + "\"/>\n";
   return nLines;
+}
+
+void SvgSurface::UsePng(const BITMAPINFOHEADER* pInfo, const void* pBits, std::string_view png) {
+  m_madePngs.push_back({pInfo, pBits, png});
 }
 
 std::string SvgSurface::Document() const {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "graphics/surface.h"
 
@@ -33,6 +34,11 @@ class SvgSurface : public Surface {
   int StretchDIBits(int xDest, int yDest, int cxDest, int cyDest, int xSrc, int ySrc, int cxSrc, int cySrc,
                     const void* pBits, const BITMAPINFOHEADER* pInfo, unsigned nUsage, std::uint32_t nRop) override;
 
+  /// The PNG file of the bitmap at pInfo with pBits, made already (the
+  /// program's own pictures are made when it is built): drawing that bitmap
+  /// embeds png rather than packing it again. png must outlive the surface.
+  void UsePng(const BITMAPINFOHEADER* pInfo, const void* pBits, std::string_view png);
+
   /// The finished document.
   std::string Document() const;
 
@@ -47,6 +53,12 @@ class SvgSurface : public Surface {
   int m_nHeight;
   TextMeasure m_measure;
   std::string m_strBody;
+  struct MadePng {
+    const BITMAPINFOHEADER* pInfo;
+    const void* pBits;
+    std::string_view png;
+  };
+  std::vector<MadePng> m_madePngs;
 };
 
 /// Base64 of bytes, for data URIs.

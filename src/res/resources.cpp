@@ -6,6 +6,8 @@
 namespace korvane_res {
 extern const unsigned char logo_bmp[], formulation_bmp[], toolbar_bmp[], korvane_ico[], document_ico[];
 extern const std::size_t logo_bmp_size, formulation_bmp_size, toolbar_bmp_size, korvane_ico_size, document_ico_size;
+extern const unsigned char logo_png[], formulation_png[];
+extern const std::size_t logo_png_size, formulation_png_size;
 extern const unsigned char korvane_16_png[], korvane_32_png[], korvane_48_png[], korvane_128_png[], korvane_256_png[];
 extern const std::size_t korvane_16_png_size, korvane_32_png_size, korvane_48_png_size, korvane_128_png_size,
     korvane_256_png_size;
@@ -42,6 +44,17 @@ const void* FindBitmapResource(int nId) {
 }
 
 std::size_t SizeofBitmapResource(int nId) { return BitmapBytes(nId).size(); }
+
+std::span<const std::uint8_t> FindBitmapPng(int nId) {
+  switch (nId) {
+    case IDB_LOGO:
+      return {korvane_res::logo_png, korvane_res::logo_png_size};
+    case IDB_FORMULATION:
+      return {korvane_res::formulation_png, korvane_res::formulation_png_size};
+    default:
+      return {};
+  }
+}
 
 std::span<const std::uint8_t> FindIconResource(int nId) {
   switch (nId) {

@@ -13,6 +13,10 @@
 const void* FindBitmapResource(int nId);
 /// Its size in bytes; 0 for an unknown number.
 std::size_t SizeofBitmapResource(int nId);
+/// Bitmap resource nId as the PNG file that platform::PackedDibToPng makes
+/// of it, made when the program was built: IDB_LOGO and IDB_FORMULATION,
+/// the pictures an SVG sheet embeds. Empty for any other number.
+std::span<const std::uint8_t> FindBitmapPng(int nId);
 
 /// Icon resource nId (IDR_MAINFRAME, IDI_DOCUMENT) as an .ico file holding
 /// its two 16-colour images, 32 x 32 and 16 x 16. Empty for any other number.

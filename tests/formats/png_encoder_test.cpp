@@ -211,4 +211,21 @@ TEST(PngEncoder, TheSheetsPicturesPackSmall) {
   EXPECT_LT(strFigure.size(), 80'000u);
 }
 
+// The files the build packs for the SVG writer are, byte for byte, what the
+// encoder makes of the same bitmaps now: an SVG sheet is as it was when
+// every export packed its pictures.
+TEST(PngEncoder, ThePicturesPackedAtBuildTimeAreTheEncodersBytes) {
+  for (const int nId : {IDB_LOGO, IDB_FORMULATION}) {
+    SCOPED_TRACE(nId);
+    const auto* pInfo = static_cast<const BITMAPINFOHEADER*>(FindBitmapResource(nId));
+    ASSERT_NE(pInfo, nullptr);
+    const std::size_t nColours = pInfo->biBitCount <= 8 ? 1u << pInfo->biBitCount : 0;
+    const std::string strNow = PackedDibToPng(pInfo, reinterpret_cast<const std::uint8_t*>(pInfo) + 40 + 4 * nColours);
+    const std::span<const std::uint8_t> built = FindBitmapPng(nId);
+    ASSERT_FALSE(strNow.empty());
+    EXPECT_EQ(std::string(built.begin(), built.end()), strNow);
+  }
+  EXPECT_TRUE(FindBitmapPng(IDB_TOOLBAR).empty());
+}
+
 }  // namespace
