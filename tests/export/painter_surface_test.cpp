@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QTextLayout>
 #include <array>
 #include <string>
 #include <vector>
@@ -167,6 +168,78 @@ TEST(PainterSurface, ATextCacheChangesNoPixel) {
     }
     SCOPED_TRACE(nPage);
     EXPECT_EQ(render(doc, 150, &cache), render(doc, 150, nullptr));
+  }
+}
+
+// Texts put together from their characters' glyphs draw exactly as shaped
+// ones: in the sheet's faces and in one that joins "fi" into one glyph, for
+// texts of characters met before, and for marks, joining and right-to-left
+// scripts, invisible controls, characters from a face that stands in, and
+// blanks at either end.
+TEST(PainterSurface, TextsPutTogetherFromTheirCharactersDrawAsShaped) {
+  using namespace platform;
+  QImage probe = UnitImage(1, 1);
+  QFont ligatures(QStringLiteral("DejaVu Sans"));
+  ligatures.setKerning(false);
+  QTextLayout layout(QStringLiteral("fi"), ligatures, &probe);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  ASSERT_EQ(QFontInfo(ligatures).family(), QStringLiteral("DejaVu Sans"));
+  ASSERT_EQ(line.glyphRuns().value(0).glyphIndexes().size(), 1) << "the face no longer joins fi";
+
+  const std::vector<FontDesc> faces = {
+      SheetFontDesc(150, 450, ANSI_CHARSET, FF_SWISS, "Arial"),
+      SheetFontDesc(170, FW_NORMAL, ANSI_CHARSET, FF_SCRIPT, "Script"),
+      SheetFontDesc(150, FW_NORMAL, ANSI_CHARSET, FF_SWISS, "DejaVu Sans"),
+  };
+  const std::vector<std::string> words = {
+      "fi", "office", "ffl", "ff fl", "  spaced  ", "22 x 1.184", "P-10001", "4.2", "e\xCC\x81t\xC3\xA9",
+      "caf\xC3\xA9", "soft\xC2\xADhyphen", "x\xE2\x80\x8Dy", "\xEF\xAC\x81 lig", "\xE6\x97\xA5\xE6\x9C\xAC",
+      "\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xCF\x86\xCE\xBD",
+      "\xD0\x9A\xD0\xB8\xD1\x80", "emoji \xF0\x9F\x98\x80", "\xE2\x80\x9C" "a" "\xE2\x80\x9D \xE2\x80\x94 b\xE2\x80\xA6",
+      "A\xCC\x88\xCC\xA3", "12 (ab) 12", "office 22 x 1.184",
+  };
+  // Each character alone first, so that the words after them can be put
+  // together from what the cache has met.
+  std::vector<std::string> texts;
+  for (const std::string& word : words)
+    for (std::size_t i = 0; i < word.size();) {
+      std::size_t n = 1;
+      while (i + n < word.size() && (static_cast<unsigned char>(word[i + n]) & 0xC0) == 0x80) ++n;
+      texts.push_back(word.substr(i, n));
+      i += n;
+    }
+  texts.insert(texts.end(), words.begin(), words.end());
+  constexpr int kDpi = 300;
+  // With one cache for all the texts, or a new one for each, which shapes it.
+  const auto render = [&](const FontDesc& desc, bool bShared) {
+    const PageMapping mapping{kDpi, kDpi, 0, 0};
+    QImage image(7500 * kDpi / 1000, static_cast<int>(texts.size()) * 200 * kDpi / 1000, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TextCache shared;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      TextCache own;
+      PainterSurface dc(painter, mapping, nullptr, bShared ? &shared : &own);
+      const HFONT hFont = dc.CreateFont(desc);
+      const HFONT hBefore = dc.SelectObject(hFont);
+      dc.TextOut(100, -200 * static_cast<int>(i), texts[i]);
+      dc.SelectObject(hBefore);
+      dc.DeleteObject(hFont);
+    }
+    painter.end();
+    return image;
+  };
+  for (const FontDesc& desc : faces) {
+    SCOPED_TRACE(desc.strFaceName);
+    const QImage composed = render(desc, true), shaped = render(desc, false);
+    // Each text has its row of 200 units.
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const int nTop = static_cast<int>(i) * 200 * kDpi / 1000, nRows = 200 * kDpi / 1000;
+      EXPECT_TRUE(composed.copy(0, nTop, composed.width(), nRows) == shaped.copy(0, nTop, shaped.width(), nRows))
+          << texts[i];
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "text/open_type_layout.h"
 #include "text/qt/qt_text.h"
 #include "text/symbol_encoding.h"
 
@@ -126,23 +127,53 @@ QFont TextCache::CellFont(const FontDesc& desc, double dCellPixels, double dDevi
     m_fonts.clear();
     m_texts.clear();
   }
-  m_fonts.push_back({desc, dCellPixels, dDeviceDpi, MakeCellFont(desc, dCellPixels, dDeviceDpi)});
+  CellFontEntry& entry = m_fonts.emplace_back();
+  entry.desc = desc;
+  entry.dCellPixels = dCellPixels;
+  entry.dDeviceDpi = dDeviceDpi;
+  entry.font = MakeCellFont(desc, dCellPixels, dDeviceDpi);
   nIndex = static_cast<int>(m_fonts.size() - 1);
   return m_fonts.back().font;
 }
 
-const TextCache::LaidOutText& TextCache::Layout(int nIndex, const QFont& font, QPaintDevice* pDevice,
-                                                const QString& str) {
-  const QPair<int, QString> key(nIndex, str);
-  if (auto it = m_texts.constFind(key); it != m_texts.constEnd()) return *it;
-  // The texts that change from page to page would otherwise pile up.
-  constexpr qsizetype kMaxTexts = 1024;
-  if (m_texts.size() == kMaxTexts) m_texts.clear();
+namespace {
+
+// A character that a shaper maps to its own glyph, left to right, whatever
+// stands beside it, unless the face's layout tables say otherwise: no mark,
+// no invisible control, none of the scripts whose letters join or reorder.
+bool StandsAlone(QChar ch) {
+  if (ch.isSurrogate()) return false;
+  switch (ch.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+      return false;
+    default:
+      break;
+  }
+  switch (ch.script()) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+      return ch.direction() != QChar::DirR && ch.direction() != QChar::DirAL && ch.direction() != QChar::DirAN;
+    default:
+      return false;
+  }
+}
+
+TextCache::LaidOutText Shape(const QFont& font, QPaintDevice* pDevice, const QString& str) {
   QTextLayout layout(str, font, pDevice);
   layout.beginLayout();
   QTextLine line = layout.createLine();
   layout.endLayout();
-  LaidOutText text;
+  TextCache::LaidOutText text;
   if (line.isValid()) {
     text.dWidth = line.horizontalAdvance();
     text.runs = line.glyphRuns();
@@ -153,7 +184,97 @@ const TextCache::LaidOutText& TextCache::Layout(int nIndex, const QFont& font, Q
       run.setPositions(positions);
     }
   }
+  return text;
+}
+
+}  // namespace
+
+const TextCache::LaidOutText& TextCache::Layout(int nIndex, const QFont& font, QPaintDevice* pDevice,
+                                                const QString& str) {
+  const QPair<int, QString> key(nIndex, str);
+  if (auto it = m_texts.constFind(key); it != m_texts.constEnd()) return *it;
+  // The texts that change from page to page would otherwise pile up.
+  constexpr qsizetype kMaxTexts = 1024;
+  if (m_texts.size() == kMaxTexts) m_texts.clear();
+  CellFontEntry& entry = m_fonts[static_cast<std::size_t>(nIndex)];
+  if (!entry.bMetricsRead) {
+    const QFontMetricsF metrics(font, pDevice);
+    entry.dAscent = metrics.ascent();
+    entry.dDescent = metrics.descent();
+    entry.bMetricsRead = true;
+  }
+  LaidOutText text;
+  if (!Compose(entry, str, text)) {
+    text = Shape(font, pDevice, str);
+    Learn(entry, str, text);
+  }
+  text.dAscent = entry.dAscent;
+  text.dDescent = entry.dDescent;
   return *m_texts.insert(key, std::move(text));
+}
+
+bool TextCache::Compose(const CellFontEntry& entry, const QString& str, LaidOutText& text) {
+  if (entry.glyphs.isEmpty() || str.isEmpty()) return false;
+  QList<quint32> indexes;
+  QList<QPointF> positions;
+  indexes.reserve(str.size());
+  positions.reserve(str.size());
+  // The advances are whole 64ths of a pixel, as the shaper adds them: the
+  // sums are exact, and the positions the shaper's own.
+  double x = 0;
+  for (const QChar ch : str) {
+    const auto it = entry.glyphs.constFind(ch.unicode());
+    if (it == entry.glyphs.constEnd()) return false;
+    indexes.append(it->nGlyph);
+    positions.append(QPointF(x, 0));
+    x += it->dAdvance;
+  }
+  QGlyphRun run;
+  run.setRawFont(entry.raw);
+  run.setGlyphIndexes(indexes);
+  run.setPositions(positions);
+  text.dWidth = x;
+  text.runs = {run};
+  return true;
+}
+
+void TextCache::Learn(CellFontEntry& entry, const QString& str, const LaidOutText& text) {
+  if (!entry.bFaceRead) {
+    entry.bFaceRead = true;
+    // The face at any size: its tables and its characters' glyphs.
+    entry.face = QRawFont::fromFont(entry.font);
+    // Faces shaped by tables other than OpenType's are left to the shaper,
+    // as are lines drawn with the text.
+    bool bOpenType = entry.face.isValid() && !entry.desc.bUnderline && !entry.desc.bStrikeOut;
+    for (const char* pszTable : {"morx", "mort", "kerx", "Silf"})
+      bOpenType = bOpenType && entry.face.fontTable(pszTable).isEmpty();
+    const QByteArray gsub = entry.face.fontTable("GSUB"), gpos = entry.face.fontTable("GPOS");
+    std::optional<std::vector<bool>> shaped =
+        ShapedGlyphs(std::string_view(gsub.constData(), static_cast<std::size_t>(gsub.size())),
+                     std::string_view(gpos.constData(), static_cast<std::size_t>(gpos.size())));
+    if (bOpenType && shaped) entry.shaped = std::move(*shaped);
+  }
+  if (entry.shaped.empty() || text.runs.size() != 1) return;
+  // Only a text drawn in the face itself (not one standing in for missing
+  // characters), a glyph a character, each glyph the one its character maps
+  // to and none that shaping may change, tells each character's glyph and
+  // advance.
+  const QGlyphRun& run = text.runs.front();
+  const QRawFont drawn = run.rawFont();
+  if (run.flags() != QGlyphRun::GlyphRunFlags() || drawn.familyName() != entry.face.familyName() ||
+      drawn.styleName() != entry.face.styleName() || (entry.raw.isValid() && drawn.pixelSize() != entry.raw.pixelSize()))
+    return;
+  const QList<quint32> indexes = run.glyphIndexes();
+  const QList<QPointF> positions = run.positions();
+  if (indexes.size() != str.size() || entry.face.glyphIndexesForString(str) != indexes) return;
+  for (qsizetype i = 0; i < str.size(); ++i)
+    if (!StandsAlone(str[i]) || indexes[i] >= entry.shaped.size() || entry.shaped[indexes[i]] || positions[i].y() != 0)
+      return;
+  if (!entry.raw.isValid()) entry.raw = drawn;
+  for (qsizetype i = 0; i < str.size(); ++i) {
+    const double dNext = i + 1 < str.size() ? positions[i + 1].x() : text.dWidth;
+    entry.glyphs.insert(str[i].unicode(), CharGlyph{indexes[i], dNext - positions[i].x()});
+  }
 }
 
 PainterSurface::PainterSurface(QPainter& painter, const PageMapping& mapping, DibImageCache* pCache,
@@ -219,20 +340,25 @@ bool PainterSurface::TextOut(int x, int y, std::string_view strText) {
     if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) ch = QLatin1Char(' ');
 
   const QFont& font = CurrentQFont();
-  const QFontMetricsF metrics(font, m_painter.device());
   const QPoint topLeft = Device(x, y);
   const TextCache::LaidOutText* pLaidOut =
       m_pTextCache ? &m_pTextCache->Layout(m_nFontIndex, font, m_painter.device(), strQt) : nullptr;
-  const double dWidth = pLaidOut ? pLaidOut->dWidth : metrics.horizontalAdvance(strQt);
+  TextCache::LaidOutText measured;
+  if (!pLaidOut) {
+    const QFontMetricsF metrics(font, m_painter.device());
+    measured = {metrics.horizontalAdvance(strQt), metrics.ascent(), metrics.descent(), {}};
+  }
+  const TextCache::LaidOutText& text = pLaidOut ? *pLaidOut : measured;
   // The cell is painted white first, as wide as the text runs.
-  m_painter.fillRect(QRectF(topLeft.x(), topLeft.y(), dWidth, metrics.ascent() + metrics.descent()), Qt::white);
+  m_painter.fillRect(QRectF(topLeft.x(), topLeft.y(), text.dWidth, text.dAscent + text.dDescent), Qt::white);
   const COLORREF color = GetTextColor();
   m_painter.setPen(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
-  m_painter.setFont(font);
-  const QPointF baseline(topLeft.x(), topLeft.y() + metrics.ascent());
+  const QPointF baseline(topLeft.x(), topLeft.y() + text.dAscent);
   if (pLaidOut) {
+    // Glyph runs carry their own face.
     for (const QGlyphRun& run : pLaidOut->runs) m_painter.drawGlyphRun(baseline, run);
   } else {
+    m_painter.setFont(font);
     m_painter.drawText(baseline, strQt);
   }
   return true;

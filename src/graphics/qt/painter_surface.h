@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <vector>
 
 #include "graphics/page_mapping.h"
@@ -44,29 +45,53 @@ class DibImageCache {
 /// Fonts and text widths kept across the pages of one document on one
 /// device: a package repeats the same labels in the same faces on every
 /// page, and finding a font's size and measuring a text cost more than
-/// drawing it.
+/// drawing it. The texts that change from page to page (values, marks) are
+/// put together from each character's glyph and advance where shaping
+/// would give the same glyphs: kerning is off, and the face's layout tables
+/// say that nothing else in shaping touches them.
 class TextCache {
  public:
   /// MakeCellFont's font, made once for each description, size and
   /// resolution; nIndex names it for Layout.
   QFont CellFont(const FontDesc& desc, double dCellPixels, double dDeviceDpi, int& nIndex);
 
-  /// A text laid out in one line: its advance, and its glyphs with the
-  /// baseline at y = 0.
+  /// A text laid out in one line: its advance, its font's ascent and
+  /// descent, and its glyphs with the baseline at y = 0.
   struct LaidOutText {
     double dWidth = 0;
+    double dAscent = 0;
+    double dDescent = 0;
     QList<QGlyphRun> runs;
   };
   /// str laid out in font nIndex (which is font) on pDevice, once.
   const LaidOutText& Layout(int nIndex, const QFont& font, QPaintDevice* pDevice, const QString& str);
 
  private:
+  struct CharGlyph {
+    quint32 nGlyph;
+    double dAdvance;
+  };
   struct CellFontEntry {
     FontDesc desc;
-    double dCellPixels;
-    double dDeviceDpi;
+    double dCellPixels = 0;
+    double dDeviceDpi = 0;
     QFont font;
+    bool bMetricsRead = false;
+    double dAscent = 0;
+    double dDescent = 0;
+    // What putting texts together needs, read at the first text: the face,
+    // the glyphs shaping may change (none read: put nothing together), the
+    // face as texts are drawn in it, and the characters met so far in texts
+    // of other glyphs.
+    bool bFaceRead = false;
+    QRawFont face;
+    QRawFont raw;
+    std::vector<bool> shaped;
+    QHash<char16_t, CharGlyph> glyphs;
   };
+  static bool Compose(const CellFontEntry& entry, const QString& str, LaidOutText& text);
+  static void Learn(CellFontEntry& entry, const QString& str, const LaidOutText& text);
+
   std::vector<CellFontEntry> m_fonts;
   QHash<QPair<int, QString>, LaidOutText> m_texts;
 };
