@@ -22,10 +22,10 @@
 #include "files/qt/descriptor_device.h"
 #include "sheet/summary_page.h"
 
-// A run reads the schedule once to check it whole, writes nothing when it
-// is bad, and then reads it again for each output, which streams into its
-// staged file: memory does not grow with the schedule. The outputs are put
-// in place together at the end.
+// A run reads the schedule once to check it whole, writing the results
+// table into its staged file on the way, and then again for the package:
+// memory does not grow with the schedule. The outputs are put in place
+// together at the end, and not at all when the schedule is bad.
 
 namespace {
 
@@ -118,12 +118,48 @@ std::string ForEachPanel(Schedule& schedule, OnPanel onPanel) {
   return rows.Problem();
 }
 
+// What stops a pass over the rows once a signal is waiting.
+constexpr const char* kInterrupted = "interrupted";
+
+// The results table, written into its staged file a piece at a time as the
+// rows are read.
+class ResultsStage {
+ public:
+  explicit ResultsStage(platform::StagedFile& staged) : m_staged(staged), m_strWriteReason(staged.StartStaging()) {}
+
+  void Add(const PanelRows& rows) {
+    if (!m_strWriteReason.empty()) return;
+    if (rows.PanelCount() == 1) AppendResultsHeader(m_strPiece, rows);
+    AppendResultsRow(m_strPiece, rows);
+    if (m_strPiece.size() >= kPieceBytes) {
+      m_strWriteReason = platform::WriteAll(m_staged.Descriptor(), m_strPiece);
+      m_strPiece.clear();
+    }
+  }
+  /// The rest of the table, on the disk; empty, or why it could not be written.
+  std::string Finish() {
+    if (m_strWriteReason.empty()) m_strWriteReason = platform::WriteAll(m_staged.Descriptor(), m_strPiece);
+    if (m_strWriteReason.empty()) m_strWriteReason = m_staged.FinishStaging();
+    return m_strWriteReason;
+  }
+
+ private:
+  static constexpr std::size_t kPieceBytes = 256 * 1024;
+  platform::StagedFile& m_staged;
+  std::string m_strPiece;
+  std::string m_strWriteReason;
+};
+
 // The first pass: every row checked, nothing kept but the count, so that a
-// bad schedule stops the run before any file is made.
-std::string CheckSchedule(Schedule& schedule, bool bQuiet) {
+// bad schedule stops the run before any file is put in place. The results
+// table needs nothing but each row: pResults, if given, takes them as they
+// come.
+std::string CheckSchedule(Schedule& schedule, bool bQuiet, ResultsStage* pResults) {
   schedule.file.Rewind();
   PanelRows rows(schedule.file, schedule.strName, schedule.base);
   while (rows.Next()) {
+    if (pResults) pResults->Add(rows);
+    if (DeferredSignals::Pending()) return kInterrupted;
   }
   if (!schedule.file.Error().empty())
     return "Could not read " + schedule.strReadName + ": " + schedule.file.Error() + ".";
@@ -143,9 +179,6 @@ std::string CheckSchedule(Schedule& schedule, bool bQuiet) {
   }
   return {};
 }
-
-// What stops a pass over the rows once a signal is waiting.
-constexpr const char* kInterrupted = "interrupted";
 
 // Why staging an output stopped: the schedule could not be read, or the
 // output could not be written.
@@ -240,28 +273,6 @@ StageProblem StagePackage(Schedule& schedule, CKorvaneDoc& doc, platform::Staged
   return {{}, staged.FinishStaging()};
 }
 
-// The results table, written into the staged file a piece at a time.
-StageProblem StageResults(Schedule& schedule, platform::StagedFile& staged) {
-  if (std::string strReason = staged.StartStaging(); !strReason.empty()) return {{}, strReason};
-  constexpr std::size_t kPieceBytes = 256 * 1024;
-  std::string strPiece;
-  std::string strWriteReason;
-  const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
-    if (rows.PanelCount() == 1) AppendResultsHeader(strPiece, rows);
-    AppendResultsRow(strPiece, rows);
-    if (strPiece.size() >= kPieceBytes) {
-      strWriteReason = platform::WriteAll(staged.Descriptor(), strPiece);
-      strPiece.clear();
-    }
-    if (DeferredSignals::Pending()) return kInterrupted;
-    return strWriteReason;
-  });
-  if (!strWriteReason.empty() || !strProblem.empty()) return FromPass(strProblem, strWriteReason);
-  if (std::string strReason = platform::WriteAll(staged.Descriptor(), strPiece); !strReason.empty())
-    return {{}, strReason};
-  return {{}, staged.FinishStaging()};
-}
-
 // Puts every staged output in place, or none.
 std::string CommitOutputs(const std::vector<std::filesystem::path>& outputs, std::vector<platform::StagedFile>& staged) {
   const platform::CommitFailure failure = platform::CommitStagedFiles(staged);
@@ -295,7 +306,6 @@ int RunBatchCommand(const CommandLineRequest& request) {
   // Taken before the first sheet changes doc.
   schedule.base = ContentsOf(doc);
   if (std::string strProblem = OpenSchedule(request.panels, schedule); !strProblem.empty()) return Fail(strProblem);
-  if (std::string strProblem = CheckSchedule(schedule, request.bQuiet); !strProblem.empty()) return Fail(strProblem);
 
   // A signal waits until the staged files are cleaned up or put in place: a
   // file half renamed would be worse than either state. Declared first so
@@ -309,16 +319,24 @@ int RunBatchCommand(const CommandLineRequest& request) {
       staged.emplace_back(output);
     }
   }
+  const auto WriteFailure = [&](const std::filesystem::path& output, const std::string& strReason) {
+    return Fail("could not write " + Quoted(output) + ": " + strReason +
+                (outputs.size() > 1 ? "; neither file was changed" : ""));
+  };
+  std::optional<ResultsStage> results;
+  if (request.results) results.emplace(staged.back());
+  const std::string strScheduleProblem = CheckSchedule(schedule, request.bQuiet, results ? &*results : nullptr);
+  if (DeferredSignals::Pending()) return 2;
+  if (!strScheduleProblem.empty()) return Fail(strScheduleProblem);
+  if (results)
+    if (std::string strReason = results->Finish(); !strReason.empty()) return WriteFailure(outputs.back(), strReason);
+
   BatchProgress progress(request.bQuiet ? nullptr : stderr, ::isatty(STDERR_FILENO) == 1, schedule.nPanels);
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    const bool bPackage = request.output && i == 0;
-    const StageProblem problem = bPackage ? StagePackage(schedule, doc, staged[i], progress, request.bSummary)
-                                          : StageResults(schedule, staged[i]);
+  if (request.output) {
+    const StageProblem problem = StagePackage(schedule, doc, staged.front(), progress, request.bSummary);
     if (DeferredSignals::Pending()) return 2;
     if (!problem.strReadProblem.empty()) return Fail(problem.strReadProblem);
-    if (!problem.strWriteReason.empty())
-      return Fail("could not write " + Quoted(outputs[i]) + ": " + problem.strWriteReason +
-                  (outputs.size() > 1 ? "; neither file was changed" : ""));
+    if (!problem.strWriteReason.empty()) return WriteFailure(outputs.front(), problem.strWriteReason);
   }
   progress.Finish();
 

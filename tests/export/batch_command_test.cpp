@@ -397,22 +397,22 @@ TEST(BatchCommand, RefusesBadInputAndChangesNoFile) {
 }
 
 // A disk that fills while the outputs are written, with a file size limit
-// in its place: the package is larger than the results here, so one limit
-// stops the package and the other only the results, after the package was
-// already written beside its target. Either way both keep their last
-// contents and no temporary file stays.
+// in its place: one limit stops the package, after the results were already
+// written beside their target, and the other only the results. Either way
+// both keep their last contents and no temporary file stays.
 TEST(BatchCommand, AFailureWhileWritingChangesNeitherOutput) {
-  // A note of 1 MB makes the results larger than the package.
-  const std::string strSchedule = "side_a,side_b,thickness,correction,poisson,note\n10,20,0.375,0.8,0.3," +
-                                  std::string(1000000, 'x') + "\n";
+  // Only the named file outgrows the limit: the package of one panel is
+  // larger than 20 KB, and a note of 1 MB makes the results larger than it.
   struct Case {
     const char* pszLimit;  // 512-byte blocks
+    std::size_t nNote;
     const char* pszFailing;
   };
-  for (const Case& c : {Case{"40", "PACKAGE.pdf"}, Case{"1024", "RESULTS.csv"}}) {
+  for (const Case& c : {Case{"40", 10, "PACKAGE.pdf"}, Case{"1024", 1000000, "RESULTS.csv"}}) {
     SCOPED_TRACE(c.pszFailing);
     testutil::TempDir dir;
-    dir.Write("PANELS.csv", strSchedule);
+    dir.Write("PANELS.csv", "side_a,side_b,thickness,correction,poisson,note\n10,20,0.375,0.8,0.3," +
+                                std::string(c.nNote, 'x') + "\n");
     dir.Write("PACKAGE.pdf", "the last package");
     dir.Write("RESULTS.csv", "the last results");
     const CommandResult result =
