@@ -5,10 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "model/korvane_doc.h"
-#include "files/atomic_file.h"
 #include "framework/data_exchange.h"
-#include "files/file_reading.h"
 
 namespace {
 
@@ -129,15 +126,15 @@ void AppendHeaderEnd(std::string& strOut, std::string_view strLineBreak) {
 }
 
 void AppendSizing(std::string& strOut, const BraceSizing& sizing, std::string_view strLineBreak) {
-  AppendNumber(strOut, sizing.fArea);
+  AppendResultNumber(strOut, sizing.fArea);
   strOut += ',';
-  AppendNumber(strOut, sizing.dSingleDiameter);
+  AppendResultNumber(strOut, sizing.dSingleDiameter);
   strOut += ',';
-  AppendNumber(strOut, sizing.dSingleWall);
+  AppendResultNumber(strOut, sizing.dSingleWall);
   strOut += ',';
-  AppendNumber(strOut, sizing.dPairDiameter);
+  AppendResultNumber(strOut, sizing.dPairDiameter);
   strOut += ',';
-  AppendNumber(strOut, sizing.dPairWall);
+  AppendResultNumber(strOut, sizing.dPairWall);
   strOut += strLineBreak;
 }
 
@@ -275,84 +272,6 @@ void AppendResultsRow(std::string& strOut, const PanelRows& rows) {
   AppendSizing(strOut, rows.Sizing(), rows.Reader().Crlf() ? "\r\n" : "\n");
 }
 
-DocumentFileContents PanelSchedule::PanelContents(std::size_t nPanel) const {
-  return ContentsOf(m_base, m_plates[nPanel], m_textColumns,
-                    [&](std::size_t c) { return m_table.Field(nPanel + 1, c); });
-}
+void AppendResultNumber(std::string& strOut, double dValue) { AppendNumber(strOut, dValue); }
 
-BraceSizing PanelSchedule::PanelSizing(std::size_t nPanel) const { return SizingOf(m_plates[nPanel]); }
-
-std::string ReadPanelSchedule(platform::ByteSource& source, std::string_view strFileName, const CKorvaneDoc& base,
-                              PanelSchedule& schedule) {
-  PanelSchedule read;
-  read.m_base = ContentsOf(base);
-  PanelRows rows(source, strFileName, read.m_base);
-  while (rows.Next()) {
-    if (read.m_table.RecordCount() == 0) read.m_table.AddRecord(rows.Header());
-    read.m_table.AddRecord(rows.Row());
-    read.m_plates.push_back(rows.Plate());
-  }
-  if (!rows.Problem().empty()) return rows.Problem();
-  read.m_textColumns = rows.TextColumns();
-  read.m_table.m_bByteOrderMark = rows.Reader().ByteOrderMark();
-  read.m_table.m_bCrlf = rows.Reader().Crlf();
-  read.m_table.m_nSkippedRecords = rows.Reader().SkippedRecords();
-  read.m_table.m_nFirstSkippedLine = rows.Reader().FirstSkippedLine();
-  schedule = std::move(read);
-  return {};
-}
-
-std::string ReadPanelSchedule(std::string_view bytes, std::string_view strFileName, const CKorvaneDoc& base,
-                              PanelSchedule& schedule) {
-  platform::TextSource source(bytes);
-  return ReadPanelSchedule(source, strFileName, base, schedule);
-}
-
-std::string LoadPanelSchedule(const std::filesystem::path& path, const CKorvaneDoc& base, PanelSchedule& schedule) {
-  const auto CouldNotRead = [&](const std::string& strReason) {
-    return "Could not read \"" + path.string() + "\": " + strReason + ".";
-  };
-  platform::RereadableFile file(kMaxScheduleBytes);
-  if (std::string strReason = file.Open(path); !strReason.empty()) return CouldNotRead(strReason);
-  PanelSchedule read;
-  std::string strProblem = ReadPanelSchedule(file, path.string(), base, read);
-  if (!file.Error().empty()) return CouldNotRead(file.Error());
-  if (!strProblem.empty()) return strProblem;
-  schedule = std::move(read);
-  return {};
-}
-
-std::string WriteResultsCsv(const PanelSchedule& schedule) {
-  const CsvTable& table = schedule.Table();
-  const std::string_view strLineBreak = table.m_bCrlf ? "\r\n" : "\n";
-
-  std::string strOut;
-  // Room for the carried fields with their commas and a few quotes, and
-  // five numbers a row.
-  strOut.reserve(table.TextBytes() + table.RecordCount() * (2 * table.ColumnCount() + 128));
-  if (table.m_bByteOrderMark) strOut += "\xEF\xBB\xBF";
-  AppendFields(strOut, table.ColumnCount(), [&](std::size_t c) { return table.Field(0, c); });
-  AppendHeaderEnd(strOut, strLineBreak);
-  for (std::size_t nPanel = 0; nPanel < schedule.PanelCount(); ++nPanel) {
-    AppendFields(strOut, table.ColumnCount(), [&](std::size_t c) { return table.Field(nPanel + 1, c); });
-    AppendSizing(strOut, schedule.PanelSizing(nPanel), strLineBreak);
-  }
-  return strOut;
-}
-std::string SaveResultsCsv(const PanelSchedule& schedule, const std::filesystem::path& path) {
-  if (std::string strReason = platform::WriteFileAtomically(path, WriteResultsCsv(schedule)); !strReason.empty())
-    return "Could not write \"" + path.string() + "\": " + strReason + ".";
-  return {};
-}
-
-std::string ResultNumberText(double dValue) {
-  std::string str;
-  AppendNumber(str, dValue);
-  return str;
-}
-
-std::string ResultNumberText(float fValue) {
-  std::string str;
-  AppendNumber(str, fValue);
-  return str;
-}
+void AppendResultNumber(std::string& strOut, float fValue) { AppendNumber(strOut, fValue); }

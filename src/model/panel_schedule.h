@@ -13,7 +13,6 @@
 
 #include <array>
 #include <cstddef>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +20,6 @@
 #include "model/brace_sizing.h"
 #include "model/csv.h"
 #include "model/document_file.h"
-
-class CKorvaneDoc;
 
 /// Larger schedules are refused: this is about a million panels, far beyond a
 /// building's. Memory no longer grows with a schedule, but its time does, and
@@ -96,53 +93,7 @@ void AppendResultsHeader(std::string& strOut, const PanelRows& rows);
 /// The results' line of the panel read last.
 void AppendResultsRow(std::string& strOut, const PanelRows& rows);
 
-/// A whole schedule in memory.
-class PanelSchedule {
- public:
-  std::size_t PanelCount() const { return m_plates.size(); }
-
-  /// What a sheet of panel i shows, as PanelRows::Contents.
-  DocumentFileContents PanelContents(std::size_t nPanel) const;
-
-  /// The calculation for panel i, as the sheet's results block makes it.
-  BraceSizing PanelSizing(std::size_t nPanel) const;
-
-  /// The physical line on which panel i's row starts.
-  std::size_t PanelLine(std::size_t nPanel) const { return m_table.FieldLine(nPanel + 1, 0); }
-
-  /// The input as read: the header is record 0, panel i is record i + 1.
-  const CsvTable& Table() const { return m_table; }
-
- private:
-  friend std::string ReadPanelSchedule(platform::ByteSource&, std::string_view, const CKorvaneDoc&, PanelSchedule&);
-
-  CsvTable m_table;
-  std::vector<PanelPlate> m_plates;
-  std::array<std::size_t, 5> m_textColumns{};
-  DocumentFileContents m_base;
-};
-
-/// Reads a whole schedule from a source, as PanelRows reads it. Returns an
-/// empty string or the first problem; the schedule is then left as it was.
-std::string ReadPanelSchedule(platform::ByteSource& source, std::string_view strFileName, const CKorvaneDoc& base,
-                              PanelSchedule& schedule);
-
-/// Reads a schedule's bytes, as above.
-std::string ReadPanelSchedule(std::string_view bytes, std::string_view strFileName, const CKorvaneDoc& base,
-                              PanelSchedule& schedule);
-
-/// Reads a schedule file of at most kMaxScheduleBytes; a problem opening or
-/// reading it is "Could not read \"PANELS.csv\": it is a folder.".
-std::string LoadPanelSchedule(const std::filesystem::path& path, const CKorvaneDoc& base, PanelSchedule& schedule);
-
-/// The results table: every input column as read, then kResultColumns, one
-/// row per panel; the input's byte-order mark and line breaks.
-std::string WriteResultsCsv(const PanelSchedule& schedule);
-
-/// Writes the results table whole or not at all.
-std::string SaveResultsCsv(const PanelSchedule& schedule, const std::filesystem::path& path);
-
 /// A number as the results table writes it: the shortest text that reads back
 /// to the same value, and nan, inf or -inf.
-std::string ResultNumberText(double dValue);
-std::string ResultNumberText(float fValue);
+void AppendResultNumber(std::string& strOut, double dValue);
+void AppendResultNumber(std::string& strOut, float fValue);
