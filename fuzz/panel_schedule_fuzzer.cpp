@@ -80,8 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
 
   for (std::size_t nPanel = 0; nPanel < schedule.panels.size(); ++nPanel) {
     const DocumentFileContents& contents = schedule.panels[nPanel];
-    const BraceSizing expected = ComputeBraceSizing(contents.fSideA, contents.fSideB, contents.fThickness,
-                                                    contents.fCorrection, contents.fPoisson);
+    const Plate& plate = contents.plate;
+    const BraceSizing expected =
+        ComputeBraceSizing(plate.fSideA, plate.fSideB, plate.fThickness, plate.fCorrection, plate.fPoisson);
     const std::size_t r = nPanel + 1;
     Check(ReadsBackTo(results.Field(r, nColumns + 0), expected.fArea));
     Check(ReadsBackTo(results.Field(r, nColumns + 1), expected.dSingleDiameter));
@@ -89,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     Check(ReadsBackTo(results.Field(r, nColumns + 3), expected.dPairDiameter));
     Check(ReadsBackTo(results.Field(r, nColumns + 4), expected.dPairWall));
     // Every plate value is finite: the dialog's rule refuses the rest.
-    Check(std::isfinite(contents.fSideA) && std::isfinite(contents.fSideB) && std::isfinite(contents.fThickness) &&
-          std::isfinite(contents.fCorrection) && std::isfinite(contents.fPoisson));
+    Check(std::isfinite(plate.fSideA) && std::isfinite(plate.fSideB) && std::isfinite(plate.fThickness) &&
+          std::isfinite(plate.fCorrection) && std::isfinite(plate.fPoisson));
   }
   return 0;
 }

@@ -6,16 +6,22 @@
 #include <optional>
 
 #include "framework/data_exchange.h"
+#include "model/korvane_doc.h"
 
 namespace {
 
 constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
 
 constexpr std::array<std::string_view, 5> kPlateColumns{"side_a", "side_b", "thickness", "correction", "poisson"};
+constexpr std::array kPlateValues{&Plate::fSideA, &Plate::fSideB, &Plate::fThickness, &Plate::fCorrection,
+                                  &Plate::fPoisson};
 constexpr std::array<std::string_view, 5> kTextColumns{"client", "project", "task", "project_no", "engineer"};
-constexpr std::array kTextMembers{&DocumentFileContents::strClient, &DocumentFileContents::strProject,
-                                  &DocumentFileContents::strTask, &DocumentFileContents::strProjectNo,
-                                  &DocumentFileContents::strEngineer};
+// Where each of kTextColumns comes from, and where it goes.
+constexpr std::array kBaseTexts{&DocumentFileContents::strClient, &DocumentFileContents::strProject,
+                                &DocumentFileContents::strTask, &DocumentFileContents::strProjectNo,
+                                &DocumentFileContents::strEngineer};
+constexpr std::array kDocumentTexts{&CKorvaneDoc::m_strClient, &CKorvaneDoc::m_strProject, &CKorvaneDoc::m_strTask,
+                                    &CKorvaneDoc::m_strProjectNo, &CKorvaneDoc::m_strEngineer};
 
 // What a header column is to the reader.
 enum class Role { kCarried, kPlate, kText, kResult };
@@ -87,28 +93,6 @@ void AppendNumber(std::string& strOut, T value) {
   strOut.append(buffer, result.ptr);
 }
 
-// What a sheet shows: the plate values, and each project text from the row
-// where it gives one.
-template <typename FieldOf>
-DocumentFileContents ContentsOf(DocumentFileContents contents, const PanelPlate& plate,
-                                const std::array<std::size_t, 5>& textColumns, FieldOf field) {
-  contents.fSideA = plate.fSideA;
-  contents.fSideB = plate.fSideB;
-  contents.fThickness = plate.fThickness;
-  contents.fCorrection = plate.fCorrection;
-  contents.fPoisson = plate.fPoisson;
-  for (std::size_t i = 0; i < kTextColumns.size(); ++i) {
-    if (textColumns[i] == kAbsent) continue;
-    const std::string_view strText = field(textColumns[i]);
-    if (!Trimmed(strText).empty()) contents.*kTextMembers[i] = strText;
-  }
-  return contents;
-}
-
-BraceSizing SizingOf(const PanelPlate& plate) {
-  return ComputeBraceSizing(plate.fSideA, plate.fSideB, plate.fThickness, plate.fCorrection, plate.fPoisson);
-}
-
 template <typename FieldOf>
 void AppendFields(std::string& strOut, std::size_t nColumns, FieldOf field) {
   for (std::size_t c = 0; c < nColumns; ++c) {
@@ -145,11 +129,13 @@ PanelRows::PanelRows(platform::ByteSource& source, std::string_view strFileName,
   m_textColumns.fill(kAbsent);
 }
 
-DocumentFileContents PanelRows::Contents() const {
-  return ContentsOf(m_base, m_plate, m_textColumns, [&](std::size_t c) { return m_row.Field(c); });
+void PanelRows::ApplyTo(CKorvaneDoc& doc) const {
+  doc.SetPlate(m_plate);
+  for (std::size_t i = 0; i < kTextColumns.size(); ++i) {
+    const std::string_view strText = m_textColumns[i] == kAbsent ? std::string_view() : m_row.Field(m_textColumns[i]);
+    doc.*kDocumentTexts[i] = Trimmed(strText).empty() ? std::string_view(m_base.*kBaseTexts[i]) : strText;
+  }
 }
-
-BraceSizing PanelRows::Sizing() const { return SizingOf(m_plate); }
 
 // How a message names a column: by its header name where that can be shown
 // on one line, else by its number.
@@ -231,7 +217,7 @@ std::string PanelRows::ReadColumns() {
 
 // A row: every plate value must read, in the order the row gives them.
 std::string PanelRows::ReadPlate() {
-  float values[kPlateColumns.size()] = {};
+  Plate plate;
   for (std::size_t c = 0; c < m_row.FieldCount(); ++c) {
     if (m_plateSlots[c] == kAbsent) continue;
     const std::string_view strValue = m_row.Field(c);
@@ -243,9 +229,9 @@ std::string PanelRows::ReadPlate() {
         return strWhere + ": " + Quoted(Trimmed(strValue)) + " " + std::string(platform::kTooLargeMessage);
       return strWhere + ": " + Quoted(Trimmed(strValue)) + " is not a number";
     }
-    values[m_plateSlots[c]] = *fValue;
+    plate.*kPlateValues[m_plateSlots[c]] = *fValue;
   }
-  m_plate = {values[0], values[1], values[2], values[3], values[4]};
+  m_plate = plate;
   return {};
 }
 

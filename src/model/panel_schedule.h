@@ -21,6 +21,8 @@
 #include "model/csv.h"
 #include "model/document_file.h"
 
+class CKorvaneDoc;
+
 /// Larger schedules are refused: this is about a million panels, far beyond a
 /// building's. Memory no longer grows with a schedule, but its time does, and
 /// a schedule from a pipe is kept in a temporary file while it is worked on.
@@ -29,11 +31,6 @@ inline constexpr std::size_t kMaxScheduleBytes = std::size_t{64} * 1024 * 1024;
 /// The columns the results add after the input's, in order.
 inline constexpr std::array<std::string_view, 5> kResultColumns{"area", "single_diameter", "single_wall",
                                                                 "pair_diameter", "pair_wall"};
-
-/// The five plate values of one panel.
-struct PanelPlate {
-  float fSideA, fSideB, fThickness, fCorrection, fPoisson;
-};
 
 /// A schedule read a row at a time, each row checked as it is read, so that
 /// one of any length costs the memory of one row. Reading the source again
@@ -50,13 +47,14 @@ class PanelRows {
   bool Next();
   const std::string& Problem() const { return m_strProblem; }
 
-  /// The panel read last: its fields as read, its plate values, what its
-  /// sheet shows (each project text from its row, or the base document's
-  /// where the row has no such column or leaves it blank) and its sizing.
+  /// The panel read last: its fields as read, its plate and its sizing.
   const CsvRecord& Row() const { return m_row; }
-  const PanelPlate& Plate() const { return m_plate; }
-  DocumentFileContents Contents() const;
-  BraceSizing Sizing() const;
+  const Plate& GetPlate() const { return m_plate; }
+  BraceSizing Sizing() const { return SizingOf(m_plate); }
+  /// Makes doc the panel's sheet: its plate, and each project text from its
+  /// row, or the base document's where the row has no such column or leaves
+  /// it blank.
+  void ApplyTo(CKorvaneDoc& doc) const;
   /// Panels read so far.
   std::size_t PanelCount() const { return m_nPanels; }
 
@@ -80,9 +78,9 @@ class PanelRows {
   CsvRecord m_header;
   CsvRecord m_row;
   bool m_bHaveHeader = false;
-  std::vector<std::size_t> m_plateSlots;  // for each column, its place in PanelPlate; npos for others
+  std::vector<std::size_t> m_plateSlots;  // for each column, its value's place in kPlateColumns; npos for others
   std::array<std::size_t, 5> m_textColumns{};
-  PanelPlate m_plate{};
+  Plate m_plate;
   std::size_t m_nPanels = 0;
   std::string m_strProblem;
 };

@@ -61,11 +61,11 @@ struct Panel {
 };
 
 void ExpectContents(const DocumentFileContents& contents, const Panel& panel) {
-  EXPECT_EQ(Bits(contents.fSideA), Bits(panel.a));
-  EXPECT_EQ(Bits(contents.fSideB), Bits(panel.b));
-  EXPECT_EQ(Bits(contents.fThickness), Bits(panel.tp));
-  EXPECT_EQ(Bits(contents.fCorrection), Bits(panel.k));
-  EXPECT_EQ(Bits(contents.fPoisson), Bits(panel.nu));
+  EXPECT_EQ(Bits(contents.plate.fSideA), Bits(panel.a));
+  EXPECT_EQ(Bits(contents.plate.fSideB), Bits(panel.b));
+  EXPECT_EQ(Bits(contents.plate.fThickness), Bits(panel.tp));
+  EXPECT_EQ(Bits(contents.plate.fCorrection), Bits(panel.k));
+  EXPECT_EQ(Bits(contents.plate.fPoisson), Bits(panel.nu));
   EXPECT_EQ(contents.strClient, panel.texts.strClient);
   EXPECT_EQ(contents.strProject, panel.texts.strProject);
   EXPECT_EQ(contents.strTask, panel.texts.strTask);
@@ -190,8 +190,8 @@ TEST(PanelSchedule, TextsFallBackToTheDefaultsWithoutAFile) {
                                                   0.3f,
                                                   {defaults.m_strClient, defaults.m_strProject, defaults.m_strTask,
                                                    defaults.m_strProjectNo, defaults.m_strEngineer}});
-  EXPECT_EQ(Bits(schedule.panels[0].fCorrection), 0x3F4CCCCDu);
-  EXPECT_EQ(Bits(schedule.panels[0].fPoisson), 0x3E99999Au);
+  EXPECT_EQ(Bits(schedule.panels[0].plate.fCorrection), 0x3F4CCCCDu);
+  EXPECT_EQ(Bits(schedule.panels[0].plate.fPoisson), 0x3E99999Au);
 }
 
 TEST(PanelSchedule, RowLinesCountQuotedLineBreaks) {

@@ -10,10 +10,12 @@ ScheduleRead ReadSchedule(platform::ByteSource& source, std::string_view strFile
                           const DocumentFileContents& base) {
   ScheduleRead read;
   PanelRows rows(source, strFileName, base);
+  CKorvaneDoc sheet;
   while (rows.Next()) {
     if (rows.PanelCount() == 1) AppendResultsHeader(read.strResults, rows);
     AppendResultsRow(read.strResults, rows);
-    read.panels.push_back(rows.Contents());
+    rows.ApplyTo(sheet);
+    read.panels.push_back(ContentsOf(sheet));
     read.lines.push_back(rows.Row().FieldLine(0));
   }
   read.strProblem = rows.Problem();
