@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/sheet_export.h"
+#include "model/brace_sizing.h"
 #include "model/korvane_doc.h"
 #include "graphics/qt/painter_surface.h"
 #include "sheet/sheet_repaint.h"
@@ -76,8 +77,11 @@ void BM_PackageSummaryPage(benchmark::State& state) {
   std::size_t nPanel = 0;
   for (auto _ : state) {
     for (SummaryLine& line : lines) {
-      line = {"P-" + std::to_string(10000 + nPanel), static_cast<float>(4 + nPanel % 27) + 0.25f * (nPanel % 4),
-              static_cast<float>(8 + nPanel % 13), 0.375f, 0.8f, 0.3f, 1251 + nPanel};
+      line.strMark = "P-" + std::to_string(10000 + nPanel);
+      line.plate = {static_cast<float>(4 + nPanel % 27) + 0.25f * static_cast<float>(nPanel % 4),
+                    static_cast<float>(8 + nPanel % 13), 0.375f, 0.8f, 0.3f};
+      line.sizing = SizingOf(line.plate);
+      line.nPage = 1251 + nPanel;
       ++nPanel;
     }
     writer.AddSummaryPage(doc, lines, nPanel / kSummaryLinesPerPage, 1250);
