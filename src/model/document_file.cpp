@@ -13,6 +13,7 @@
 #include "model/brace_sizing.h"
 #include "model/korvane_doc.h"
 #include "framework/data_exchange.h"
+#include "text/utf8.h"
 
 namespace {
 
