@@ -16,6 +16,7 @@
 #include "res/resource_ids.h"
 #include "res/string_table.h"
 #include "res/version_info.h"
+#include "text/blanks.h"
 
 // Last: its macros (None, Bool, Status) would clash with names above.
 #include <X11/Xlib.h>
@@ -318,9 +319,7 @@ CommandLineRequest ParseCommandLine(std::span<const std::string> arguments) {
       if (strSuffix != "png")
         return UsageError("--dpi sets a PNG's resolution; " + request.output->string() + " is not a PNG");
       const std::string& strDpi = Value("dpi");
-      std::string_view str = strDpi;
-      while (!str.empty() && str.front() == ' ') str.remove_prefix(1);
-      while (!str.empty() && str.back() == ' ') str.remove_suffix(1);
+      const std::string_view str = platform::TrimBlanks(strDpi);
       int nDpi = 0;
       const auto [ptr, ec] = std::from_chars(str.data(), str.data() + str.size(), nDpi);
       if (str.empty() || ec != std::errc() || ptr != str.data() + str.size() || nDpi < 1 || nDpi > 1200)

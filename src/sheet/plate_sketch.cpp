@@ -15,20 +15,18 @@ namespace {
 // behaviour, when a value has no 32-bit integer.
 class Coordinates {
  public:
-  std::int32_t Trunc(double dValue) {
-    if (dValue > -2147483649.0 && dValue < 2147483648.0) return static_cast<std::int32_t>(dValue);
-    m_bValid = false;
-    return 0;
-  }
-  std::int32_t Int(std::int64_t nValue) {
-    if (nValue >= INT32_MIN && nValue <= INT32_MAX) return static_cast<std::int32_t>(nValue);
-    m_bValid = false;
-    return 0;
-  }
+  std::int32_t Trunc(double dValue) { return Checked(TruncateToInt32(dValue)); }
+  // A 64-bit sum as a double is exact wherever it is near the 32-bit range.
+  std::int32_t Int(std::int64_t nValue) { return Checked(TruncateToInt32(static_cast<double>(nValue))); }
   POINT Point(std::int64_t x, std::int64_t y) { return POINT{Int(x), Int(y)}; }
   bool Valid() const { return m_bValid; }
 
  private:
+  std::int32_t Checked(std::optional<std::int32_t> n) {
+    if (!n) m_bValid = false;
+    return n.value_or(0);
+  }
+
   bool m_bValid = true;
 };
 
