@@ -58,16 +58,21 @@ struct Token {
 
 constexpr std::size_t kMaxTokenBytes = 1 << 16;
 
-Token NextToken(Reader& in) {
+// Passes over white space and comments, which run to the end of the line.
+void SkipWhiteAndComments(Reader& in) {
   for (;;) {
     int ch = in.Peek();
     while (IsWhite(ch)) {
       in.Get();
       ch = in.Peek();
     }
-    if (ch != '%') break;
+    if (ch != '%') return;
     while (ch >= 0 && ch != '\n' && ch != '\r') ch = in.Get();
   }
+}
+
+Token NextToken(Reader& in) {
+  SkipWhiteAndComments(in);
   Token token;
   token.nStart = in.Position();
   const int ch = in.Get();
