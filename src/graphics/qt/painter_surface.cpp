@@ -219,38 +219,38 @@ bool TextCache::Compose(const CellFontEntry& entry, const QString& str, LaidOutT
 }
 
 void TextCache::Learn(CellFontEntry& entry, const QString& str, const LaidOutText& text) {
-  if (!entry.bFaceRead) {
-    entry.bFaceRead = true;
-    // The face at any size: its tables and its characters' glyphs.
-    entry.face = QRawFont::fromFont(entry.font);
+  if (entry.eFace == FaceState::kNotComposable || text.runs.size() != 1) return;
+  const QGlyphRun& run = text.runs.front();
+  const QRawFont drawn = run.rawFont();
+  if (entry.eFace == FaceState::kUnread) {
+    // The first text drawn in the face asked for, not in one standing in
+    // for characters it lacks, gives the face as drawn and its tables.
     // Faces shaped by tables other than OpenType's are left to the shaper,
     // as are lines drawn with the text.
-    bool bOpenType = entry.face.isValid() && !entry.desc.bUnderline && !entry.desc.bStrikeOut;
+    if (drawn.familyName() != entry.font.family()) return;
+    entry.eFace = FaceState::kNotComposable;
+    bool bOpenType = !entry.desc.bUnderline && !entry.desc.bStrikeOut;
     for (const char* pszTable : {"morx", "mort", "kerx", "Silf"})
-      bOpenType = bOpenType && entry.face.fontTable(pszTable).isEmpty();
-    const QByteArray gsub = entry.face.fontTable("GSUB"), gpos = entry.face.fontTable("GPOS");
+      bOpenType = bOpenType && drawn.fontTable(pszTable).isEmpty();
+    const QByteArray gsub = drawn.fontTable("GSUB"), gpos = drawn.fontTable("GPOS");
     std::optional<std::vector<bool>> shaped =
         ShapedGlyphs(std::string_view(gsub.constData(), static_cast<std::size_t>(gsub.size())),
                      std::string_view(gpos.constData(), static_cast<std::size_t>(gpos.size())));
-    if (bOpenType && shaped) entry.shaped = std::move(*shaped);
+    if (!bOpenType || !shaped) return;
+    entry.shaped = std::move(*shaped);
+    entry.raw = drawn;
+    entry.eFace = FaceState::kComposable;
   }
-  if (entry.shaped.empty() || text.runs.size() != 1) return;
-  // Only a text drawn in the face itself (not one standing in for missing
-  // characters), a glyph a character, each glyph the one its character maps
-  // to and none that shaping may change, tells each character's glyph and
-  // advance.
-  const QGlyphRun& run = text.runs.front();
-  const QRawFont drawn = run.rawFont();
-  if (run.flags() != QGlyphRun::GlyphRunFlags() || drawn.familyName() != entry.face.familyName() ||
-      drawn.styleName() != entry.face.styleName() || (entry.raw.isValid() && drawn.pixelSize() != entry.raw.pixelSize()))
-    return;
+  // Only a text in that face, a glyph a character, each glyph the one its
+  // character maps to and none that shaping may change, tells each
+  // character's glyph and advance.
+  if (run.flags() != QGlyphRun::GlyphRunFlags() || drawn != entry.raw) return;
   const QList<quint32> indexes = run.glyphIndexes();
   const QList<QPointF> positions = run.positions();
-  if (indexes.size() != str.size() || entry.face.glyphIndexesForString(str) != indexes) return;
+  if (indexes.size() != str.size() || entry.raw.glyphIndexesForString(str) != indexes) return;
   for (qsizetype i = 0; i < str.size(); ++i)
     if (!StandsAlone(str[i]) || indexes[i] >= entry.shaped.size() || entry.shaped[indexes[i]] || positions[i].y() != 0)
       return;
-  if (!entry.raw.isValid()) entry.raw = drawn;
   for (qsizetype i = 0; i < str.size(); ++i) {
     const double dNext = i + 1 < str.size() ? positions[i + 1].x() : text.dWidth;
     entry.glyphs.insert(str[i].unicode(), CharGlyph{indexes[i], dNext - positions[i].x()});

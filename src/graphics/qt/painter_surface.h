@@ -71,6 +71,7 @@ class TextCache {
     quint32 nGlyph;
     double dAdvance;
   };
+  enum class FaceState { kUnread, kComposable, kNotComposable };
   struct CellFontEntry {
     FontDesc desc;
     double dCellPixels = 0;
@@ -79,12 +80,10 @@ class TextCache {
     bool bMetricsRead = false;
     double dAscent = 0;
     double dDescent = 0;
-    // What putting texts together needs, read at the first text: the face,
-    // the glyphs shaping may change (none read: put nothing together), the
-    // face as texts are drawn in it, and the characters met so far in texts
-    // of other glyphs.
-    bool bFaceRead = false;
-    QRawFont face;
+    // What putting texts together needs, read at the first text: the face
+    // as texts are drawn in it, the glyphs shaping may change, and the
+    // characters met so far in texts of other glyphs.
+    FaceState eFace = FaceState::kUnread;
     QRawFont raw;
     std::vector<bool> shaped;
     QHash<char16_t, CharGlyph> glyphs;
