@@ -1,10 +1,11 @@
-# The two commands of the README. Both install what is missing first.
+# The commands of the README. Each installs what is missing first.
 #   make run    build and start Korvane
 #   make test   build, then run every test: the normal build, and a clang
 #               build with AddressSanitizer, UndefinedBehaviorSanitizer and
 #               the bounded fuzz runs
 #   make test-package   build the Debian package twice, from two folders, and
-#               check it (bytes alike, lintian, hardening); slow, so apart
+#               check it (same bytes, lintian, hardening); minutes, so not
+#               part of make test
 
 BUILD     ?= build
 SANBUILD  ?= build-san
@@ -16,15 +17,20 @@ JOBS      ?= $(shell nproc)
 # build/ is compiled the way the Debian package is (debian/rules): Debian's
 # flags with every hardening feature, and no build type's flags on top, so
 # that the tests try the program the package ships.
-DEB_BUILD_MAINT_OPTIONS ?= hardening=+all
-export DEB_BUILD_MAINT_OPTIONS
+export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 
 setup:
 	@scripts/setup-deps
 
+# A tree configured before with other flags is configured again.
 build: setup
-	@[ -f $(BUILD)/build.ninja ] || { eval "$$(dpkg-buildflags --export=sh)" && \
-	    CXXFLAGS="$$CXXFLAGS $$CPPFLAGS" cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=None; }
+	@eval "$$(dpkg-buildflags --export=sh)"; cxxflags="$$CXXFLAGS $$CPPFLAGS"; \
+	if [ ! -f $(BUILD)/build.ninja ] || \
+	   ! grep -qxF "CMAKE_CXX_FLAGS:STRING=$$cxxflags" $(BUILD)/CMakeCache.txt || \
+	   ! grep -qxF "CMAKE_EXE_LINKER_FLAGS:STRING=$$LDFLAGS" $(BUILD)/CMakeCache.txt; then \
+	  cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=None \
+	    -DCMAKE_CXX_FLAGS="$$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$$LDFLAGS"; \
+	fi
 	@cmake --build $(BUILD) -j $(JOBS)
 
 build-san: setup
@@ -57,7 +63,7 @@ test: build build-san
 # The package as dpkg-buildpackage makes it, twice, each in a copy of the
 # tree in a folder of its own; see scripts/check-package.
 test-package: build
-	@ctest --test-dir $(BUILD) --output-on-failure -L package
+	@JOBS=$(JOBS) ctest --test-dir $(BUILD) --output-on-failure -L package
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD)

@@ -17,7 +17,8 @@ cd "$source"
 dpkg-checkbuilddeps || fail "build dependencies missing (scripts/setup-deps installs them)"
 newest=$(dpkg-parsechangelog -S Version)
 [ "$newest" = "$version" ] || fail "debian/changelog's newest entry is $newest, the program $version"
-rules=$(sed -n 's/^export DEB_BUILD_MAINT_OPTIONS *= *//p' debian/rules)
-make=$(sed -n 's/^DEB_BUILD_MAINT_OPTIONS *?= *//p' Makefile)
+options() { sed -n 's/^export DEB_BUILD_MAINT_OPTIONS *= *//p' "$1"; }
+rules=$(options debian/rules)
+make=$(options Makefile)
 [ -n "$rules" ] && [ "$rules" = "$make" ] || fail "debian/rules asks for '$rules', the Makefile for '$make'"
 exit $status
