@@ -7,6 +7,7 @@
 
 #include "framework/data_exchange.h"
 #include "model/korvane_doc.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -62,10 +63,8 @@ std::string LowerAscii(std::string_view str) {
 std::string Shortened(std::string_view str) {
   constexpr std::size_t kMaxShown = 40;
   std::size_t nBytes = 0;
-  for (std::size_t nCount = 0; nBytes < str.size() && nCount < kMaxShown; ++nCount) {
-    ++nBytes;
-    while (nBytes < str.size() && (static_cast<unsigned char>(str[nBytes]) & 0xC0) == 0x80) ++nBytes;
-  }
+  for (std::size_t nCount = 0; nBytes < str.size() && nCount < kMaxShown; ++nCount)
+    nBytes += platform::CharacterBytes(str.substr(nBytes));
   if (nBytes == str.size()) return std::string(str);
   return std::string(str.substr(0, nBytes)) + "...";
 }
