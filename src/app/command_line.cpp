@@ -304,7 +304,8 @@ CommandLineRequest ParseCommandLine(std::span<const std::string> arguments) {
     if (request.output && *request.output == kStandardStream)
       return UsageError("--export needs a file name for the package; - (standard output) goes with --results");
     if (request.output && LowerSuffix(*request.output) != "pdf")
-      return UsageError(request.output->string() + ": a package is a PDF; the file name must end in .pdf");
+      return UsageError(platform::EscapedText(request.output->native()) +
+                        ": a package is a PDF; the file name must end in .pdf");
     if (positional.size() > 1) return UsageError("only one document can be given as FILE");
     if (!positional.empty()) request.document = std::filesystem::path(positional.front());
     return request;
@@ -316,13 +317,15 @@ CommandLineRequest ParseCommandLine(std::span<const std::string> arguments) {
     if (*request.output == kStandardStream)
       return UsageError("--export needs a file name ending in .pdf, .png or .svg, which chooses the format");
     if (strSuffix != "pdf" && strSuffix != "png" && strSuffix != "svg")
-      return UsageError(request.output->string() + ": the file name must end in .pdf, .png or .svg");
+      return UsageError(platform::EscapedText(request.output->native()) +
+                        ": the file name must end in .pdf, .png or .svg");
     request.eFormat = strSuffix == "png"   ? CommandLineRequest::Format::Png
                       : strSuffix == "svg" ? CommandLineRequest::Format::Svg
                                            : CommandLineRequest::Format::Pdf;
     if (Has("dpi")) {
       if (strSuffix != "png")
-        return UsageError("--dpi sets a PNG's resolution; " + request.output->string() + " is not a PNG");
+        return UsageError("--dpi sets a PNG's resolution; " + platform::EscapedText(request.output->native()) +
+                          " is not a PNG");
       const std::string& strDpi = Value("dpi");
       std::string_view str = strDpi;
       while (!str.empty() && str.front() == ' ') str.remove_prefix(1);

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <unistd.h>
 
@@ -42,6 +43,31 @@ platform::TextExtent MeasureInPageUnits(const platform::FontDesc& desc, std::str
   return platform::TextExtent{metrics.horizontalAdvance(str), metrics.ascent(),
                               font.pointSizeF() * device.logicalDpiY() / 72.0};
 }
+
+// Qt stamps the creation date as it begins the file, in local time and as
+// long as the zone makes it ("Z", or "+05'30'"). Begun in UTC every file has
+// the one form, whatever the zone, which the stamp then dates anew in place.
+class InUtc {
+ public:
+  InUtc() {
+    if (const char* pszZone = std::getenv("TZ")) m_zone = pszZone;
+    ::setenv("TZ", "UTC0", 1);
+    ::tzset();
+  }
+  ~InUtc() {
+    if (m_zone) {
+      ::setenv("TZ", m_zone->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+  InUtc(const InUtc&) = delete;
+  InUtc& operator=(const InUtc&) = delete;
+
+ private:
+  std::optional<std::string> m_zone;
+};
 
 // Qt writes the document information, and with it the creation date, at
 // the very start of the file.
@@ -93,6 +119,7 @@ void SheetPdfWriter::AddSummaryPage(const CKorvaneDoc& doc, std::span<const Summ
 
 platform::PainterSurface SheetPdfWriter::NewPage() {
   if (!m_painter) {
+    const InUtc utc;
     m_painter = std::make_unique<QPainter>(m_writer.get());
   } else {
     m_writer->newPage();

@@ -34,22 +34,27 @@ OutputLocks::~OutputLocks() {
 }
 
 std::string OutputLocks::Lock(std::span<const std::filesystem::path> paths, const WaitNotice& notice) {
-  std::vector<std::filesystem::path> targets;
+  // Each file by where it is, with the name it was given for the notice.
+  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> targets;
   for (const std::filesystem::path& path : paths) {
     const std::optional<std::filesystem::path> target = ReplacedFile(path);
     if (!target) continue;
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(*target, ec);
-    targets.push_back(std::filesystem::weakly_canonical(absolute.parent_path(), ec) / absolute.filename());
+    targets.emplace_back(std::filesystem::weakly_canonical(absolute.parent_path(), ec) / absolute.filename(), path);
   }
   std::sort(targets.begin(), targets.end());
-  targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
-  for (const std::filesystem::path& target : targets)
-    if (std::string strReason = LockOne(target, notice); !strReason.empty()) return strReason;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    if (i > 0 && targets[i].first == targets[i - 1].first) continue;
+    const auto Notice = [&](long nProcess) {
+      if (notice) notice(targets[i].second, nProcess);
+    };
+    if (std::string strReason = LockOne(targets[i].first, Notice); !strReason.empty()) return strReason;
+  }
   return {};
 }
 
-std::string OutputLocks::LockOne(const std::filesystem::path& target, const WaitNotice& notice) {
+std::string OutputLocks::LockOne(const std::filesystem::path& target, const std::function<void(long)>& notice) {
   bool bShort = false;
   bool bTold = false;
   for (;;) {
@@ -67,7 +72,7 @@ std::string OutputLocks::LockOne(const std::filesystem::path& target, const Wait
     FileDescriptor fd(fdOpened);
     if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
       if (errno != EWOULDBLOCK) return errno == EINTR ? ErrnoText(errno) : std::string();
-      if (!bTold && notice) notice(target, HolderOf(fd.Get()));
+      if (!bTold) notice(HolderOf(fd.Get()));
       bTold = true;
       if (::flock(fd.Get(), LOCK_EX) != 0) return errno == EINTR ? ErrnoText(errno) : std::string();
     }

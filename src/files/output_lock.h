@@ -43,7 +43,7 @@ class OutputLocks {
     std::filesystem::path lockFile;
     FileDescriptor fd;
   };
-  std::string LockOne(const std::filesystem::path& target, const WaitNotice& notice);
+  std::string LockOne(const std::filesystem::path& target, const std::function<void(long nProcess)>& notice);
 
   std::vector<Held> m_held;
 };
