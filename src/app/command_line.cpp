@@ -451,11 +451,17 @@ std::string WindowDisplayProblem() {
 }
 
 void SilenceQtMessages(bool bWindow) {
-  if (bWindow) {
-    // A display reached a moment ago may refuse Qt all the same.
-    std::string strDisplay = Environment("WAYLAND_DISPLAY");
-    if (strDisplay.empty()) strDisplay = Environment("DISPLAY");
-    s_strDisplayProblem = "cannot connect to display " + platform::EscapedText(strDisplay);
+  // A display reached a moment ago may refuse Qt all the same: the first
+  // that Qt tries is named, where it is one.
+  const std::vector<std::string> platforms = WindowPlatforms();
+  if (bWindow && !platforms.empty()) {
+    std::string strDisplay;
+    if (platforms.front() == "xcb") strDisplay = Environment("DISPLAY");
+    if (platforms.front().starts_with("wayland")) {
+      strDisplay = Environment("WAYLAND_DISPLAY");
+      if (strDisplay.empty()) strDisplay = "wayland-0";
+    }
+    if (!strDisplay.empty()) s_strDisplayProblem = "cannot connect to display " + platform::EscapedText(strDisplay);
   }
   qInstallMessageHandler([](QtMsgType eType, const QMessageLogContext&, const QString& strMessage) {
     if (eType != QtFatalMsg) return;
