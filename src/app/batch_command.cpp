@@ -23,6 +23,7 @@
 #include "files/qt/descriptor_device.h"
 #include "sheet/summary_page.h"
 #include "text/utf8.h"
+#include "text/blanks.h"
 
 // A run reads the schedule once to check it whole, writes nothing when it
 // is bad, and then reads it again for each output, which streams into its
@@ -71,7 +72,7 @@ struct Schedule {
   std::string strReadName;  // as "Could not read" names it
   DocumentFileContents base;
   std::size_t nPanels = 0;
-  std::uint64_t nDigest = 0;  // of the bytes the check read
+  std::optional<std::uint64_t> digest;  // of the bytes the check read
 };
 
 // A schedule edited while the run reads it again and again would give
@@ -91,10 +92,12 @@ std::string OpenSchedule(const std::filesystem::path& panels, Schedule& schedule
 }
 
 // Reads the schedule from its start, giving each panel to onPanel, which
-// returns the reason it cannot go on, or nothing. Returns the first problem:
-// reading, onPanel's, or the file no longer being what was checked.
-template <typename OnPanel>
-std::string ForEachPanel(Schedule& schedule, OnPanel onPanel) {
+// returns the reason it cannot go on, or nothing, and the rows at the end of
+// a whole pass to onEnd. Returns the first problem: reading, onPanel's, a
+// bad row, or once the schedule is checked, the file no longer being what
+// was checked.
+template <typename OnPanel, typename OnEnd>
+std::string ForEachPanel(Schedule& schedule, OnPanel onPanel, OnEnd onEnd) {
   schedule.file.Rewind();
   PanelRows rows(schedule.file, schedule.strName, schedule.base);
   std::string strStopped;
@@ -102,36 +105,42 @@ std::string ForEachPanel(Schedule& schedule, OnPanel onPanel) {
   if (!schedule.file.Error().empty())
     return "Could not read " + schedule.strReadName + ": " + schedule.file.Error() + ".";
   if (!strStopped.empty()) return strStopped;
-  // A row that no longer reads is a change too.
-  if (!rows.Problem().empty() || schedule.file.Digest() != schedule.nDigest) return ChangedProblem(schedule);
+  // Once checked, a row that no longer reads is a change too.
+  if (schedule.digest && (!rows.Problem().empty() || schedule.file.Digest() != *schedule.digest))
+    return ChangedProblem(schedule);
+  if (!rows.Problem().empty()) return rows.Problem();
+  onEnd(rows);
   return {};
+}
+
+template <typename OnPanel>
+std::string ForEachPanel(Schedule& schedule, OnPanel onPanel) {
+  return ForEachPanel(schedule, onPanel, [](const PanelRows&) {});
+}
+
+// Spreadsheets save the rows below a table as rows of empty cells.
+void SaySkippedRows(const Schedule& schedule, const CsvReader& reader) {
+  const std::size_t nSkipped = reader.SkippedRecords();
+  if (nSkipped == 0) return;
+  const std::string strWhere = schedule.strName + " line " + std::to_string(reader.FirstSkippedLine());
+  if (nSkipped == 1) {
+    std::fprintf(stderr, "korvane: %s: skipped a row whose cells are all empty\n", strWhere.c_str());
+  } else {
+    std::fprintf(stderr, "korvane: %s: skipped %zu rows whose cells are all empty, the first here\n",
+                 strWhere.c_str(), nSkipped);
+  }
 }
 
 // The first pass: every row checked, nothing kept but the count, so that a
 // bad schedule stops the run before any file is made.
 std::string CheckSchedule(Schedule& schedule, bool bQuiet) {
-  schedule.file.Rewind();
-  PanelRows rows(schedule.file, schedule.strName, schedule.base);
-  while (rows.Next()) {
-  }
-  if (!schedule.file.Error().empty())
-    return "Could not read " + schedule.strReadName + ": " + schedule.file.Error() + ".";
-  if (!rows.Problem().empty()) return rows.Problem();
-  schedule.nPanels = rows.PanelCount();
-  schedule.nDigest = schedule.file.Digest();
-
-  // Spreadsheets save the rows below a table as rows of empty cells.
-  const std::size_t nSkipped = rows.Reader().SkippedRecords();
-  if (nSkipped > 0 && !bQuiet) {
-    const std::string strWhere = schedule.strName + " line " + std::to_string(rows.Reader().FirstSkippedLine());
-    if (nSkipped == 1) {
-      std::fprintf(stderr, "korvane: %s: skipped a row whose cells are all empty\n", strWhere.c_str());
-    } else {
-      std::fprintf(stderr, "korvane: %s: skipped %zu rows whose cells are all empty, the first here\n",
-                   strWhere.c_str(), nSkipped);
-    }
-  }
-  return {};
+  return ForEachPanel(
+      schedule, [](const PanelRows&) { return std::string(); },
+      [&](const PanelRows& rows) {
+        schedule.nPanels = rows.PanelCount();
+        schedule.digest = schedule.file.Digest();
+        if (!bQuiet) SaySkippedRows(schedule, rows.Reader());
+      });
 }
 
 // What stops a pass over the rows once a signal is waiting.
@@ -158,7 +167,7 @@ std::string PanelName(const PanelRows& rows) {
   const std::size_t nColumn = rows.FirstCarriedColumn();
   if (nColumn != std::string::npos) {
     const std::string_view strMark = rows.Row().Field(nColumn);
-    if (strMark.find_first_not_of(" \t") != std::string_view::npos) return std::string(strMark);
+    if (!platform::TrimBlanks(strMark).empty()) return std::string(strMark);
   }
   return "Row " + std::to_string(rows.Row().FieldLine(0));
 }
@@ -172,9 +181,8 @@ std::string AddSummaryPages(Schedule& schedule, const CKorvaneDoc& doc, SheetPdf
   std::vector<SummaryLine> lines;
   lines.reserve(kSummaryLinesPerPage);
   const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
-    const PanelPlate& plate = rows.Plate();
-    lines.push_back({PanelName(rows), plate.fSideA, plate.fSideB, plate.fThickness, plate.fCorrection,
-                     plate.fPoisson, SummaryPanelPage(schedule.nPanels, rows.PanelCount() - 1)});
+    lines.push_back(
+        {PanelName(rows), rows.GetPlate(), rows.Sizing(), SummaryPanelPage(schedule.nPanels, rows.PanelCount() - 1)});
     if (lines.size() == SummaryLinesOfPage(schedule.nPanels, nPage).nCount) {
       writer.AddSummaryPage(doc, lines, nPage++, nPageCount);
       lines.clear();
@@ -214,7 +222,7 @@ StageProblem StagePackage(Schedule& schedule, CKorvaneDoc& doc, platform::Staged
     if (!device.Error().empty() || !strProblem.empty()) return FromPass(strProblem, device.Error());
   }
   const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
-    ApplyContents(rows.Contents(), doc);
+    rows.ApplyTo(doc);
     writer.AddSheet(doc);
     progress.Update(rows.PanelCount());
     if (HeldSignals::Pending()) return kInterrupted;

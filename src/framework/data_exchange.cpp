@@ -6,15 +6,12 @@
 #include <locale.h>
 #include <system_error>
 
+#include "text/blanks.h"
 #include "text/c_format.h"
 #include "text/utf8.h"
 
 namespace platform {
 namespace {
-
-bool IsBlank(char ch) {
-  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
@@ -45,8 +42,7 @@ bool IsDecimalNumber(std::string_view str) {
 std::string FormatFloatText(float fValue) { return FormatC("%.6g", static_cast<double>(fValue)); }
 
 std::optional<float> ParseFloatText(std::string_view strText) {
-  while (!strText.empty() && IsBlank(strText.front())) strText.remove_prefix(1);
-  while (!strText.empty() && IsBlank(strText.back())) strText.remove_suffix(1);
+  strText = TrimBlanks(strText);
   if (!IsDecimalNumber(strText)) return std::nullopt;
 
   const bool bNegative = strText.front() == '-';
@@ -68,8 +64,7 @@ std::optional<float> ParseFloatText(std::string_view strText) {
 }
 
 bool IsBeyondFloatRange(std::string_view strText) {
-  while (!strText.empty() && IsBlank(strText.front())) strText.remove_prefix(1);
-  while (!strText.empty() && IsBlank(strText.back())) strText.remove_suffix(1);
+  strText = TrimBlanks(strText);
   if (!IsDecimalNumber(strText)) return false;
   const std::string strCopy(strText);
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -79,11 +74,7 @@ bool IsBeyondFloatRange(std::string_view strText) {
 
 std::size_t CountCharacters(std::string_view strUtf8) {
   std::size_t nCount = 0;
-  while (!strUtf8.empty()) {
-    const std::size_t nLength = DecodeUtf8(strUtf8).nLength;
-    strUtf8.remove_prefix(nLength == 0 ? 1 : nLength);
-    ++nCount;
-  }
+  for (; !strUtf8.empty(); ++nCount) strUtf8.remove_prefix(CharacterBytes(strUtf8));
   return nCount;
 }
 
@@ -97,14 +88,5 @@ std::string MaxCharsMessage(std::size_t nMaxChars) {
 }
 
 std::string QuotedValue(std::string_view strValue) { return "'" + EscapedText(strValue, 40) + "'"; }
-
-bool IsValidUtf8(std::string_view strText) {
-  while (!strText.empty()) {
-    const std::size_t nLength = DecodeUtf8(strText).nLength;
-    if (nLength == 0) return false;
-    strText.remove_prefix(nLength);
-  }
-  return true;
-}
 
 }  // namespace platform

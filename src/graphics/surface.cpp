@@ -74,7 +74,7 @@ std::string ShownText(std::string_view strUtf8) {
   std::string strShown;
   strShown.reserve(strUtf8.size());
   while (!strUtf8.empty()) {
-    const Utf8Char ch = DecodeUtf8(strUtf8);
+    const Utf8Sequence ch = DecodeUtf8(strUtf8);
     if (ch.nLength == 0 || ch.cp == 0xFFFE || ch.cp == 0xFFFF) {
       strShown += kReplacement;
     } else if (ch.cp < 0x20 || (ch.cp >= 0x7F && ch.cp < 0xA0)) {

@@ -9,7 +9,6 @@
 #include <map>
 #include <set>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <vector>
 
 #include "model/brace_sizing.h"
@@ -23,7 +22,7 @@ using nlohmann::json;
 
 struct FloatKey {
   const char* pszKey;
-  float DocumentFileContents::*pValue;
+  float Plate::*pValue;
 };
 struct TextKey {
   const char* pszKey;
@@ -31,11 +30,11 @@ struct TextKey {
 };
 
 constexpr std::array kPlateKeys{
-    FloatKey{"side_a", &DocumentFileContents::fSideA},
-    FloatKey{"side_b", &DocumentFileContents::fSideB},
-    FloatKey{"thickness", &DocumentFileContents::fThickness},
-    FloatKey{"correction", &DocumentFileContents::fCorrection},
-    FloatKey{"poisson", &DocumentFileContents::fPoisson},
+    FloatKey{"side_a", &Plate::fSideA},
+    FloatKey{"side_b", &Plate::fSideB},
+    FloatKey{"thickness", &Plate::fThickness},
+    FloatKey{"correction", &Plate::fCorrection},
+    FloatKey{"poisson", &Plate::fPoisson},
 };
 constexpr std::array kProjectKeys{
     TextKey{"client", &DocumentFileContents::strClient},
@@ -60,8 +59,7 @@ std::string ShortestText(T value) {
 // The shortest float text is what an engineer typed; a JSON reader takes it
 // as a double, so keep it only if that double narrows back to the same bits.
 // Otherwise the widened double's own shortest text always does.
-std::string FloatJsonText(float fValue, const char* pszKey) {
-  if (!std::isfinite(fValue)) throw std::runtime_error(std::string("the value of ") + pszKey + " is not a finite number");
+std::string FloatJsonText(float fValue) {
   // A JSON reader takes "-0" for the integer 0 and loses the sign.
   if (fValue == 0.0f && std::signbit(fValue)) return "-0.0";
   std::string str = ShortestText(fValue);
@@ -70,10 +68,7 @@ std::string FloatJsonText(float fValue, const char* pszKey) {
   return str;
 }
 
-std::string JsonString(const std::string& str) {
-  if (!platform::IsValidUtf8(str)) throw std::runtime_error("a project text is not valid UTF-8");
-  return json(str).dump(-1, ' ', false);
-}
+std::string JsonString(const std::string& str) { return json(str).dump(-1, ' ', false); }
 
 std::string Quoted(const std::string& str) { return "\"" + str + "\""; }
 
@@ -140,11 +135,7 @@ class DocumentReader : public nlohmann::detail::json_sax_dom_parser<json> {
 
 DocumentFileContents ContentsOf(const CKorvaneDoc& doc) {
   DocumentFileContents contents;
-  contents.fSideA = doc.m_fSideA;
-  contents.fSideB = doc.m_fSideB;
-  contents.fThickness = doc.m_fThickness;
-  contents.fCorrection = doc.m_fCorrection;
-  contents.fPoisson = doc.m_fPoisson;
+  contents.plate = doc.GetPlate();
   contents.strClient = doc.m_strClient;
   contents.strProject = doc.m_strProject;
   contents.strTask = doc.m_strTask;
@@ -154,11 +145,7 @@ DocumentFileContents ContentsOf(const CKorvaneDoc& doc) {
 }
 
 void ApplyContents(const DocumentFileContents& contents, CKorvaneDoc& doc) {
-  doc.m_fSideA = contents.fSideA;
-  doc.m_fSideB = contents.fSideB;
-  doc.m_fThickness = contents.fThickness;
-  doc.m_fCorrection = contents.fCorrection;
-  doc.m_fPoisson = contents.fPoisson;
+  doc.SetPlate(contents.plate);
   doc.m_strClient = contents.strClient;
   doc.m_strProject = contents.strProject;
   doc.m_strTask = contents.strTask;
@@ -166,14 +153,20 @@ void ApplyContents(const DocumentFileContents& contents, CKorvaneDoc& doc) {
   doc.m_strEngineer = contents.strEngineer;
 }
 
-std::string WriteDocumentFile(const DocumentFileContents& contents) {
+std::string WriteDocumentFile(const DocumentFileContents& contents, std::string& strFile) {
+  for (const FloatKey& key : kPlateKeys)
+    if (!std::isfinite(contents.plate.*key.pValue))
+      return std::string("the value of ") + key.pszKey + " is not a finite number";
+  for (const TextKey& key : kProjectKeys)
+    if (!platform::IsValidUtf8(contents.*key.pValue)) return "a project text is not valid UTF-8";
+
   std::string str = "{\n";
   str += "  \"format\": " + Quoted(std::string(kDocumentFormatTag)) + ",\n";
   str += "  \"version\": " + std::to_string(kDocumentFormatVersion) + ",\n";
   str += "  \"plate\": {\n";
   for (std::size_t i = 0; i < kPlateKeys.size(); ++i) {
     const FloatKey& key = kPlateKeys[i];
-    str += "    " + Quoted(key.pszKey) + ": " + FloatJsonText(contents.*key.pValue, key.pszKey);
+    str += "    " + Quoted(key.pszKey) + ": " + FloatJsonText(contents.plate.*key.pValue);
     str += i + 1 < kPlateKeys.size() ? ",\n" : "\n";
   }
   str += "  },\n";
@@ -185,7 +178,8 @@ std::string WriteDocumentFile(const DocumentFileContents& contents) {
   }
   str += "  }\n";
   str += "}\n";
-  return str;
+  strFile = std::move(str);
+  return {};
 }
 
 std::string ReadDocumentFile(std::string_view bytes, DocumentFileContents& contents) {
@@ -226,7 +220,7 @@ std::string ReadDocumentFile(std::string_view bytes, DocumentFileContents& conte
       return strName + ": " + platform::QuotedValue(strText.empty() ? json(dValue).dump() : strText) + " " +
              std::string(platform::kTooLargeMessage);
     }
-    read.*key.pValue = fValue;
+    read.plate.*key.pValue = fValue;
   }
 
   const auto project = root.find("project");

@@ -8,7 +8,17 @@ CKorvaneDoc::CKorvaneDoc() {
 
 bool CKorvaneDoc::OnNewDocument() { return platform::CDocument::OnNewDocument(); }
 
-std::string CKorvaneDoc::StoreContents() const { return WriteDocumentFile(ContentsOf(*this)); }
+void CKorvaneDoc::SetPlate(const Plate& plate) {
+  m_fSideA = plate.fSideA;
+  m_fSideB = plate.fSideB;
+  m_fThickness = plate.fThickness;
+  m_fCorrection = plate.fCorrection;
+  m_fPoisson = plate.fPoisson;
+}
+
+std::string CKorvaneDoc::StoreContents(std::string& strBytes) const {
+  return WriteDocumentFile(ContentsOf(*this), strBytes);
+}
 
 std::string CKorvaneDoc::LoadContents(std::string_view bytes) {
   DocumentFileContents contents = ContentsOf(*this);

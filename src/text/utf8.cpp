@@ -4,7 +4,8 @@
 
 namespace platform {
 
-Utf8Char DecodeUtf8(std::string_view str) {
+Utf8Sequence DecodeUtf8(std::string_view str) {
+  if (str.empty()) return {};
   const auto b0 = static_cast<unsigned char>(str[0]);
   if (b0 < 0x80) return {b0, 1};
   std::size_t nLength = 0;
@@ -29,6 +30,15 @@ Utf8Char DecodeUtf8(std::string_view str) {
   return {cp, nLength};
 }
 
+bool IsValidUtf8(std::string_view strText) {
+  while (!strText.empty()) {
+    const std::size_t nLength = DecodeUtf8(strText).nLength;
+    if (nLength == 0) return false;
+    strText.remove_prefix(nLength);
+  }
+  return true;
+}
+
 std::string EscapedText(std::string_view str, std::size_t nMaxChars) {
   std::string strOut;
   for (std::size_t nShown = 0; !str.empty(); ++nShown) {
@@ -36,17 +46,18 @@ std::string EscapedText(std::string_view str, std::size_t nMaxChars) {
       strOut += "...";
       break;
     }
-    const Utf8Char ch = DecodeUtf8(str);
-    // C1 controls (U+0080 to U+009F) act on terminals as C0 ones do.
-    if (ch.nLength == 0 || ch.cp < 0x20 || ch.cp == 0x7F) {
+    const Utf8Sequence character = DecodeUtf8(str);
+    const char32_t cp = character.cp;
+    if (character.nLength == 0 || cp < 0x20 || cp == 0x7F) {
       strOut += FormatC("\\x%02x", static_cast<unsigned char>(str[0]));
       str.remove_prefix(1);
-    } else if (ch.cp >= 0x80 && ch.cp < 0xA0) {
-      strOut += FormatC("\\x%02x", static_cast<unsigned>(ch.cp));
-      str.remove_prefix(ch.nLength);
+    } else if (cp >= 0x80 && cp < 0xA0) {
+      // C1 controls act on terminals as C0 ones do.
+      strOut += FormatC("\\x%02x", static_cast<unsigned>(cp));
+      str.remove_prefix(character.nLength);
     } else {
-      strOut.append(str.substr(0, ch.nLength));
-      str.remove_prefix(ch.nLength);
+      strOut.append(str.substr(0, character.nLength));
+      str.remove_prefix(character.nLength);
     }
   }
   return strOut;
