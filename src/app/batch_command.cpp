@@ -36,7 +36,7 @@ bool IsStandardStream(const std::filesystem::path& path) { return path == kStand
 
 // How a message names an output.
 std::string Quoted(const std::filesystem::path& path) {
-  return IsStandardStream(path) ? std::string("standard output") : platform::QuotedName(path);
+  return IsStandardStream(path) ? std::string("standard output") : platform::QuotedName(path.native());
 }
 
 // The outputs in order, the package first; or why one cannot be written.
@@ -84,7 +84,7 @@ std::string ChangedProblem(const Schedule& schedule) {
 std::string OpenSchedule(const std::filesystem::path& panels, Schedule& schedule) {
   const bool bStandardInput = IsStandardStream(panels);
   schedule.strName = bStandardInput ? std::string("standard input") : platform::EscapedText(panels.native());
-  schedule.strReadName = bStandardInput ? schedule.strName : platform::QuotedName(panels);
+  schedule.strReadName = bStandardInput ? schedule.strName : platform::QuotedName(panels.native());
   // A schedule from a pipe is kept in a temporary file, to be read again.
   const std::string strReason = bStandardInput ? schedule.file.OpenStandardInput() : schedule.file.Open(panels);
   if (!strReason.empty()) return "Could not read " + schedule.strReadName + ": " + strReason + ".";

@@ -562,14 +562,14 @@ void SayWaiting(const std::filesystem::path& path, long nProcess) {
   const std::string strWho =
       nProcess > 0 ? "the run of korvane (process " + std::to_string(nProcess) + ")" : std::string("another run of korvane");
   std::fprintf(stderr, "korvane: waiting for %s that is writing %s\n", strWho.c_str(),
-               platform::QuotedName(path).c_str());
+               platform::QuotedName(path.native()).c_str());
 }
 
 void SayLeftoversRemoved(const std::filesystem::path& path, const std::vector<std::filesystem::path>& removed) {
   if (removed.empty()) return;
   std::string strNames;
   for (const std::filesystem::path& leftover : removed)
-    strNames += (strNames.empty() ? "" : ", ") + platform::QuotedName(leftover.filename());
+    strNames += (strNames.empty() ? "" : ", ") + platform::QuotedName(leftover.filename().native());
   std::fprintf(stderr, "korvane: cleared up what a run that did not finish left beside %s (%s)\n",
-               platform::QuotedName(path).c_str(), strNames.c_str());
+               platform::QuotedName(path.native()).c_str(), strNames.c_str());
 }

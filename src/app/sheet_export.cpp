@@ -197,7 +197,7 @@ std::string UseSourceDateEpoch() {
 int RunExportCommand(const CommandLineRequest& request) {
   const std::filesystem::path& out = *request.output;
   if (request.document && platform::NameTheSameFile(out, *request.document))
-    return Fail(platform::QuotedName(out) + " is the document FILE itself; name another file");
+    return Fail(platform::QuotedName(out.native()) + " is the document FILE itself; name another file");
 
   CKorvaneDoc doc;
   if (request.document) {
@@ -215,7 +215,7 @@ int RunExportCommand(const CommandLineRequest& request) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!RenderSheetImage(doc, request.nDpi).save(&buffer, "PNG"))
-      return Fail(platform::QuotedName(out) + ": the picture could not be made");
+      return Fail(platform::QuotedName(out.native()) + ": the picture could not be made");
   } else {
     const std::string strSvg = RenderSheetSvg(doc);
     bytes = QByteArray(strSvg.data(), static_cast<qsizetype>(strSvg.size()));
@@ -228,7 +228,7 @@ int RunExportCommand(const CommandLineRequest& request) {
   const std::vector<std::filesystem::path> outputs{out};
   if (std::string strReason = locks.Lock(outputs, SayWaiting); !strReason.empty()) {
     if (HeldSignals::Pending()) return kUsageExitCode;
-    return Fail("could not write " + platform::QuotedName(out) + ": " + strReason);
+    return Fail("could not write " + platform::QuotedName(out.native()) + ": " + strReason);
   }
   SayLeftoversRemoved(out, platform::RemoveLeftovers(out));
   std::vector<platform::StagedFile> staged;
@@ -237,12 +237,12 @@ int RunExportCommand(const CommandLineRequest& request) {
       staged.front().Stage(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   if (HeldSignals::Pending()) return kUsageExitCode;
   if (!strReason.empty() && !staged.front().SpoolFolder().empty())
-    return Fail("could not keep what goes to " + platform::QuotedName(out) + " in the temporary folder " +
+    return Fail("could not keep what goes to " + platform::QuotedName(out.native()) + " in the temporary folder " +
                 staged.front().SpoolFolder() + ": " + strReason);
   if (strReason.empty()) strReason = platform::CommitStagedFiles(staged).strReason;
   if (!strReason.empty()) {
     if (HeldSignals::Pending()) return kUsageExitCode;
-    return Fail("could not write " + platform::QuotedName(out) + ": " + strReason);
+    return Fail("could not write " + platform::QuotedName(out.native()) + ": " + strReason);
   }
   return 0;
 }

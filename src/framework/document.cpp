@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 std::string Message(const char* pszVerb, const std::filesystem::path& path, const std::string& strReason) {
-  return std::string("Could not ") + pszVerb + " " + QuotedName(path) + ": " + strReason + ".";
+  return std::string("Could not ") + pszVerb + " " + QuotedName(path.native()) + ": " + strReason + ".";
 }
 
 }  // namespace

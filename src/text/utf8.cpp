@@ -63,6 +63,6 @@ std::string EscapedText(std::string_view str, std::size_t nMaxChars) {
   return strOut;
 }
 
-std::string QuotedName(const std::filesystem::path& path) { return "\"" + EscapedText(path.native()) + "\""; }
+std::string QuotedName(std::string_view strName) { return "\"" + EscapedText(strName) + "\""; }
 
 }  // namespace platform

@@ -4,7 +4,6 @@
 /// in a message.
 
 #include <cstddef>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -37,8 +36,8 @@ bool IsValidUtf8(std::string_view strText);
 /// After nMaxChars characters the rest is "...".
 std::string EscapedText(std::string_view str, std::size_t nMaxChars = std::string_view::npos);
 
-/// A file name as a message shows it: "plans/sheet.pdf", in double quotes,
-/// its bytes escaped as EscapedText does, however long.
-std::string QuotedName(const std::filesystem::path& path);
+/// A file name (a path's bytes) as a message shows it: "plans/sheet.pdf", in
+/// double quotes, escaped as EscapedText does, however long.
+std::string QuotedName(std::string_view strName);
 
 }  // namespace platform
