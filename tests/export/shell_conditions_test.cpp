@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -246,12 +247,42 @@ std::string ClearedLine(const std::string& strStderr) {
   return std::regex_search(strStderr, match, std::regex("korvane: cleared up [^\n]*\n")) ? match.str() : "";
 }
 
-// What the process is waiting for in the kernel, where the system tells.
+// What the process waits for in the kernel: empty while it runs, "0" where
+// the system does not tell (or it just woke), "ended" once it has.
 std::string WaitChannel(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/wchan");
+  const std::string strProcess = "/proc/" + std::to_string(pid);
+  std::ifstream stat(strProcess + "/stat");
+  std::string strStat;
+  std::getline(stat, strStat);
+  const std::size_t nState = strStat.rfind(')');
+  if (nState == std::string::npos || nState + 2 >= strStat.size()) return "ended";
+  const char chState = strStat[nState + 2];
+  if (chState == 'Z' || chState == 'X') return "ended";
+  if (chState != 'S' && chState != 'D') return "";
+  std::ifstream in(strProcess + "/wchan");
   std::string str;
   std::getline(in, str);
   return str;
+}
+
+// Whether the system tells what a process waits for: a child that waits
+// for a pipe that never gives anything, asked once it sleeps.
+bool TellsWaitChannels() {
+  int fds[2];
+  if (::pipe(fds) != 0) return false;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[1]);
+    char ch;
+    [[maybe_unused]] const ssize_t n = ::read(fds[0], &ch, 1);
+    ::_exit(0);
+  }
+  std::string strWait;
+  while ((strWait = WaitChannel(pid)).empty()) std::this_thread::yield();
+  ::close(fds[1]);
+  ::close(fds[0]);
+  ::waitpid(pid, nullptr, 0);
+  return strWait != "0" && strWait != "ended";
 }
 
 // A run killed half way (SIGKILL, or the machine stopped) leaves what it
@@ -311,11 +342,12 @@ TEST(InterruptedRuns, ARunKilledWhileAFifoWaitsForItsReaderChangedNothing) {
   dir.Write("P.pdf", "old package");
   ASSERT_EQ(::mkfifo((dir.Path() / "results").c_str(), 0600), 0);
   const std::vector<std::string> arguments{"--batch", "PANELS.csv", "--export", "P.pdf", "--results", "results"};
+  if (!TellsWaitChannels()) GTEST_SKIP() << "the system does not tell what a process waits for";
   {
     Process killed = Start(dir, arguments);
     // The system's name for a FIFO's open that waits for the other end.
-    while (WaitChannel(killed.Pid()) != "wait_for_partner") {
-      if (WaitChannel(killed.Pid()).empty()) GTEST_SKIP() << "the system does not tell what a process waits for";
+    for (std::string strWait; (strWait = WaitChannel(killed.Pid())) != "wait_for_partner";) {
+      ASSERT_NE(strWait, "ended");
       std::this_thread::yield();
     }
     EXPECT_EQ(Read(dir, "P.pdf"), "old package");
