@@ -277,12 +277,24 @@ bool TellsWaitChannels() {
     [[maybe_unused]] const ssize_t n = ::read(fds[0], &ch, 1);
     ::_exit(0);
   }
-  std::string strWait;
-  while ((strWait = WaitChannel(pid)).empty()) std::this_thread::yield();
+  // "0" also comes from a child that woke for a moment between the two
+  // looks; one that waits for good shows its wait sooner or later.
+  bool bTells = false;
+  for (int nZeros = 0; nZeros < 1000;) {
+    const std::string strWait = WaitChannel(pid);
+    if (strWait == "ended") break;
+    if (strWait == "0") ++nZeros;
+    if (strWait.empty() || strWait == "0") {
+      std::this_thread::yield();
+      continue;
+    }
+    bTells = true;
+    break;
+  }
   ::close(fds[1]);
   ::close(fds[0]);
   ::waitpid(pid, nullptr, 0);
-  return strWait != "0" && strWait != "ended";
+  return bTells;
 }
 
 // A run killed half way (SIGKILL, or the machine stopped) leaves what it
