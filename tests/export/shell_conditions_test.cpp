@@ -309,9 +309,10 @@ TEST(InterruptedRuns, TheNextRunClearsWhatAKilledOneLeft) {
   };
   const std::vector<std::string> exportSheet{"--export", "sheet.svg"};
   const std::vector<Case> cases = {
-      {"batch killed with the package staged", kBatch, 1,
-       std::regex("korvane: cleared up what a run that did not finish left beside \"P.pdf\" "
-                  "\\(\"\\.P\\.pdf\\.[0-9a-f]{8}\\.tmp\"\\)\n"),
+      // The results are staged first, while the schedule is checked.
+      {"batch killed with the results staged", kBatch, 1,
+       std::regex("korvane: cleared up what a run that did not finish left beside \"R.csv\" "
+                  "\\(\"\\.R\\.csv\\.[0-9a-f]{8}\\.tmp\"\\)\n"),
        {"PANELS.csv", "P.pdf", "R.csv"}},
       {"export killed with the old sheet kept aside", exportSheet, 2,
        std::regex("korvane: cleared up what a run that did not finish left beside \"sheet.svg\" "
