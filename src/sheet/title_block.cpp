@@ -49,10 +49,7 @@ void DrawTitleBlockTexts(Surface& dc, const CKorvaneDoc& doc, const SheetObjects
 
   // The clock is read at every repaint: a printed sheet shows the day it was printed.
   dc.SelectObject(objects.fontBody);
-  const std::time_t now = SheetNow();
-  std::tm local{};
-  localtime_r(&now, &local);
-  s_strScratch = FormatTimeC("%d%b%Y", local);
+  s_strScratch = SheetDateText();
   dc.TextOut(6750, -550, s_strScratch);
   dc.TextOut(6750, -1230, doc.m_strProjectNo);
 
@@ -61,6 +58,13 @@ void DrawTitleBlockTexts(Surface& dc, const CKorvaneDoc& doc, const SheetObjects
 
   dc.SelectObject(objects.fontFooter);
   dc.TextOut(2700, -10450, doc.m_strFooter);
+}
+
+std::string SheetDateText() {
+  const std::time_t now = SheetNow();
+  std::tm local{};
+  localtime_r(&now, &local);
+  return FormatTimeC("%d%b%Y", local);
 }
 
 void DrawLogo(Surface& dc, CDib& dibLogo) {
