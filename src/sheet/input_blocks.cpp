@@ -19,7 +19,7 @@ constexpr std::string_view kDiameterSign = "f";
 
 void DrawResultLine(Surface& dc, const SheetObjects& objects, int y, const std::string& strLine) {
   s_strScratch = strLine;
-  dc.TextOut(1050, y, s_strScratch);
+  dc.TextOut(kResultLineLeft, y, s_strScratch);
   // The diameter sign goes over the blanks the line leaves for it.
   dc.SelectObject(objects.fontSymbol);
   dc.TextOut(1390, y, kDiameterSign);
@@ -79,7 +79,7 @@ std::array<std::string, 2> ResultLines(const CKorvaneDoc& doc) {
 
 void DrawInputBlock(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& objects) {
   const std::array<std::string, 3> labels = InputRowLabels(doc);
-  s_nBlockRow = 8;
+  s_nBlockRow = kBlockRow;
 
   dc.SelectObject(objects.fontBody);
   std::size_t i = 0;
@@ -99,6 +99,11 @@ void DrawResultsBlock(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& o
   const std::array<std::string, 2> lines = ResultLines(doc);
   DrawResultLine(dc, objects, -(200 * R + 1700), lines[0]);
   DrawResultLine(dc, objects, -(200 * R + 1900), lines[1]);
+}
+
+RECT InputRowsRect() { return RECT{1050, -(200 * kBlockRow + 500), 4000, -(200 * kBlockRow + 1100)}; }
+
+int ResultLineTop(std::size_t nLine) { return -(200 * kBlockRow + 1700) - 200 * static_cast<int>(nLine);
 }
 
 void DrawFormulationHeading(Surface& dc, const SheetObjects& objects) {

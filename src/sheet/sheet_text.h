@@ -3,8 +3,11 @@
 /// looking at it: a screen reader, and the clipboard's plain text for a mail
 /// or a spreadsheet.
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "graphics/gdi.h"
 
 class CKorvaneDoc;
 
@@ -15,6 +18,7 @@ struct SheetCell {
   std::string strWhat;
   std::string strCaption;
   std::vector<std::string> lines;
+  platform::RECT rcPage;  ///< the cell, page units
 
   /// Caption and lines in one line, as a reader says them.
   std::string Text() const;
@@ -24,8 +28,15 @@ struct SheetCell {
 struct SheetRow {
   std::string strLabel;
   std::string strValue;
+  platform::RECT rcPage;  ///< label and value, page units
 
   std::string Text() const { return strLabel + " " + strValue; }
+};
+
+/// A line of text and where it runs, page units.
+struct SheetLine {
+  std::string strText;
+  platform::RECT rcPage;
 };
 
 struct SheetTexts {
@@ -33,9 +44,11 @@ struct SheetTexts {
   std::vector<SheetCell> titleBlock;
   std::vector<SheetRow> inputs;
   /// The two result lines with the diameter sign, φ, where the sheet shows it.
-  std::vector<std::string> results;
+  std::vector<SheetLine> results;
   /// The sketch's labels: a, b, the thickness.
   std::vector<std::string> sketch;
+  /// The drawn plate, none where the sketch has no shapes.
+  std::optional<platform::RECT> rcSketch;
 };
 
 /// The texts of the sheet for the document now, dated as the sheet is.
