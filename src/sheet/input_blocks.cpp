@@ -67,8 +67,7 @@ std::array<std::string, 3> InputRowValues(const CKorvaneDoc& doc) {
 }
 
 std::array<std::string, 2> ResultLines(const CKorvaneDoc& doc) {
-  const BraceSizing sizing =
-      ComputeBraceSizing(doc.m_fSideA, doc.m_fSideB, doc.m_fThickness, doc.m_fCorrection, doc.m_fPoisson);
+  const BraceSizing sizing = SizingOf(doc.GetPlate());
   return {
       FormatC("Use   %8.0f x %8.3f for a single diagonal, or", PrintableValue(sizing.dSingleDiameter),
               PrintableValue(sizing.dSingleWall)),
