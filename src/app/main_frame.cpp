@@ -18,6 +18,7 @@
 #include "app/frame_pictures.h"
 #include "model/korvane_doc.h"
 #include "framework/qt/help_viewer.h"
+#include "framework/qt/tool_bar_names.h"
 #include "text/qt/qt_text.h"
 #include "res/command_resources.h"
 #include "res/menu.h"
@@ -136,6 +137,7 @@ void CMainFrame::CreateToolBar() {
   m_toolBar->setFloatable(true);
   m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
   m_toolBar->installEventFilter(this);
+  platform::NameOverflowButton(*m_toolBar);
   addToolBar(Qt::TopToolBarArea, m_toolBar);
   if (!pResource) return;
 

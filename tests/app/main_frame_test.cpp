@@ -1,5 +1,6 @@
 #include "app/main_frame.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -99,6 +100,7 @@ class TestMainFrame : public QObject {
   void lockPanesBlankWithoutAKeyboardState();
   void titleAndIcon();
   void closeQuery();
+  void everyToolBarControlHasAName();
 };
 
 void TestMainFrame::menuBarFollowsTheMenuTable() {
@@ -544,6 +546,25 @@ void TestMainFrame::closeQuery() {
   QVERIFY(shown.frame.close());
   QVERIFY(!shown.frame.isVisible());
   QCOMPARE(nAsked, 2);
+}
+
+// A screen reader found an unnamed check box on the toolbar: the button Qt
+// adds for the buttons that do not fit.
+void TestMainFrame::everyToolBarControlHasAName() {
+  ShownFrame shown;
+  const QAccessibleInterface* pBar = QAccessible::queryAccessibleInterface(shown.frame.GetToolBar());
+  QVERIFY(pBar);
+  QStringList unnamed;
+  QStringList checkBoxes;
+  for (int i = 0; i < pBar->childCount(); ++i) {
+    const QAccessibleInterface* pChild = pBar->child(i);
+    // The separators, which Qt shows as plain widgets, are not controls.
+    if (pChild->role() == QAccessible::Separator || pChild->role() == QAccessible::Client) continue;
+    if (pChild->text(QAccessible::Name).isEmpty()) unnamed << QString::number(i);
+    if (pChild->role() == QAccessible::CheckBox) checkBoxes << pChild->text(QAccessible::Name);
+  }
+  QCOMPARE(unnamed, QStringList());
+  QCOMPARE(checkBoxes, QStringList{QStringLiteral("More buttons")});
 }
 
 QTEST_MAIN(TestMainFrame)

@@ -79,6 +79,8 @@ class TestProjectInfoDlg : public QObject {
   void cancelAfterTyping();
   void doModalEndsWithOk();
   void snapshot();
+  void fieldsAreNamedByTheirOwnLabel_data();
+  void fieldsAreNamedByTheirOwnLabel();
 };
 
 void TestProjectInfoDlg::constructsEmpty() {
@@ -359,6 +361,39 @@ void TestProjectInfoDlg::snapshot() {
   PutIn(dlg, CKorvaneDoc());
   QVERIFY(Show(dlg));
   QVERIFY(testutil::SaveSnapshot(dlg.GetWindow(), QStringLiteral("project_information")));
+}
+
+void TestProjectInfoDlg::fieldsAreNamedByTheirOwnLabel_data() {
+  QTest::addColumn<int>("nId");
+  QTest::addColumn<QString>("strName");
+  QTest::addColumn<QStringList>("labels");
+  const auto row = [](const char* pszName, int nId, const char* pszLabel, bool bLabelled = true) {
+    QTest::newRow(pszName) << nId << QString::fromUtf8(pszLabel)
+                           << (bLabelled ? QStringList{QString::fromUtf8(pszLabel)} : QStringList());
+  };
+  // "Your &Company"'s mnemonic leads past its field, which takes no focus, to
+  // the client's: the client field was named after the company.
+  row("client", IDC_CLIENT, "Your Client:");
+  row("company", IDC_COMPANY, "Your Company");
+  // The second company line has no label: it is the company's too.
+  row("second company line", IDC_COMPANY2, "Your Company", false);
+  row("project", IDC_PROJECT, "Project:");
+  row("project number", IDC_PROJECT_NO, "Project No:");
+  row("engineer", IDC_ENGINEER, "Engineer:");
+  row("task", IDC_TASK, "Task:");
+}
+
+void TestProjectInfoDlg::fieldsAreNamedByTheirOwnLabel() {
+  QFETCH(int, nId);
+  QFETCH(QString, strName);
+  QFETCH(QStringList, labels);
+  CProjectInfoDlg dlg;
+  QVERIFY(Show(dlg));
+  QLineEdit* pEdit = testutil::Edit(dlg, nId);
+  QVERIFY(pEdit);
+  QCOMPARE(testutil::AccessibleName(pEdit), strName);
+  QCOMPARE(testutil::LabelledBy(pEdit), labels);
+  dlg.EndDialog(IDCANCEL);
 }
 
 QTEST_MAIN(TestProjectInfoDlg)

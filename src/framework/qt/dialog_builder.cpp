@@ -1,11 +1,15 @@
 #include "framework/qt/dialog_builder.h"
+
+#include "framework/dialog_labels.h"
 #include "text/qt/qt_text.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <string_view>
@@ -35,6 +39,27 @@ bool TakesFocus(const DialogControl& control) {
   return control.kind == DialogControlKind::PushButton || control.kind == DialogControlKind::DefPushButton;
 }
 
+// A label that names its field. Its mnemonic leads to the field, or past a
+// field that takes no focus to the next one that does: the label still names
+// only the field beside it.
+class FieldLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  void SetFocusTarget(QWidget* pTarget) { m_pTarget = pTarget; }
+
+ protected:
+  bool event(QEvent* pEvent) override {
+    if (pEvent->type() == QEvent::Shortcut && buddy() && buddy()->focusPolicy() == Qt::NoFocus && m_pTarget) {
+      m_pTarget->setFocus(Qt::ShortcutFocusReason);
+      return true;
+    }
+    return QLabel::event(pEvent);
+  }
+
+ private:
+  QPointer<QWidget> m_pTarget;
+};
+
 QWidget* MakeControl(QDialog& dialog, const DialogControl& control, const IconProvider& icons) {
   switch (control.kind) {
     case DialogControlKind::PushButton:
@@ -46,7 +71,7 @@ QWidget* MakeControl(QDialog& dialog, const DialogControl& control, const IconPr
       return pButton;
     }
     case DialogControlKind::LeftText: {
-      auto* pLabel = new QLabel(ToQString(control.strText), &dialog);
+      auto* pLabel = new FieldLabel(ToQString(control.strText), &dialog);
       pLabel->setTextFormat(Qt::PlainText);
       pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       pLabel->setWordWrap(true);
@@ -68,6 +93,8 @@ QWidget* MakeControl(QDialog& dialog, const DialogControl& control, const IconPr
     case DialogControlKind::Icon: {
       auto* pLabel = new QLabel(&dialog);
       if (icons) pLabel->setPixmap(icons(control.nImage));
+      // What the picture shows, for whoever cannot see it.
+      pLabel->setAccessibleName(ToQString(control.strText));
       return pLabel;
     }
   }
@@ -139,11 +166,22 @@ void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const Ic
         pControl->strText.find('&') != std::string_view::npos) {
       for (std::size_t j = i + 1; j < built.size(); ++j) {
         if (TakesFocus(*built[j].first)) {
+          static_cast<FieldLabel*>(pWidget)->SetFocusTarget(built[j].second);
           static_cast<QLabel*>(pWidget)->setBuddy(built[j].second);
           break;
         }
       }
     }
+  }
+  // Each field is named by the label beside it, with its unit, and that
+  // label is its buddy: a screen reader then hears what a reader sees.
+  std::vector<bool> bNamesItsField(built.size(), false);
+  for (const FieldLabels& labels : LabelsOfFields(dialogTemplate)) {
+    QWidget* pField = built[labels.nField].second;
+    pField->setAccessibleName(ToQString(FieldName(dialogTemplate, labels)));
+    if (!labels.label || bNamesItsField[*labels.label]) continue;
+    bNamesItsField[*labels.label] = true;
+    if (auto* pLabel = qobject_cast<QLabel*>(built[*labels.label].second)) pLabel->setBuddy(pField);
   }
   if (pFirstTabStop) pFirstTabStop->setFocus();
 }

@@ -12,6 +12,7 @@
 
 #include "framework/help_location.h"
 #include "framework/message.h"
+#include "framework/qt/tool_bar_names.h"
 #include "text/qt/qt_text.h"
 
 namespace platform {
@@ -41,6 +42,7 @@ CHelpWindow::CHelpWindow(const QUrl& home, QWidget* pParent) : QMainWindow(pPare
   pBar->setObjectName(QStringLiteral("helpToolBar"));
   pBar->setMovable(false);
   pBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  NameOverflowButton(*pBar);
   m_pBack = pBar->addAction(QStringLiteral("Back"), m_pBrowser, &QTextBrowser::backward);
   m_pBack->setShortcut(QKeySequence::Back);
   m_pForward = pBar->addAction(QStringLiteral("Forward"), m_pBrowser, &QTextBrowser::forward);

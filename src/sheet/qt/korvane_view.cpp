@@ -19,6 +19,7 @@
 #include "dialogs/project_info_dlg.h"
 #include "model/korvane_doc.h"
 #include "framework/message.h"
+#include "framework/qt/tool_bar_names.h"
 #include "text/qt/qt_text.h"
 #include "res/resource_ids.h"
 #include "res/string_table.h"
@@ -370,6 +371,7 @@ void CKorvaneView::OnFilePrintPreview(QPrinter& printer) {
   connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pPreview) { OnPrint(*pPreview); });
   // A way back to the sheet beside the preview's own buttons.
   if (auto* pBar = dlg.findChild<QToolBar*>()) {
+    platform::NameOverflowButton(*pBar);
     const std::string_view strClose = LoadString(AFX_IDS_PREVIEW_CLOSE);
     pBar->addSeparator();
     QAction* pClose = pBar->addAction(QStringLiteral("Close"), &dlg, &QDialog::reject);
