@@ -53,6 +53,9 @@ bool CDialog::Create() {
 int CDialog::DoModal() {
   if (!Create()) return -1;
   m_pWindow->exec();
+  // The keyboard goes back where it came from, also where no window manager
+  // hands it on.
+  if (QWidget* pOwner = m_pWindow->parentWidget(); pOwner && !QApplication::activeWindow()) pOwner->activateWindow();
   return m_nResult;
 }
 
