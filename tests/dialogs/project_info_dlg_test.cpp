@@ -1,6 +1,7 @@
 #include "dialogs/project_info_dlg.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <algorithm>
 #include <QDialog>
 #include <QLineEdit>
@@ -79,6 +80,7 @@ class TestProjectInfoDlg : public QObject {
   void cancelAfterTyping();
   void doModalEndsWithOk();
   void snapshot();
+  void ctrlCCopiesTheSelectionTheUserMade();
   void fieldsAreNamedByTheirOwnLabel_data();
   void fieldsAreNamedByTheirOwnLabel();
 };
@@ -361,6 +363,55 @@ void TestProjectInfoDlg::snapshot() {
   PutIn(dlg, CKorvaneDoc());
   QVERIFY(Show(dlg));
   QVERIFY(testutil::SaveSnapshot(dlg.GetWindow(), QStringLiteral("project_information")));
+}
+
+namespace {
+
+// Double-clicks the word that begins at character nAt of a field, as a user
+// selects it.
+void DoubleClickWord(QLineEdit* pEdit, int nAt) {
+  const int y = pEdit->height() / 2;
+  for (int x = 0; x < pEdit->width(); ++x)
+    if (pEdit->cursorPositionAt(QPoint(x, y)) == nAt + 1) {
+      QTest::mouseDClick(pEdit, Qt::LeftButton, {}, QPoint(x, y));
+      return;
+    }
+  qWarning("no place for character %d", nAt);
+}
+
+}  // namespace
+
+// The company lines take no focus: Ctrl+C after selecting their text went to
+// the field with the focus, and copied that field's text instead.
+void TestProjectInfoDlg::ctrlCCopiesTheSelectionTheUserMade() {
+  CProjectInfoDlg dlg;
+  PutIn(dlg, CKorvaneDoc());
+  dlg.m_strCompany2 = "Steel Works";
+  QVERIFY(Show(dlg));
+  QLineEdit* pClient = testutil::Edit(dlg, IDC_CLIENT);
+  // Tab on to the client field, which selects it all.
+  while (QApplication::focusWidget() != pClient) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(pClient->selectedText(), QStringLiteral("Your Client"));
+  const auto copy = [] {
+    QApplication::clipboard()->clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    return QApplication::clipboard()->text();
+  };
+  QCOMPARE(copy(), QStringLiteral("Your Client"));
+
+  DoubleClickWord(testutil::Edit(dlg, IDC_COMPANY), 9);
+  QCOMPARE(QApplication::focusWidget(), pClient);
+  QCOMPARE(copy(), QStringLiteral("Kex"));
+  DoubleClickWord(testutil::Edit(dlg, IDC_COMPANY2), 6);
+  QCOMPARE(copy(), QStringLiteral("Works"));
+  QCOMPARE(QKeySequence(QKeySequence::Copy).toString(QKeySequence::PortableText), QStringLiteral("Ctrl+C"));
+
+  // A selection made in the focused field since is the one copied.
+  DoubleClickWord(pClient, 0);
+  QCOMPARE(copy(), QStringLiteral("Your"));
+  // Copying never changes a text.
+  QCOMPARE(testutil::Edit(dlg, IDC_COMPANY)->text(), QStringLiteral("         Kex "));
+  dlg.EndDialog(IDCANCEL);
 }
 
 void TestProjectInfoDlg::fieldsAreNamedByTheirOwnLabel_data() {

@@ -3,9 +3,12 @@
 #include "framework/dialog_labels.h"
 #include "text/qt/qt_text.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -58,6 +61,36 @@ class FieldLabel : public QLabel {
 
  private:
   QPointer<QWidget> m_pTarget;
+};
+
+// Ctrl+C copies the selection the user made last. Without this, a text
+// selected with the mouse in a field that takes no focus stays uncopied:
+// the keys go to the focused field, which copies its own selection.
+class SelectionCopy final : public QObject {
+ public:
+  explicit SelectionCopy(QDialog& dialog) : QObject(&dialog) {}
+
+  void Watch(QLineEdit* pEdit) {
+    QObject::connect(pEdit, &QLineEdit::selectionChanged, this, [this, pEdit] {
+      if (pEdit->hasSelectedText()) m_pLast = pEdit;
+      else if (m_pLast == pEdit) m_pLast = nullptr;
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject* pObject, QEvent* pEvent) override {
+    const bool bOverride = pEvent->type() == QEvent::ShortcutOverride;
+    if ((bOverride || pEvent->type() == QEvent::KeyPress) && m_pLast && m_pLast != QApplication::focusWidget() &&
+        m_pLast->hasSelectedText() && static_cast<QKeyEvent*>(pEvent)->matches(QKeySequence::Copy)) {
+      pEvent->accept();
+      if (!bOverride) m_pLast->copy();
+      return true;
+    }
+    return QObject::eventFilter(pObject, pEvent);
+  }
+
+ private:
+  QPointer<QLineEdit> m_pLast;
 };
 
 QWidget* MakeControl(QDialog& dialog, const DialogControl& control, const IconProvider& icons) {
@@ -134,6 +167,8 @@ void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const Ic
 
   std::vector<std::pair<const DialogControl*, QWidget*>> built;
   built.reserve(dialogTemplate.controls.size());
+  auto* pCopy = new SelectionCopy(dialog);
+  dialog.installEventFilter(pCopy);
   for (const DialogControl& control : dialogTemplate.controls) {
     QWidget* pWidget = MakeControl(dialog, control, icons);
     pWidget->setProperty(kControlIdProperty, control.nId);
@@ -149,6 +184,8 @@ void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const Ic
     else if (control.kind == DialogControlKind::Edit)
       pWidget->setFocusPolicy(Qt::NoFocus);
     pWidget->setVisible(Has(control.dwStyle, WS_VISIBLE));
+    if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget)) pCopy->Watch(pEdit);
+    pWidget->installEventFilter(pCopy);
     built.emplace_back(&control, pWidget);
   }
 
