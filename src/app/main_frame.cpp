@@ -296,8 +296,9 @@ QPrinter& CMainFrame::GetPrinter() {
 
 void CMainFrame::OnHelpFinder() { platform::OpenHelpContents(this); }
 
-// One manual for the whole program: help on the current task is its contents.
-void CMainFrame::OnHelp() { platform::OpenHelpContents(this); }
+// One manual for the whole program: help on the current task is its
+// contents, or the page the reader has open.
+void CMainFrame::OnHelp() { platform::OpenHelp(this); }
 
 void CMainFrame::OnContextHelp() { QWhatsThis::enterWhatsThisMode(); }
 
