@@ -25,6 +25,12 @@
 #include "framework/qt/help_viewer.h"
 #include "tests/modal_dialogs.h"
 
+// Loading the desktop's printer support loads a TLS library that leaks a
+// locale in its start-up code, once; the leak checker is told so, and walks
+// the whole stack to see where a leak comes from.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libp11-kit.so\n"; }
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
 namespace {
 
 using platform::CHelpWindow;
