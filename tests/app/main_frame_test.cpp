@@ -131,10 +131,10 @@ void TestMainFrame::menuBarFollowsTheMenuTable() {
 void TestMainFrame::everyAcceleratorIsAKeyOfItsCommand() {
   ShownFrame shown;
   const std::span<const Accelerator> accelerators = LoadAccelerators(IDR_MAINFRAME);
-  QCOMPARE(accelerators.size(), 16u);
+  QCOMPARE(accelerators.size(), 18u);
   qsizetype nKeys = 0;
   for (QAction* pAction : shown.frame.actions()) nKeys += pAction->shortcuts().size();
-  QCOMPARE(nKeys, 16);
+  QCOMPARE(nKeys, 18);
   for (const Accelerator& accel : accelerators) {
     QAction* pAction = shown.frame.GetAction(accel.nCommand);
     QVERIFY(pAction);
@@ -160,10 +160,12 @@ void TestMainFrame::enabledCommands_data() {
   QTest::newRow("Help Topics") << ID_HELP_FINDER << true << true;
   QTest::newRow("Help") << ID_HELP << true << true;
   QTest::newRow("What's This") << ID_CONTEXT_HELP << true << true;
-  // Handled by nobody, ever.
+  // The sheet's; Undo and Redo have no edit to take back yet.
+  QTest::newRow("Copy") << ID_EDIT_COPY << true << false;
   QTest::newRow("Undo") << ID_EDIT_UNDO << false << false;
+  QTest::newRow("Redo") << ID_EDIT_REDO << false << false;
+  // Handled by nobody, ever.
   QTest::newRow("Cut") << ID_EDIT_CUT << false << false;
-  QTest::newRow("Copy") << ID_EDIT_COPY << false << false;
   QTest::newRow("Paste") << ID_EDIT_PASTE << false << false;
   QTest::newRow("Next Pane") << ID_NEXT_PANE << false << false;
   QTest::newRow("Previous Pane") << ID_PREV_PANE << false << false;
@@ -198,7 +200,7 @@ void TestMainFrame::keysOfUnhandledCommandsDoNothing() {
     QTest::keySequence(shown.View(), Key(accel));
     ++nUnhandled;
   }
-  QCOMPARE(nUnhandled, 10);  // the eight Edit keys, F6 and Shift+F6
+  QCOMPARE(nUnhandled, 6);  // the four keys of Cut and Paste, F6 and Shift+F6
   QCOMPARE(counter.Total(), 0);
 
   // A key reaches its command once the command has a handler.
@@ -281,8 +283,8 @@ void TestMainFrame::laterHandlersEnableTheirItemsAndButtons() {
   QCOMPARE(shown.frame.GetPopupMenu(5), nullptr);
 
   // A handler for a target the routing does not name is refused.
-  QVERIFY(!shown.frame.SetCommandHandler(CommandTarget::View, ID_EDIT_COPY, [] {}));
-  QVERIFY(!shown.frame.GetAction(ID_EDIT_COPY)->isEnabled());
+  QVERIFY(!shown.frame.SetCommandHandler(CommandTarget::View, ID_EDIT_PASTE, [] {}));
+  QVERIFY(!shown.frame.GetAction(ID_EDIT_PASTE)->isEnabled());
 }
 
 void TestMainFrame::barsShowAndHideWithCheckMarks() {

@@ -55,7 +55,9 @@ int CDialog::DoModal() {
   m_pWindow->exec();
   // The keyboard goes back where it came from, also where no window manager
   // hands it on.
-  if (QWidget* pOwner = m_pWindow->parentWidget(); pOwner && !QApplication::activeWindow()) pOwner->activateWindow();
+  const QWidget* pActive = QApplication::activeWindow();
+  if (QWidget* pOwner = m_pWindow->parentWidget(); pOwner && (!pActive || pActive == m_pWindow))
+    pOwner->activateWindow();
   return m_nResult;
 }
 

@@ -21,6 +21,8 @@
 #include "framework/message.h"
 #include "framework/qt/tool_bar_names.h"
 #include "text/qt/qt_text.h"
+#include "model/document_file.h"
+#include "res/dialog_templates.h"
 #include "res/resource_ids.h"
 #include "res/string_table.h"
 #include "sheet/qt/sheet_accessible.h"
@@ -78,6 +80,15 @@ void CKorvaneView::OnUpdate() {
   InvalidateSheet();
   if (auto* pAccessible = dynamic_cast<CSheetAccessible*>(QAccessible::queryAccessibleInterface(this)))
     pAccessible->OnSheetChanged();
+  Q_EMIT Updated();
+}
+
+void CKorvaneView::OnEditUndo() {
+  if (GetDocument()->Undo()) OnUpdate();
+}
+
+void CKorvaneView::OnEditRedo() {
+  if (GetDocument()->Redo()) OnUpdate();
 }
 
 void CKorvaneView::OnDraw(platform::Surface& dc) { DrawSheet(dc, *GetDocument(), m_dibLogo, m_dibFormulation); }
@@ -276,8 +287,19 @@ void CKorvaneView::OnLButtonDblClk(QPoint ptClient) {
   if (HitsPlateInput(ScreenMapping(), pt, s_nBlockRow, s_rcSketch)) OnInputPlate();
 }
 
+namespace {
+
+// An edit is named after its dialog: "Undo Plate Input".
+std::string EditName(int nDialog) {
+  const DialogTemplate* pTemplate = LoadDialogTemplate(nDialog);
+  return pTemplate ? std::string(pTemplate->strCaption) : std::string();
+}
+
+}  // namespace
+
 void CKorvaneView::OnInputProjectInfo() {
   CKorvaneDoc& doc = *GetDocument();
+  const DocumentFileContents before = ContentsOf(doc);
   CProjectInfoDlg dlg(window());
   for (const ProjectField& field : kProjectFields) dlg.*field.pDlg = doc.*field.pDoc;
   // After Cancel the members still hold what was put in: taking them back
@@ -285,6 +307,7 @@ void CKorvaneView::OnInputProjectInfo() {
   dlg.DoModal();
   for (const ProjectField& field : kProjectFields)
     if (field.bTakenBack) doc.*field.pDoc = dlg.*field.pDlg;
+  doc.RecordEdit(EditName(CProjectInfoDlg::IDD), before);
   doc.SetModifiedFlag();
   OnUpdate();
 }
@@ -297,8 +320,11 @@ void CKorvaneView::OnInputPlate() {
     // The file keeps the plate parameters, so a changed one is an edit to
     // save; bits, so that -0 for 0 counts and a not-a-number kept does not.
     const Plate edited = dlg.GetPlate();
-    if (!SameBits(edited, doc.GetPlate())) doc.SetModifiedFlag();
+    const bool bChanged = !SameBits(edited, doc.GetPlate());
+    const DocumentFileContents before = ContentsOf(doc);
     doc.SetPlate(edited);
+    doc.RecordEdit(EditName(CPlateInputDlg::IDD), before);
+    if (bChanged) doc.SetModifiedFlag();
   }
   OnUpdate();
 }

@@ -67,6 +67,16 @@ class CKorvaneView : public QAbstractScrollArea {
   /// it through the accessibility layer is told which texts changed.
   void OnUpdate();
 
+  /// Edit Undo and Redo: the document's last edit taken back or done again.
+  void OnEditUndo();
+  void OnEditRedo();
+
+ Q_SIGNALS:
+  /// After OnUpdate: the document has changed, and what the commands offer with it.
+  void Updated();
+
+ public:
+
   /// The part of the sheet with the keyboard focus (while the view has it).
   SheetRegion FocusRegion() const { return m_focusRegion; }
   /// Gives region the focus, scrolled into view.
