@@ -17,6 +17,7 @@ import argparse
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 import gi
@@ -172,6 +173,10 @@ def displays_in_use():
     return used
 
 
+# What the X server says, for a failure's report.
+XVFB_LOG = tempfile.TemporaryFile()
+
+
 def start_x_server():
     """An X server of the test's own on a display nobody else uses: the
     display and the server's process."""
@@ -180,9 +185,12 @@ def start_x_server():
         if number in displays_in_use():
             continue
         read_end, write_end = os.pipe()
+        # -noreset: an X server with no client left starts over and turns
+        # clients away meanwhile; Korvane looks at the display once before
+        # Qt connects to it.
         xvfb = subprocess.Popen(["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0",
-                                 "1280x1024x24", "-nolisten", "tcp"], pass_fds=[write_end],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                 "1280x1024x24", "-nolisten", "tcp", "-noreset"], pass_fds=[write_end],
+                                stdout=subprocess.DEVNULL, stderr=XVFB_LOG)
         os.close(write_end)
         # The server names its display once it takes clients, or ends.
         with os.fdopen(read_end) as ready:
@@ -204,7 +212,15 @@ def run(korvane, dump):
         env = dict(os.environ, DISPLAY=":" + display, QT_QPA_PLATFORM="xcb",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         program = subprocess.Popen([korvane], env=env, stdout=subprocess.DEVNULL)
-        app = wait_for("Korvane on the accessibility bus", lambda: application(program.pid))
+
+        def started():
+            if program.poll() is not None:
+                XVFB_LOG.seek(0)
+                raise Failure(f"Korvane ended with status {program.returncode}; the X server said:\n"
+                              + XVFB_LOG.read().decode(errors="replace"))
+            return application(program.pid)
+
+        app = wait_for("Korvane on the accessibility bus", started)
 
         # The result lines, read from the tree.
         lines = wait_for("result lines", lambda: result_lines(app))

@@ -1,12 +1,10 @@
 #include "sheet/qt/sheet_accessible.h"
 
-#include <QPointer>
-#include <QScrollBar>
 #include <optional>
 
 #include "model/korvane_doc.h"
+#include "sheet/input_blocks.h"
 #include "sheet/qt/korvane_view.h"
-#include "sheet/sheet_state.h"
 #include "text/qt/qt_text.h"
 
 using platform::ToQString;
@@ -98,7 +96,8 @@ class SheetPart : public QAccessibleInterface {
       case Kind::TitleBlock:
       case Kind::Inputs:
       case Kind::Sketch:
-        return m_sheet.ScreenRect(SheetRegionRect(*Region(), kBlockRowAfterRepaint, texts.rcSketch.value_or(platform::RECT{})));
+        // The parts as every repaint lays them out.
+        return m_sheet.ScreenRect(SheetRegionRect(*Region(), kBlockRow, texts.rcSketch.value_or(platform::RECT{})));
     }
     return {};
   }
@@ -143,9 +142,6 @@ class SheetPart : public QAccessibleInterface {
   }
 
  private:
-  // The texts' rectangles hold for the block row every repaint sets.
-  static constexpr std::int32_t kBlockRowAfterRepaint = 8;
-
   CSheetAccessible& m_sheet;
   Kind m_kind;
   int m_nIndex;
