@@ -21,6 +21,7 @@
 #include "formats/pdf_outline.h"
 #include "files/qt/descriptor_device.h"
 #include "sheet/summary_page.h"
+#include "text/blanks.h"
 
 // A run reads the schedule once to check it whole, writes nothing when it
 // is bad, and then reads it again for each output, which streams into its
@@ -104,10 +105,11 @@ std::string OpenSchedule(const std::filesystem::path& panels, Schedule& schedule
 }
 
 // Reads the schedule from its start, giving each panel to onPanel, which
-// returns the reason it cannot go on, or nothing. Returns the first problem:
-// reading, a bad row (the file changed since it was checked), or onPanel's.
-template <typename OnPanel>
-std::string ForEachPanel(Schedule& schedule, OnPanel onPanel) {
+// returns the reason it cannot go on, or nothing, and the rows at the end of
+// a whole pass to onEnd. Returns the first problem: reading, a bad row (the
+// file changed since it was checked), or onPanel's.
+template <typename OnPanel, typename OnEnd>
+std::string ForEachPanel(Schedule& schedule, OnPanel onPanel, OnEnd onEnd) {
   schedule.file.Rewind();
   PanelRows rows(schedule.file, schedule.strName, schedule.base);
   std::string strStopped;
@@ -115,33 +117,38 @@ std::string ForEachPanel(Schedule& schedule, OnPanel onPanel) {
   if (!schedule.file.Error().empty())
     return "Could not read " + schedule.strReadName + ": " + schedule.file.Error() + ".";
   if (!strStopped.empty()) return strStopped;
-  return rows.Problem();
+  if (!rows.Problem().empty()) return rows.Problem();
+  onEnd(rows);
+  return {};
+}
+
+template <typename OnPanel>
+std::string ForEachPanel(Schedule& schedule, OnPanel onPanel) {
+  return ForEachPanel(schedule, onPanel, [](const PanelRows&) {});
+}
+
+// Spreadsheets save the rows below a table as rows of empty cells.
+void SaySkippedRows(const Schedule& schedule, const CsvReader& reader) {
+  const std::size_t nSkipped = reader.SkippedRecords();
+  if (nSkipped == 0) return;
+  const std::string strWhere = schedule.strName + " line " + std::to_string(reader.FirstSkippedLine());
+  if (nSkipped == 1) {
+    std::fprintf(stderr, "korvane: %s: skipped a row whose cells are all empty\n", strWhere.c_str());
+  } else {
+    std::fprintf(stderr, "korvane: %s: skipped %zu rows whose cells are all empty, the first here\n",
+                 strWhere.c_str(), nSkipped);
+  }
 }
 
 // The first pass: every row checked, nothing kept but the count, so that a
 // bad schedule stops the run before any file is made.
 std::string CheckSchedule(Schedule& schedule, bool bQuiet) {
-  schedule.file.Rewind();
-  PanelRows rows(schedule.file, schedule.strName, schedule.base);
-  while (rows.Next()) {
-  }
-  if (!schedule.file.Error().empty())
-    return "Could not read " + schedule.strReadName + ": " + schedule.file.Error() + ".";
-  if (!rows.Problem().empty()) return rows.Problem();
-  schedule.nPanels = rows.PanelCount();
-
-  // Spreadsheets save the rows below a table as rows of empty cells.
-  const std::size_t nSkipped = rows.Reader().SkippedRecords();
-  if (nSkipped > 0 && !bQuiet) {
-    const std::string strWhere = schedule.strName + " line " + std::to_string(rows.Reader().FirstSkippedLine());
-    if (nSkipped == 1) {
-      std::fprintf(stderr, "korvane: %s: skipped a row whose cells are all empty\n", strWhere.c_str());
-    } else {
-      std::fprintf(stderr, "korvane: %s: skipped %zu rows whose cells are all empty, the first here\n",
-                   strWhere.c_str(), nSkipped);
-    }
-  }
-  return {};
+  return ForEachPanel(
+      schedule, [](const PanelRows&) { return std::string(); },
+      [&](const PanelRows& rows) {
+        schedule.nPanels = rows.PanelCount();
+        if (!bQuiet) SaySkippedRows(schedule, rows.Reader());
+      });
 }
 
 // What stops a pass over the rows once a signal is waiting.
@@ -168,7 +175,7 @@ std::string PanelName(const PanelRows& rows) {
   const std::size_t nColumn = rows.FirstCarriedColumn();
   if (nColumn != std::string::npos) {
     const std::string_view strMark = rows.Row().Field(nColumn);
-    if (strMark.find_first_not_of(" \t") != std::string_view::npos) return std::string(strMark);
+    if (!platform::TrimBlanks(strMark).empty()) return std::string(strMark);
   }
   return "Row " + std::to_string(rows.Row().FieldLine(0));
 }

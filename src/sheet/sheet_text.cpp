@@ -6,21 +6,26 @@
 #include "sheet/sheet_objects.h"
 #include "sheet/text_width.h"
 #include "sheet/title_block.h"
+#include "text/blanks.h"
 
 using platform::RECT;
 
 namespace {
 
-std::string Trimmed(const std::string& str) {
-  const std::size_t nFirst = str.find_first_not_of(' ');
-  if (nFirst == std::string::npos) return {};
-  return str.substr(nFirst, str.find_last_not_of(' ') - nFirst + 1);
+// A text as the sheet shows it, one line: a line break or tab from a file
+// is a blank there (and would split a line or a column of the plain text).
+// The blanks around it show nothing and are left off.
+std::string Shown(const std::string& str) {
+  std::string strShown = str;
+  for (char& ch : strShown)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = ' ';
+  return std::string(platform::TrimBlanks(strShown));
 }
 
 SheetCell Cell(std::string strWhat, std::string strCaption, std::initializer_list<std::string> lines, RECT rcPage) {
   SheetCell cell{std::move(strWhat), std::move(strCaption), {}, rcPage};
   for (const std::string& strLine : lines)
-    if (std::string strText = Trimmed(strLine); !strText.empty()) cell.lines.push_back(std::move(strText));
+    if (std::string strText = Shown(strLine); !strText.empty()) cell.lines.push_back(std::move(strText));
   return cell;
 }
 

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -13,6 +17,13 @@
 #include "tests/temp_dir.h"
 
 namespace {
+
+// The document's file as a save writes it.
+std::string FileText(const DocumentFileContents& contents) {
+  std::string strFile;
+  EXPECT_EQ(WriteDocumentFile(contents, strFile), "");
+  return strFile;
+}
 
 std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
 
@@ -25,7 +36,7 @@ std::string ValidFile(const std::string& strPlate, const std::string& strVersion
 const std::string kPlate = R"("side_a": 12, "side_b": 8.5, "thickness": 0.5, "correction": 0.8, "poisson": 0.3)";
 
 TEST(DocumentFile, WritesShortReadableNumbers) {
-  const std::string strFile = WriteDocumentFile(Defaults());
+  const std::string strFile = FileText(Defaults());
   EXPECT_NE(strFile.find("\"format\": \"korvane-document\""), std::string::npos);
   EXPECT_NE(strFile.find("\"version\": 1"), std::string::npos);
   EXPECT_NE(strFile.find("\"side_a\": 10,"), std::string::npos) << strFile;
@@ -45,7 +56,7 @@ TEST(DocumentFile, EveryFloatReadsBackBitForBit) {
     DocumentFileContents written = Defaults();
     written.plate = {f, f, f, f, f};
     DocumentFileContents read;
-    ASSERT_EQ(ReadDocumentFile(WriteDocumentFile(written), read), "");
+    ASSERT_EQ(ReadDocumentFile(FileText(written), read), "");
     EXPECT_EQ(Bits(read.plate.fSideA), Bits(f));
     EXPECT_EQ(Bits(read.plate.fPoisson), Bits(f));
   }
@@ -118,10 +129,24 @@ TEST(DocumentFile, AnyOtherFileIsRefusedWithItsProblem) {
   }
 }
 
-TEST(DocumentFile, TextsThatAreNotUtf8AreNotWritten) {
-  DocumentFileContents contents = Defaults();
-  contents.strEngineer = "\xFF";
-  EXPECT_THROW(WriteDocumentFile(contents), std::runtime_error);
+TEST(DocumentFile, ValuesAFileCannotHoldAreNotWritten) {
+  DocumentFileContents badText = Defaults();
+  badText.strEngineer = "\xFF";
+  DocumentFileContents infinite = Defaults();
+  infinite.plate.fThickness = std::numeric_limits<float>::infinity();
+  DocumentFileContents notANumber = Defaults();
+  notANumber.plate.fPoisson = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<std::pair<DocumentFileContents, std::string>> cases = {
+      {badText, "a project text is not valid UTF-8"},
+      {infinite, "the value of thickness is not a finite number"},
+      {notANumber, "the value of poisson is not a finite number"},
+  };
+  for (const auto& [contents, strProblem] : cases) {
+    SCOPED_TRACE(strProblem);
+    std::string strFile = "as it was";
+    EXPECT_EQ(WriteDocumentFile(contents, strFile), strProblem);
+    EXPECT_EQ(strFile, "as it was");
+  }
 }
 
 class FailedSave : public testing::Test {

@@ -54,13 +54,14 @@ TEST(SheetText, ReadsTheDefaultSheetAsItIsPrinted) {
 TEST(SheetText, FollowsTheDocumentAndSaysBothCompanyLines) {
   CKorvaneDoc doc;
   doc.m_strCompany2 = " Steel Works ";
-  doc.m_strClient = "Acme";
+  // A line break or tab from a file is a blank on the sheet, and in the text.
+  doc.m_strClient = "Acme\nSteel\t";
   doc.m_fSideA = 20.0f;
   doc.m_fThickness = 0.5f;
   const SheetTexts texts = TextsOn5March2001(doc);
   EXPECT_EQ(texts.titleBlock[0].lines, (std::vector<std::string>{"Kex", "Steel Works"}));
   EXPECT_EQ(texts.titleBlock[0].Text(), "Kex Steel Works");
-  EXPECT_EQ(texts.titleBlock[1].Text(), "Acme");
+  EXPECT_EQ(texts.titleBlock[1].Text(), "Acme Steel");
   EXPECT_EQ(texts.inputs[0].strValue, "=     20.0'  x     20.0'");
   EXPECT_EQ(texts.results[0].strText, "Use   \u03C6     26 x    1.348 for a single diagonal, or");
 }
