@@ -240,7 +240,8 @@ void CMainFrame::UpdateCommandUI() {
     pAction->setEnabled(state.bEnabled);
     pAction->setCheckable(state.checked.has_value());
     if (state.checked) pAction->setChecked(*state.checked);
-    // Others, such as the recent files, name their own items.
+    // An update handler may name the item, whose label comes back once it no
+    // longer does; items that name themselves (the recent files) keep theirs.
     if (state.text) {
       m_labels.emplace(nCommand, pAction->text());
       pAction->setText(ToQString(*state.text));

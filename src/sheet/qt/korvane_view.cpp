@@ -20,8 +20,8 @@
 #include "model/korvane_doc.h"
 #include "framework/message.h"
 #include "framework/qt/tool_bar_names.h"
-#include "text/qt/qt_text.h"
 #include "model/document_file.h"
+#include "text/qt/qt_text.h"
 #include "res/dialog_templates.h"
 #include "res/resource_ids.h"
 #include "res/string_table.h"
@@ -211,27 +211,28 @@ void CKorvaneView::mousePressEvent(QMouseEvent* pEvent) {
 }
 
 void CKorvaneView::keyPressEvent(QKeyEvent* pEvent) {
-  const bool bCtrl = pEvent->modifiers() & Qt::ControlModifier;
-  const bool bPlain = (pEvent->modifiers() & ~(Qt::KeypadModifier | Qt::ControlModifier)) == Qt::NoModifier;
+  // The keypad's keys count as the others.
+  const Qt::KeyboardModifiers modifiers = pEvent->modifiers() & ~Qt::KeypadModifier;
+  const bool bPlain = modifiers == Qt::NoModifier;
   switch (pEvent->key()) {
     case Qt::Key_Down:
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Left:
-      if (!bPlain || bCtrl) break;
+      if (!bPlain) break;
       MoveFocusRegion(pEvent->key() == Qt::Key_Down || pEvent->key() == Qt::Key_Right);
       pEvent->accept();
       return;
     case Qt::Key_Home:
     case Qt::Key_End:
-      if (!bPlain) break;
+      if (!bPlain && modifiers != Qt::ControlModifier) break;
       verticalScrollBar()->setValue(pEvent->key() == Qt::Key_Home ? verticalScrollBar()->minimum()
                                                                    : verticalScrollBar()->maximum());
       pEvent->accept();
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      if (!bPlain || bCtrl) break;
+      if (!bPlain) break;
       pEvent->accept();
       if (OpensProjectInfo(m_focusRegion)) OnInputProjectInfo();
       else OnInputPlate();
