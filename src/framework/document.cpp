@@ -2,12 +2,13 @@
 
 #include "files/atomic_file.h"
 #include "files/file_reading.h"
+#include "text/utf8.h"
 
 namespace platform {
 namespace {
 
 std::string Message(const char* pszVerb, const std::filesystem::path& path, const std::string& strReason) {
-  return std::string("Could not ") + pszVerb + " \"" + path.string() + "\": " + strReason + ".";
+  return std::string("Could not ") + pszVerb + " " + QuotedName(path.native()) + ": " + strReason + ".";
 }
 
 }  // namespace

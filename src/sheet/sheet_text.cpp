@@ -6,19 +6,18 @@
 #include "sheet/sheet_objects.h"
 #include "sheet/text_width.h"
 #include "sheet/title_block.h"
+#include "graphics/surface.h"
 #include "text/blanks.h"
 
 using platform::RECT;
 
 namespace {
 
-// A text as the sheet shows it, one line: a line break or tab from a file
-// is a blank there (and would split a line or a column of the plain text).
-// The blanks around it show nothing and are left off.
+// A text as the sheet shows it, on one line: a line break or tab from a
+// file is a blank there (and would split a line or a column of the plain
+// text). The blanks around it show nothing and are left off.
 std::string Shown(const std::string& str) {
-  std::string strShown = str;
-  for (char& ch : strShown)
-    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = ' ';
+  const std::string strShown = platform::ShownText(str);
   return std::string(platform::TrimBlanks(strShown));
 }
 

@@ -60,12 +60,7 @@ void DrawTitleBlockTexts(Surface& dc, const CKorvaneDoc& doc, const SheetObjects
   dc.TextOut(2700, -10450, doc.m_strFooter);
 }
 
-std::string SheetDateText() {
-  const std::time_t now = SheetNow();
-  std::tm local{};
-  localtime_r(&now, &local);
-  return FormatTimeC("%d%b%Y", local);
-}
+std::string SheetDateText() { return FormatTimeC("%d%b%Y", SheetDate()); }
 
 void DrawLogo(Surface& dc, CDib& dibLogo) {
   dibLogo.SelectAndRealizePalette(dc, false);

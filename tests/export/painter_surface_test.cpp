@@ -70,6 +70,7 @@ TEST(PainterSurface, SymbolSignsComeFromTheirCodePointsWithTheInstalledGlyphs) {
   const QString strFamily = platform::UnicodeSymbolFamily();
   ASSERT_EQ(strFamily, QStringLiteral("Korvane Symbols"));
   EXPECT_EQ(platform::UnicodeSymbolText("fpD"), QStringLiteral("\u03C6\u03C0\u0394"));
+  EXPECT_EQ(platform::UnicodeSymbolText("f\n\tp"), QStringLiteral("\u03C6  \u03C0"));
   for (const int nPixels : {8, 12, 17, 23, 40, 120}) {
     SCOPED_TRACE(nPixels);
     QFont installed(QStringLiteral("Standard Symbols PS"));

@@ -168,7 +168,11 @@ QString UnicodeSymbolFamily() {
 QString UnicodeSymbolText(std::string_view strText) {
   QString str;
   str.reserve(static_cast<qsizetype>(strText.size()));
-  for (const char ch : strText) str += QChar(static_cast<char16_t>(SymbolCharToUnicode(static_cast<unsigned char>(ch))));
+  for (const char ch : strText) {
+    const auto byte = static_cast<unsigned char>(ch);
+    // On one line, as every text: a control character shows as a blank.
+    str += byte < 0x20 || byte == 0x7F ? QChar(u' ') : QChar(static_cast<char16_t>(SymbolCharToUnicode(byte)));
+  }
   return str;
 }
 

@@ -17,7 +17,7 @@ namespace platform {
 QString UnicodeSymbolFamily();
 
 /// A text of the symbol character set as that face numbers it, byte by byte
-/// (SymbolCharToUnicode): "f" is U+03C6.
+/// (SymbolCharToUnicode): "f" is U+03C6; a control character is a blank.
 QString UnicodeSymbolText(std::string_view strText);
 
 }  // namespace platform
