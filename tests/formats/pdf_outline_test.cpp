@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -66,6 +67,51 @@ struct Bookmark {
 bool operator==(const Bookmark& a, const Bookmark& b) { return a.strTitle == b.strTitle && a.nPage == b.nPage; }
 void PrintTo(const Bookmark& b, std::ostream* os) { *os << "{" << b.strTitle << ", " << b.nPage << "}"; }
 
+// The outline's dictionaries as qpdf reads them: the outline names its
+// first and last bookmark and how many there are; each bookmark names the
+// outline as its parent and its neighbours, so that the chain runs the same
+// from either end.
+void ExpectLinkedOutline(const std::filesystem::path& path, std::size_t nBookmarks) {
+  const Run json = RunCommand("qpdf --json=2 --json-key=qpdf '" + path.string() + "'");
+  ASSERT_EQ(json.nStatus, 0) << json.strOut;
+  const nlohmann::json objects = nlohmann::json::parse(json.strOut).at("qpdf").at(1);
+  const auto Object = [&](const std::string& strRef) -> const nlohmann::json& {
+    return objects.at("obj:" + strRef).at("value");
+  };
+  // qpdf leaves out a link to an object that is not there, which the bytes
+  // still hold: the links written are the links read.
+  constexpr std::array<const char*, 6> kLinks{"/Parent", "/Prev", "/Next", "/First", "/Last", "/Count"};
+  const std::string strPdf = testutil::TempDir::Read(path);
+  const auto ExpectNoDanglingLink = [&](const std::string& strRef, const nlohmann::json& dictionary) {
+    const std::size_t nStart = strPdf.rfind("\n" + strRef.substr(0, strRef.size() - 1) + "obj");
+    ASSERT_NE(nStart, std::string::npos) << strRef;
+    const std::string strWritten = strPdf.substr(nStart, strPdf.find("endobj", nStart) - nStart);
+    for (const char* pszKey : kLinks)
+      EXPECT_EQ(strWritten.find(pszKey) != std::string::npos, dictionary.contains(pszKey)) << strWritten;
+  };
+
+  const std::string strOutlines = Object(objects.at("trailer").at("value").at("/Root")).at("/Outlines");
+  const nlohmann::json& outlines = Object(strOutlines);
+  EXPECT_EQ(outlines.value("/Type", ""), "/Outlines");
+  EXPECT_EQ(outlines.value("/Count", -1), static_cast<int>(nBookmarks));
+  ExpectNoDanglingLink(strOutlines, outlines);
+  std::size_t nFound = 0;
+  std::string strPrevious;
+  for (std::string strRef = outlines.value("/First", ""); !strRef.empty() && nFound <= nBookmarks; ++nFound) {
+    SCOPED_TRACE("bookmark " + std::to_string(nFound + 1) + ", " + strRef);
+    const nlohmann::json& item = Object(strRef);
+    EXPECT_EQ(item.value("/Parent", ""), strOutlines);
+    EXPECT_EQ(item.value("/Prev", ""), strPrevious);
+    // A bookmark without bookmarks below it.
+    EXPECT_FALSE(item.contains("/First") || item.contains("/Last") || item.contains("/Count")) << item.dump();
+    ExpectNoDanglingLink(strRef, item);
+    strPrevious = strRef;
+    strRef = item.value("/Next", "");
+  }
+  EXPECT_EQ(nFound, nBookmarks);
+  EXPECT_EQ(outlines.value("/Last", ""), strPrevious);
+}
+
 // The outline as qpdf reads it, and the file checked by qpdf and pdfinfo on the way.
 std::vector<Bookmark> ReadOutline(const std::filesystem::path& path, int nPages) {
   const Run check = RunCommand("qpdf --check '" + path.string() + "'");
@@ -84,6 +130,7 @@ std::vector<Bookmark> ReadOutline(const std::filesystem::path& path, int nPages)
   const nlohmann::json outline = nlohmann::json::parse(json.strOut);
   for (const auto& item : outline.at("outlines"))
     bookmarks.push_back({item.at("title").get<std::string>(), item.at("destpageposfrom1").get<int>()});
+  ExpectLinkedOutline(path, bookmarks.size());
   return bookmarks;
 }
 
@@ -188,8 +235,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TextCase{"", "<FEFF>"}, TextCase{"A)", "<FEFF00410029>"}, TextCase{"\xCE\xBD", "<FEFF03BD>"},
                     TextCase{"\xF0\x9F\x94\xA9", "<FEFFD83DDD29>"}, TextCase{"\t\x7F", "<FEFF00200020>"},
                     TextCase{"\xFF", "<FEFFFFFD>"}, TextCase{"\xC3", "<FEFFFFFD>"},
-                    TextCase{"\xC0\xAF", "<FEFFFFFDFFFD>"},             // overlong
-                    TextCase{"\xED\xA0\x80", "<FEFFFFFDFFFDFFFD>"}));  // a surrogate
+                    TextCase{"\xC0\xAF", "<FEFFFFFDFFFD>"},                // overlong
+                    TextCase{"\xE0\x9F\xBF", "<FEFFFFFDFFFDFFFD>"},         // U+07FF in three bytes
+                    TextCase{"\xF0\x8F\xBF\xBF", "<FEFFFFFDFFFDFFFDFFFD>"},  // U+FFFF in four
+                    TextCase{"\xE0\xA0\x80", "<FEFF0800>"},
+                    TextCase{"\xF0\x90\x80\x80", "<FEFFD800DC00>"},
+                    // Each side of the surrogates and of the last character.
+                    TextCase{"\xED\x9F\xBF", "<FEFFD7FF>"},
+                    TextCase{"\xED\xA0\x80", "<FEFFFFFDFFFDFFFD>"},
+                    TextCase{"\xED\xBF\xBF", "<FEFFFFFDFFFDFFFD>"},
+                    TextCase{"\xEE\x80\x80", "<FEFFE000>"},
+                    TextCase{"\xF4\x8F\xBF\xBF", "<FEFFDBFFDFFF>"},
+                    TextCase{"\xF4\x90\x80\x80", "<FEFFFFFDFFFDFFFDFFFD>"},
+                    TextCase{"\xF7\xBF\xBF\xBF", "<FEFFFFFDFFFDFFFDFFFD>"}));
 
 struct ErrorCase {
   const char* pszName;
