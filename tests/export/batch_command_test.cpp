@@ -571,14 +571,16 @@ std::string Tube(double dDiameter, double dWall) {
 // With --summary the package opens with the schedule's summary: a line a
 // panel with the values the results hold and the page of its sheet, which is
 // the very sheet the package without a summary has; the outline opens each
-// sheet by its mark, or by its row where the mark is blank.
+// sheet by its mark, or by its row where the mark is empty or blank.
 TEST(BatchCommand, TheSummaryListsEachPanelAndThePageOfItsSheet) {
   testutil::TempDir dir;
-  // 41 panels: a full summary page and one line on the next.
+  // 41 panels: a full summary page and one line on the next. Panel 20's
+  // mark is blanks, panel 41's empty.
+  const auto Mark = [](int i) {
+    return i == 19 ? std::string(" \t ") : i == 40 ? std::string() : "S-" + std::to_string(i + 1);
+  };
   std::string strSchedule = "mark,side_a,side_b,thickness,correction,poisson\n";
-  for (int i = 0; i < 41; ++i)
-    strSchedule += (i == 40 ? std::string() : "S-" + std::to_string(i + 1)) + "," + std::to_string(4 + i) +
-                   ",20,0.375,0.8,0.3\n";
+  for (int i = 0; i < 41; ++i) strSchedule += Mark(i) + "," + std::to_string(4 + i) + ",20,0.375,0.8,0.3\n";
   dir.Write("PANELS.csv", strSchedule);
   const auto summary = Korvane(dir, {"--batch", "PANELS.csv", "--export", "SUMMARY.pdf", "--summary", "--quiet"});
   ASSERT_EQ(summary.nExitCode, 0) << summary.strStderr;
@@ -601,7 +603,7 @@ TEST(BatchCommand, TheSummaryListsEachPanelAndThePageOfItsSheet) {
   for (std::size_t i = 0; i < schedule.PanelCount(); ++i) {
     SCOPED_TRACE(i);
     const BraceSizing sizing = schedule.PanelSizing(i);
-    const std::string strMark = i == 40 ? "Row 42" : "S-" + std::to_string(i + 1);
+    const std::string strMark = i == 19 ? "Row 21" : i == 40 ? "Row 42" : Mark(static_cast<int>(i));
     std::vector<std::string> expected = Words(strMark);
     char szValues[128];
     std::snprintf(szValues, sizeof szValues, "%.1f 20.0 0.375 0.80 0.30 %.2f", 4.0 + static_cast<double>(i),
@@ -624,8 +626,11 @@ TEST(BatchCommand, TheSummaryListsEachPanelAndThePageOfItsSheet) {
   }
 
   // The outline: the summary, then every sheet by its name.
-  const std::string strJson =
-      RunIn(dir.Path(), QStringLiteral("qpdf"), {"--json=2", "--json-key=outlines", "SUMMARY.pdf"}).strStdout;
+  const CommandResult check = RunIn(dir.Path(), QStringLiteral("qpdf"), {"--check", "SUMMARY.pdf"});
+  EXPECT_EQ(check.nExitCode, 0) << check.strStdout << check.strStderr;
+  const CommandResult json = RunIn(dir.Path(), QStringLiteral("qpdf"), {"--json=2", "--json-key=outlines", "SUMMARY.pdf"});
+  EXPECT_EQ(json.nExitCode, 0) << json.strStderr;
+  const std::string& strJson = json.strStdout;
   std::vector<std::pair<std::string, int>> outline;
   const std::regex item("\"dest\"[^}]*?\"destpageposfrom1\": ([0-9]+)[^}]*?\"title\": \"([^\"]*)\"");
   for (auto it = std::sregex_iterator(strJson.begin(), strJson.end(), item); it != std::sregex_iterator(); ++it)
@@ -633,6 +638,7 @@ TEST(BatchCommand, TheSummaryListsEachPanelAndThePageOfItsSheet) {
   ASSERT_EQ(outline.size(), 42u) << strJson;
   EXPECT_EQ(outline[0], (std::pair<std::string, int>{"Summary", 1}));
   EXPECT_EQ(outline[1], (std::pair<std::string, int>{"S-1", 3}));
+  EXPECT_EQ(outline[20], (std::pair<std::string, int>{"Row 21", 22}));
   EXPECT_EQ(outline[40], (std::pair<std::string, int>{"S-40", 42}));
   EXPECT_EQ(outline[41], (std::pair<std::string, int>{"Row 42", 43}));
 }
