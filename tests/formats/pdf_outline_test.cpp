@@ -7,8 +7,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -81,13 +83,18 @@ void ExpectLinkedOutline(const std::filesystem::path& path, std::size_t nBookmar
   // qpdf leaves out a link to an object that is not there, which the bytes
   // still hold: the links written are the links read.
   constexpr std::array<const char*, 6> kLinks{"/Parent", "/Prev", "/Next", "/First", "/Last", "/Count"};
+  // Each object's newest bytes, by the reference that names it ("12 0 R").
   const std::string strPdf = testutil::TempDir::Read(path);
+  std::map<std::string, std::string_view> written;
+  for (std::size_t nAt = strPdf.find(" obj\n"); nAt != std::string::npos; nAt = strPdf.find(" obj\n", nAt + 1)) {
+    const std::size_t nStart = strPdf.rfind('\n', nAt) + 1;
+    const std::size_t nEnd = strPdf.find("endobj", nAt);
+    written[strPdf.substr(nStart, nAt - nStart) + " R"] = std::string_view(strPdf).substr(nAt, nEnd - nAt);
+  }
   const auto ExpectNoDanglingLink = [&](const std::string& strRef, const nlohmann::json& dictionary) {
-    const std::size_t nStart = strPdf.rfind("\n" + strRef.substr(0, strRef.size() - 1) + "obj");
-    ASSERT_NE(nStart, std::string::npos) << strRef;
-    const std::string strWritten = strPdf.substr(nStart, strPdf.find("endobj", nStart) - nStart);
+    ASSERT_TRUE(written.contains(strRef)) << strRef;
     for (const char* pszKey : kLinks)
-      EXPECT_EQ(strWritten.find(pszKey) != std::string::npos, dictionary.contains(pszKey)) << strWritten;
+      EXPECT_EQ(written[strRef].find(pszKey) != std::string::npos, dictionary.contains(pszKey)) << written[strRef];
   };
 
   const std::string strOutlines = Object(objects.at("trailer").at("value").at("/Root")).at("/Outlines");
@@ -157,6 +164,34 @@ TEST(PdfOutline, BookmarksOpenTheirPagesInOrder) {
   EXPECT_EQ(ReadOutline(path, 3), (std::vector<Bookmark>{{"SP-1", 2}, {"SP-2", 3}, {"Summary", 1}}));
   // The reader opens with the outline shown.
   EXPECT_NE(testutil::TempDir::Read(path).find("/PageMode /UseOutlines"), std::string::npos);
+}
+
+// More bookmarks than the writer holds before it writes: their objects
+// reach the file in pieces, each where the last one ended.
+TEST(PdfOutline, ManyBookmarksAreWrittenInPieces) {
+  testutil::TempDir dir;
+  const auto path = dir.Write("many.pdf", FlatPdf());
+  std::vector<std::pair<std::string, std::size_t>> items;
+  std::vector<Bookmark> expected;
+  for (std::size_t i = 0; i < 1500; ++i) {
+    items.emplace_back("SP-" + std::to_string(i), i % 3);
+    expected.push_back({"SP-" + std::to_string(i), static_cast<int>(i % 3) + 1});
+  }
+  ASSERT_EQ(AddOutline(path, items), "");
+  EXPECT_GT(testutil::TempDir::Read(path).size(), FlatPdf().size() + 2 * 65536);
+  EXPECT_EQ(ReadOutline(path, 3), expected);
+}
+
+// A PDF whose last line has no line break: the update begins on a line of
+// its own all the same.
+TEST(PdfOutline, FollowsAFileWithoutAFinalLineBreak) {
+  testutil::TempDir dir;
+  std::string strPdf = FlatPdf();
+  strPdf.pop_back();
+  const auto path = dir.Write("unended.pdf", strPdf);
+  ASSERT_EQ(AddOutline(path, {{"only", 1}}), "");
+  EXPECT_EQ(testutil::TempDir::Read(path).compare(0, strPdf.size() + 1, strPdf + "\n"), 0);
+  EXPECT_EQ(ReadOutline(path, 3), (std::vector<Bookmark>{{"only", 2}}));
 }
 
 TEST(PdfOutline, WalksANestedPageTree) {
