@@ -705,17 +705,24 @@ TEST(BatchCommand, AScheduleAtTheSizeLimitIsReadAsOftenAsTheRunNeeds) {
   constexpr std::size_t kLimit = 64 * 1024 * 1024;
   testutil::TempDir dir;
   std::string strSchedule = "mark,side_a,side_b,thickness,correction,poisson,note\nP-1,10,20,0.375,0.8,0.3,";
-  strSchedule += std::string(kLimit - strSchedule.size() - 1, 'n') + "\n";
+  const std::size_t nNote = kLimit - strSchedule.size() - 1;
+  strSchedule += std::string(nNote, 'n') + "\n";
   dir.Write("PANELS.csv", strSchedule);
-  const CommandResult result = Korvane(dir, {"--batch", "PANELS.csv", "--export", "PACKAGE.pdf", "--summary", "--quiet"});
+  const CommandResult result = Korvane(
+      dir, {"--batch", "PANELS.csv", "--export", "PACKAGE.pdf", "--results", "RESULTS.csv", "--summary", "--quiet"});
   EXPECT_EQ(result.nExitCode, 0) << result.strStderr;
   EXPECT_EQ(PageCount(dir, "PACKAGE.pdf"), 2);
+  // The one row, whole, written out in pieces.
+  CsvTable results;
+  ASSERT_FALSE(ReadCsv(testutil::TempDir::Read(dir.Path() / "RESULTS.csv"), results));
+  EXPECT_EQ(results.RecordCount(), 2u);
+  EXPECT_EQ(results.Field(1, 6).size(), nNote);
 
   std::ofstream(dir.Path() / "PANELS.csv", std::ios::binary | std::ios::app) << "\n";
   const CommandResult over = Korvane(dir, {"--batch", "PANELS.csv", "--export", "OVER.pdf", "--summary", "--quiet"});
   EXPECT_EQ(over.nExitCode, 2);
   EXPECT_EQ(over.strStderr, "korvane: Could not read \"PANELS.csv\": it is larger than 64 MiB.\n");
-  EXPECT_EQ(Entries(dir), (std::set<std::string>{"PACKAGE.pdf", "PANELS.csv"}));
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{"PACKAGE.pdf", "PANELS.csv", "RESULTS.csv"}));
 }
 
 // Starts the program in the folder as a shell starts a command in the
