@@ -1,7 +1,6 @@
 // Any bytes: the reader refuses them or takes them, never crashes; and what
 // it takes writes out and reads back to the same values.
 
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -11,13 +10,9 @@
 
 namespace {
 
-bool SameBits(float x, float y) { return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y); }
-
 bool Same(const DocumentFileContents& x, const DocumentFileContents& y) {
-  return SameBits(x.fSideA, y.fSideA) && SameBits(x.fSideB, y.fSideB) && SameBits(x.fThickness, y.fThickness) &&
-         SameBits(x.fCorrection, y.fCorrection) && SameBits(x.fPoisson, y.fPoisson) && x.strClient == y.strClient &&
-         x.strProject == y.strProject && x.strTask == y.strTask && x.strProjectNo == y.strProjectNo &&
-         x.strEngineer == y.strEngineer;
+  return SameBits(x.plate, y.plate) && x.strClient == y.strClient && x.strProject == y.strProject &&
+         x.strTask == y.strTask && x.strProjectNo == y.strProjectNo && x.strEngineer == y.strEngineer;
 }
 
 }  // namespace

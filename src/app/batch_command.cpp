@@ -182,9 +182,8 @@ std::string AddSummaryPages(Schedule& schedule, const CKorvaneDoc& doc, SheetPdf
   std::vector<SummaryLine> lines;
   lines.reserve(kSummaryLinesPerPage);
   const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
-    const PanelPlate& plate = rows.Plate();
-    lines.push_back({PanelName(rows), plate.fSideA, plate.fSideB, plate.fThickness, plate.fCorrection,
-                     plate.fPoisson, SummaryPanelPage(schedule.nPanels, rows.PanelCount() - 1)});
+    lines.push_back(
+        {PanelName(rows), rows.GetPlate(), rows.Sizing(), SummaryPanelPage(schedule.nPanels, rows.PanelCount() - 1)});
     if (lines.size() == SummaryLinesOfPage(schedule.nPanels, nPage).nCount) {
       writer.AddSummaryPage(doc, lines, nPage++, nPageCount);
       lines.clear();
@@ -224,7 +223,7 @@ StageProblem StagePackage(Schedule& schedule, CKorvaneDoc& doc, platform::Staged
     if (!device.Error().empty() || !strProblem.empty()) return FromPass(strProblem, device.Error());
   }
   const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
-    ApplyContents(rows.Contents(), doc);
+    rows.ApplyTo(doc);
     writer.AddSheet(doc);
     progress.Update(rows.PanelCount());
     if (DeferredSignals::Pending()) return kInterrupted;

@@ -71,3 +71,14 @@ BraceSizing ComputeBraceSizing(float a, float b, float tp, float k, float nu) {
   result.dPairWall = pair.dWall;
   return result;
 }
+
+BraceSizing SizingOf(const Plate& plate) {
+  return ComputeBraceSizing(plate.fSideA, plate.fSideB, plate.fThickness, plate.fCorrection, plate.fPoisson);
+}
+
+bool SameBits(const Plate& x, const Plate& y) {
+  const auto Bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+  return Bits(x.fSideA) == Bits(y.fSideA) && Bits(x.fSideB) == Bits(y.fSideB) &&
+         Bits(x.fThickness) == Bits(y.fThickness) && Bits(x.fCorrection) == Bits(y.fCorrection) &&
+         Bits(x.fPoisson) == Bits(y.fPoisson);
+}

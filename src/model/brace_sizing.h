@@ -9,6 +9,20 @@
 /// the last place below the float nearest to pi. Changing it changes results.
 inline constexpr float s_fPi = std::bit_cast<float>(std::uint32_t{0x40490FDA});
 
+/// The five values of a plate panel: what the sizing takes, and what the
+/// document, its file, a schedule's row and the summary keep.
+struct Plate {
+  float fSideA = 0.0f;       ///< panel side a, feet
+  float fSideB = 0.0f;       ///< panel side b, feet
+  float fThickness = 0.0f;   ///< plate thickness tp, inches
+  float fCorrection = 0.0f;  ///< correction factor k
+  float fPoisson = 0.0f;     ///< Poisson's ratio nu
+};
+
+/// Whether every value has the same bits: -0 is not 0, and a NaN kept is
+/// no change.
+bool SameBits(const Plate& x, const Plate& y);
+
 /// What the results block prints: the brace area and a tube for the single
 /// diagonal and for each member of an X pair.
 struct BraceSizing {
@@ -33,6 +47,9 @@ RoundTube SizeRoundTube(double dArea);
 /// ratio nu. Pure IEEE arithmetic: any input gives a result, possibly
 /// infinite or not a number.
 BraceSizing ComputeBraceSizing(float a, float b, float tp, float k, float nu);
+
+/// The sizing of a plate, as ComputeBraceSizing gives it.
+BraceSizing SizingOf(const Plate& plate);
 
 /// Rounds a double to the nearest float (ties to even); values beyond the
 /// float range become infinities, without the undefined conversion.

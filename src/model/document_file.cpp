@@ -21,7 +21,7 @@ using nlohmann::json;
 
 struct FloatKey {
   const char* pszKey;
-  float DocumentFileContents::*pValue;
+  float Plate::*pValue;
 };
 struct TextKey {
   const char* pszKey;
@@ -29,11 +29,11 @@ struct TextKey {
 };
 
 constexpr std::array kPlateKeys{
-    FloatKey{"side_a", &DocumentFileContents::fSideA},
-    FloatKey{"side_b", &DocumentFileContents::fSideB},
-    FloatKey{"thickness", &DocumentFileContents::fThickness},
-    FloatKey{"correction", &DocumentFileContents::fCorrection},
-    FloatKey{"poisson", &DocumentFileContents::fPoisson},
+    FloatKey{"side_a", &Plate::fSideA},
+    FloatKey{"side_b", &Plate::fSideB},
+    FloatKey{"thickness", &Plate::fThickness},
+    FloatKey{"correction", &Plate::fCorrection},
+    FloatKey{"poisson", &Plate::fPoisson},
 };
 constexpr std::array kProjectKeys{
     TextKey{"client", &DocumentFileContents::strClient},
@@ -129,11 +129,7 @@ class DocumentReader : public nlohmann::detail::json_sax_dom_parser<json> {
 
 DocumentFileContents ContentsOf(const CKorvaneDoc& doc) {
   DocumentFileContents contents;
-  contents.fSideA = doc.m_fSideA;
-  contents.fSideB = doc.m_fSideB;
-  contents.fThickness = doc.m_fThickness;
-  contents.fCorrection = doc.m_fCorrection;
-  contents.fPoisson = doc.m_fPoisson;
+  contents.plate = doc.GetPlate();
   contents.strClient = doc.m_strClient;
   contents.strProject = doc.m_strProject;
   contents.strTask = doc.m_strTask;
@@ -143,11 +139,7 @@ DocumentFileContents ContentsOf(const CKorvaneDoc& doc) {
 }
 
 void ApplyContents(const DocumentFileContents& contents, CKorvaneDoc& doc) {
-  doc.m_fSideA = contents.fSideA;
-  doc.m_fSideB = contents.fSideB;
-  doc.m_fThickness = contents.fThickness;
-  doc.m_fCorrection = contents.fCorrection;
-  doc.m_fPoisson = contents.fPoisson;
+  doc.SetPlate(contents.plate);
   doc.m_strClient = contents.strClient;
   doc.m_strProject = contents.strProject;
   doc.m_strTask = contents.strTask;
@@ -162,7 +154,7 @@ std::string WriteDocumentFile(const DocumentFileContents& contents) {
   str += "  \"plate\": {\n";
   for (std::size_t i = 0; i < kPlateKeys.size(); ++i) {
     const FloatKey& key = kPlateKeys[i];
-    str += "    " + Quoted(key.pszKey) + ": " + FloatJsonText(contents.*key.pValue, key.pszKey);
+    str += "    " + Quoted(key.pszKey) + ": " + FloatJsonText(contents.plate.*key.pValue, key.pszKey);
     str += i + 1 < kPlateKeys.size() ? ",\n" : "\n";
   }
   str += "  },\n";
@@ -214,7 +206,7 @@ std::string ReadDocumentFile(std::string_view bytes, DocumentFileContents& conte
       return strName + ": " + platform::QuotedValue(strText.empty() ? json(dValue).dump() : strText) + " " +
              std::string(platform::kTooLargeMessage);
     }
-    read.*key.pValue = fValue;
+    read.plate.*key.pValue = fValue;
   }
 
   const auto project = root.find("project");

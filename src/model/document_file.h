@@ -4,16 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "model/brace_sizing.h"
+
 class CKorvaneDoc;
 
 /// What a document file keeps: the plate parameters and the five project
 /// texts that the engineer edits (the company lines keep their defaults).
 struct DocumentFileContents {
-  float fSideA = 0.0f;
-  float fSideB = 0.0f;
-  float fThickness = 0.0f;
-  float fCorrection = 0.0f;
-  float fPoisson = 0.0f;
+  Plate plate;
   std::string strClient;
   std::string strProject;
   std::string strTask;

@@ -8,6 +8,14 @@ CKorvaneDoc::CKorvaneDoc() {
 
 bool CKorvaneDoc::OnNewDocument() { return platform::CDocument::OnNewDocument(); }
 
+void CKorvaneDoc::SetPlate(const Plate& plate) {
+  m_fSideA = plate.fSideA;
+  m_fSideB = plate.fSideB;
+  m_fThickness = plate.fThickness;
+  m_fCorrection = plate.fCorrection;
+  m_fPoisson = plate.fPoisson;
+}
+
 std::string CKorvaneDoc::StoreContents() const { return WriteDocumentFile(ContentsOf(*this)); }
 
 std::string CKorvaneDoc::LoadContents(std::string_view bytes) {

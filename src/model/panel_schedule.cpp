@@ -5,20 +5,23 @@
 #include <cmath>
 #include <optional>
 
-#include "model/korvane_doc.h"
-#include "files/atomic_file.h"
 #include "framework/data_exchange.h"
-#include "files/file_reading.h"
+#include "model/korvane_doc.h"
 
 namespace {
 
 constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
 
 constexpr std::array<std::string_view, 5> kPlateColumns{"side_a", "side_b", "thickness", "correction", "poisson"};
+constexpr std::array kPlateValues{&Plate::fSideA, &Plate::fSideB, &Plate::fThickness, &Plate::fCorrection,
+                                  &Plate::fPoisson};
 constexpr std::array<std::string_view, 5> kTextColumns{"client", "project", "task", "project_no", "engineer"};
-constexpr std::array kTextMembers{&DocumentFileContents::strClient, &DocumentFileContents::strProject,
-                                  &DocumentFileContents::strTask, &DocumentFileContents::strProjectNo,
-                                  &DocumentFileContents::strEngineer};
+// Where each of kTextColumns comes from, and where it goes.
+constexpr std::array kBaseTexts{&DocumentFileContents::strClient, &DocumentFileContents::strProject,
+                                &DocumentFileContents::strTask, &DocumentFileContents::strProjectNo,
+                                &DocumentFileContents::strEngineer};
+constexpr std::array kDocumentTexts{&CKorvaneDoc::m_strClient, &CKorvaneDoc::m_strProject, &CKorvaneDoc::m_strTask,
+                                    &CKorvaneDoc::m_strProjectNo, &CKorvaneDoc::m_strEngineer};
 
 // What a header column is to the reader.
 enum class Role { kCarried, kPlate, kText, kResult };
@@ -90,28 +93,6 @@ void AppendNumber(std::string& strOut, T value) {
   strOut.append(buffer, result.ptr);
 }
 
-// What a sheet shows: the plate values, and each project text from the row
-// where it gives one.
-template <typename FieldOf>
-DocumentFileContents ContentsOf(DocumentFileContents contents, const PanelPlate& plate,
-                                const std::array<std::size_t, 5>& textColumns, FieldOf field) {
-  contents.fSideA = plate.fSideA;
-  contents.fSideB = plate.fSideB;
-  contents.fThickness = plate.fThickness;
-  contents.fCorrection = plate.fCorrection;
-  contents.fPoisson = plate.fPoisson;
-  for (std::size_t i = 0; i < kTextColumns.size(); ++i) {
-    if (textColumns[i] == kAbsent) continue;
-    const std::string_view strText = field(textColumns[i]);
-    if (!Trimmed(strText).empty()) contents.*kTextMembers[i] = strText;
-  }
-  return contents;
-}
-
-BraceSizing SizingOf(const PanelPlate& plate) {
-  return ComputeBraceSizing(plate.fSideA, plate.fSideB, plate.fThickness, plate.fCorrection, plate.fPoisson);
-}
-
 template <typename FieldOf>
 void AppendFields(std::string& strOut, std::size_t nColumns, FieldOf field) {
   for (std::size_t c = 0; c < nColumns; ++c) {
@@ -129,15 +110,15 @@ void AppendHeaderEnd(std::string& strOut, std::string_view strLineBreak) {
 }
 
 void AppendSizing(std::string& strOut, const BraceSizing& sizing, std::string_view strLineBreak) {
-  AppendNumber(strOut, sizing.fArea);
+  AppendResultNumber(strOut, sizing.fArea);
   strOut += ',';
-  AppendNumber(strOut, sizing.dSingleDiameter);
+  AppendResultNumber(strOut, sizing.dSingleDiameter);
   strOut += ',';
-  AppendNumber(strOut, sizing.dSingleWall);
+  AppendResultNumber(strOut, sizing.dSingleWall);
   strOut += ',';
-  AppendNumber(strOut, sizing.dPairDiameter);
+  AppendResultNumber(strOut, sizing.dPairDiameter);
   strOut += ',';
-  AppendNumber(strOut, sizing.dPairWall);
+  AppendResultNumber(strOut, sizing.dPairWall);
   strOut += strLineBreak;
 }
 
@@ -148,11 +129,13 @@ PanelRows::PanelRows(platform::ByteSource& source, std::string_view strFileName,
   m_textColumns.fill(kAbsent);
 }
 
-DocumentFileContents PanelRows::Contents() const {
-  return ContentsOf(m_base, m_plate, m_textColumns, [&](std::size_t c) { return m_row.Field(c); });
+void PanelRows::ApplyTo(CKorvaneDoc& doc) const {
+  doc.SetPlate(m_plate);
+  for (std::size_t i = 0; i < kTextColumns.size(); ++i) {
+    const std::string_view strText = m_textColumns[i] == kAbsent ? std::string_view() : m_row.Field(m_textColumns[i]);
+    doc.*kDocumentTexts[i] = Trimmed(strText).empty() ? std::string_view(m_base.*kBaseTexts[i]) : strText;
+  }
 }
-
-BraceSizing PanelRows::Sizing() const { return SizingOf(m_plate); }
 
 // How a message names a column: by its header name where that can be shown
 // on one line, else by its number.
@@ -234,7 +217,7 @@ std::string PanelRows::ReadColumns() {
 
 // A row: every plate value must read, in the order the row gives them.
 std::string PanelRows::ReadPlate() {
-  float values[kPlateColumns.size()] = {};
+  Plate plate;
   for (std::size_t c = 0; c < m_row.FieldCount(); ++c) {
     if (m_plateSlots[c] == kAbsent) continue;
     const std::string_view strValue = m_row.Field(c);
@@ -246,9 +229,9 @@ std::string PanelRows::ReadPlate() {
         return strWhere + ": " + Quoted(Trimmed(strValue)) + " " + std::string(platform::kTooLargeMessage);
       return strWhere + ": " + Quoted(Trimmed(strValue)) + " is not a number";
     }
-    values[m_plateSlots[c]] = *fValue;
+    plate.*kPlateValues[m_plateSlots[c]] = *fValue;
   }
-  m_plate = {values[0], values[1], values[2], values[3], values[4]};
+  m_plate = plate;
   return {};
 }
 
@@ -275,84 +258,6 @@ void AppendResultsRow(std::string& strOut, const PanelRows& rows) {
   AppendSizing(strOut, rows.Sizing(), rows.Reader().Crlf() ? "\r\n" : "\n");
 }
 
-DocumentFileContents PanelSchedule::PanelContents(std::size_t nPanel) const {
-  return ContentsOf(m_base, m_plates[nPanel], m_textColumns,
-                    [&](std::size_t c) { return m_table.Field(nPanel + 1, c); });
-}
+void AppendResultNumber(std::string& strOut, double dValue) { AppendNumber(strOut, dValue); }
 
-BraceSizing PanelSchedule::PanelSizing(std::size_t nPanel) const { return SizingOf(m_plates[nPanel]); }
-
-std::string ReadPanelSchedule(platform::ByteSource& source, std::string_view strFileName, const CKorvaneDoc& base,
-                              PanelSchedule& schedule) {
-  PanelSchedule read;
-  read.m_base = ContentsOf(base);
-  PanelRows rows(source, strFileName, read.m_base);
-  while (rows.Next()) {
-    if (read.m_table.RecordCount() == 0) read.m_table.AddRecord(rows.Header());
-    read.m_table.AddRecord(rows.Row());
-    read.m_plates.push_back(rows.Plate());
-  }
-  if (!rows.Problem().empty()) return rows.Problem();
-  read.m_textColumns = rows.TextColumns();
-  read.m_table.m_bByteOrderMark = rows.Reader().ByteOrderMark();
-  read.m_table.m_bCrlf = rows.Reader().Crlf();
-  read.m_table.m_nSkippedRecords = rows.Reader().SkippedRecords();
-  read.m_table.m_nFirstSkippedLine = rows.Reader().FirstSkippedLine();
-  schedule = std::move(read);
-  return {};
-}
-
-std::string ReadPanelSchedule(std::string_view bytes, std::string_view strFileName, const CKorvaneDoc& base,
-                              PanelSchedule& schedule) {
-  platform::TextSource source(bytes);
-  return ReadPanelSchedule(source, strFileName, base, schedule);
-}
-
-std::string LoadPanelSchedule(const std::filesystem::path& path, const CKorvaneDoc& base, PanelSchedule& schedule) {
-  const auto CouldNotRead = [&](const std::string& strReason) {
-    return "Could not read \"" + path.string() + "\": " + strReason + ".";
-  };
-  platform::RereadableFile file(kMaxScheduleBytes);
-  if (std::string strReason = file.Open(path); !strReason.empty()) return CouldNotRead(strReason);
-  PanelSchedule read;
-  std::string strProblem = ReadPanelSchedule(file, path.string(), base, read);
-  if (!file.Error().empty()) return CouldNotRead(file.Error());
-  if (!strProblem.empty()) return strProblem;
-  schedule = std::move(read);
-  return {};
-}
-
-std::string WriteResultsCsv(const PanelSchedule& schedule) {
-  const CsvTable& table = schedule.Table();
-  const std::string_view strLineBreak = table.m_bCrlf ? "\r\n" : "\n";
-
-  std::string strOut;
-  // Room for the carried fields with their commas and a few quotes, and
-  // five numbers a row.
-  strOut.reserve(table.TextBytes() + table.RecordCount() * (2 * table.ColumnCount() + 128));
-  if (table.m_bByteOrderMark) strOut += "\xEF\xBB\xBF";
-  AppendFields(strOut, table.ColumnCount(), [&](std::size_t c) { return table.Field(0, c); });
-  AppendHeaderEnd(strOut, strLineBreak);
-  for (std::size_t nPanel = 0; nPanel < schedule.PanelCount(); ++nPanel) {
-    AppendFields(strOut, table.ColumnCount(), [&](std::size_t c) { return table.Field(nPanel + 1, c); });
-    AppendSizing(strOut, schedule.PanelSizing(nPanel), strLineBreak);
-  }
-  return strOut;
-}
-std::string SaveResultsCsv(const PanelSchedule& schedule, const std::filesystem::path& path) {
-  if (std::string strReason = platform::WriteFileAtomically(path, WriteResultsCsv(schedule)); !strReason.empty())
-    return "Could not write \"" + path.string() + "\": " + strReason + ".";
-  return {};
-}
-
-std::string ResultNumberText(double dValue) {
-  std::string str;
-  AppendNumber(str, dValue);
-  return str;
-}
-
-std::string ResultNumberText(float fValue) {
-  std::string str;
-  AppendNumber(str, fValue);
-  return str;
-}
+void AppendResultNumber(std::string& strOut, float fValue) { AppendNumber(strOut, fValue); }

@@ -43,11 +43,11 @@ TEST(DocumentFile, EveryFloatReadsBackBitForBit) {
   for (float f : values) {
     SCOPED_TRACE(f);
     DocumentFileContents written = Defaults();
-    written.fSideA = written.fSideB = written.fThickness = written.fCorrection = written.fPoisson = f;
+    written.plate = {f, f, f, f, f};
     DocumentFileContents read;
     ASSERT_EQ(ReadDocumentFile(WriteDocumentFile(written), read), "");
-    EXPECT_EQ(Bits(read.fSideA), Bits(f));
-    EXPECT_EQ(Bits(read.fPoisson), Bits(f));
+    EXPECT_EQ(Bits(read.plate.fSideA), Bits(f));
+    EXPECT_EQ(Bits(read.plate.fPoisson), Bits(f));
   }
 }
 
@@ -62,11 +62,11 @@ TEST(DocumentFile, ValidFormsAreRead) {
     SCOPED_TRACE(strFile);
     DocumentFileContents contents = Defaults();
     ASSERT_EQ(ReadDocumentFile(strFile, contents), "");
-    EXPECT_EQ(contents.fSideA, 12.0f);
-    EXPECT_EQ(contents.fSideB, 8.5f);
-    EXPECT_EQ(contents.fThickness, 0.5f);
-    EXPECT_EQ(Bits(contents.fCorrection), 0x3F4CCCCDu);
-    EXPECT_EQ(Bits(contents.fPoisson), 0x3E99999Au);
+    EXPECT_EQ(contents.plate.fSideA, 12.0f);
+    EXPECT_EQ(contents.plate.fSideB, 8.5f);
+    EXPECT_EQ(contents.plate.fThickness, 0.5f);
+    EXPECT_EQ(Bits(contents.plate.fCorrection), 0x3F4CCCCDu);
+    EXPECT_EQ(Bits(contents.plate.fPoisson), 0x3E99999Au);
     EXPECT_EQ(contents.strProjectNo, "7");
   }
 }
@@ -113,7 +113,7 @@ TEST(DocumentFile, AnyOtherFileIsRefusedWithItsProblem) {
     DocumentFileContents contents = Defaults();
     const std::string strError = ReadDocumentFile(strFile, contents);
     EXPECT_NE(strError.find(strProblem), std::string::npos) << strError;
-    EXPECT_EQ(contents.fSideA, 10.0f);
+    EXPECT_EQ(contents.plate.fSideA, 10.0f);
     EXPECT_EQ(contents.strClient, "Your Client");
   }
 }
