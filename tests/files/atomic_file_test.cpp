@@ -369,8 +369,9 @@ TEST(CommitStagedFiles, WritesIntoAFifoOnlyOnceEveryFileIsInPlace) {
 }
 
 // A file that cannot be put in place after others were takes theirs back,
-// and the FIFO, given first, is never written into.
-TEST(CommitStagedFiles, AFileThatFailsLeavesTheFifoUnwritten) {
+// and what is written into, given first, is never written: neither the
+// FIFO nor standard output gets anything.
+TEST(CommitStagedFiles, AFileThatFailsLeavesTheFifoAndStandardOutputUnwritten) {
   testutil::TempDir dir;
   const auto fifo = dir.Path() / "pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -378,20 +379,21 @@ TEST(CommitStagedFiles, AFileThatFailsLeavesTheFifoUnwritten) {
   // A reader that does not wait: any write would reach it.
   const int fdReader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(fdReader, 0);
+  testing::internal::CaptureStdout();
   {
     std::vector<platform::StagedFile> files;
+    files.emplace_back(platform::StandardOutput{});
     files.emplace_back(fifo);
     files.emplace_back(dir.Path() / "package.pdf");
     files.emplace_back(dir.Path() / "results.csv");
-    ASSERT_EQ(files[0].Stage("new results"), "");
-    ASSERT_EQ(files[1].Stage("new package"), "");
-    ASSERT_EQ(files[2].Stage("new results"), "");
+    for (platform::StagedFile& file : files) ASSERT_EQ(file.Stage("new " + file.Path().filename().string()), "");
     std::filesystem::create_directory(dir.Path() / "results.csv");
     const platform::CommitFailure failure = platform::CommitStagedFiles(files);
     EXPECT_EQ(failure.strReason, "it is a folder");
-    EXPECT_EQ(failure.nFile, 2u);
+    EXPECT_EQ(failure.nFile, 3u);
     EXPECT_TRUE(failure.notReverted.empty());
   }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   char chRead = 0;
   EXPECT_EQ(::read(fdReader, &chRead, 1), 0) << "the FIFO was written into";
   ::close(fdReader);
