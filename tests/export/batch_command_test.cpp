@@ -590,12 +590,14 @@ std::string Tube(double dDiameter, double dWall) {
 TEST(BatchCommand, TheSummaryListsEachPanelAndThePageOfItsSheet) {
   testutil::TempDir dir;
   // 41 panels: a full summary page and one line on the next. Panel 20's
-  // mark is blanks, panel 41's empty.
+  // mark is blanks, panel 41's empty; a row of empty cells before panel 20
+  // moves it and those after it a line down, panel 20 to line 22.
   const auto Mark = [](int i) {
     return i == 19 ? std::string(" \t ") : i == 40 ? std::string() : "S-" + std::to_string(i + 1);
   };
   std::string strSchedule = "mark,side_a,side_b,thickness,correction,poisson\n";
-  for (int i = 0; i < 41; ++i) strSchedule += Mark(i) + "," + std::to_string(4 + i) + ",20,0.375,0.8,0.3\n";
+  for (int i = 0; i < 41; ++i)
+    strSchedule += (i == 19 ? ",,,,,\n" : "") + Mark(i) + "," + std::to_string(4 + i) + ",20,0.375,0.8,0.3\n";
   dir.Write("PANELS.csv", strSchedule);
   const auto summary = Korvane(dir, {"--batch", "PANELS.csv", "--export", "SUMMARY.pdf", "--summary", "--quiet"});
   ASSERT_EQ(summary.nExitCode, 0) << summary.strStderr;
@@ -616,7 +618,7 @@ TEST(BatchCommand, TheSummaryListsEachPanelAndThePageOfItsSheet) {
   for (std::size_t i = 0; i < 41; ++i) {
     SCOPED_TRACE(i);
     const BraceSizing sizing = ComputeBraceSizing(4.0f + static_cast<float>(i), 20.0f, 0.375f, 0.8f, 0.3f);
-    const std::string strMark = i == 19 ? "Row 21" : i == 40 ? "Row 42" : Mark(static_cast<int>(i));
+    const std::string strMark = i == 19 ? "Row 22" : i == 40 ? "Row 43" : Mark(static_cast<int>(i));
     std::vector<std::string> expected = Words(strMark);
     char szValues[128];
     std::snprintf(szValues, sizeof szValues, "%.1f 20.0 0.375 0.80 0.30 %.2f", 4.0 + static_cast<double>(i),
@@ -651,9 +653,9 @@ TEST(BatchCommand, TheSummaryListsEachPanelAndThePageOfItsSheet) {
   ASSERT_EQ(outline.size(), 42u) << strJson;
   EXPECT_EQ(outline[0], (std::pair<std::string, int>{"Summary", 1}));
   EXPECT_EQ(outline[1], (std::pair<std::string, int>{"S-1", 3}));
-  EXPECT_EQ(outline[20], (std::pair<std::string, int>{"Row 21", 22}));
+  EXPECT_EQ(outline[20], (std::pair<std::string, int>{"Row 22", 22}));
   EXPECT_EQ(outline[40], (std::pair<std::string, int>{"S-40", 42}));
-  EXPECT_EQ(outline[41], (std::pair<std::string, int>{"Row 42", 43}));
+  EXPECT_EQ(outline[41], (std::pair<std::string, int>{"Row 43", 43}));
 }
 
 TEST(BatchCommand, TheSummaryNeedsThePackage) {
