@@ -748,6 +748,7 @@ int ShellStatusOfInterruptedRun(const testutil::TempDir& dir, const std::vector<
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
   const pid_t pid = ::fork();
+  if (pid < 0) return -1;
   if (pid == 0) {
     const int fdNull = ::open("/dev/null", O_RDWR);
     if (fdNull < 0 || ::dup2(fdNull, STDIN_FILENO) < 0 || ::dup2(fdNull, STDOUT_FILENO) < 0 ||
