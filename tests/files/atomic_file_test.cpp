@@ -499,6 +499,12 @@ TEST(OutputProblem, TellsWhatStandsInTheWayBeforeWriting) {
   EXPECT_EQ(platform::OutputProblem(dir.Path() / "latest"), "it is a folder");
   EXPECT_EQ(platform::OutputProblem(dir.Path() / "loop"), "Too many levels of symbolic links");
   EXPECT_EQ(platform::OutputProblem(dir.Path() / "no folder" / "new.pdf"), "No such file or directory");
+  // Forty links in a row are followed, as the kernel follows them; one more is too many.
+  for (int i = 1; i <= 41; ++i)
+    std::filesystem::create_symlink(i == 1 ? std::string("new.pdf") : "chain-" + std::to_string(i - 1),
+                                    dir.Path() / ("chain-" + std::to_string(i)));
+  EXPECT_EQ(platform::OutputProblem(dir.Path() / "chain-40"), "");
+  EXPECT_EQ(platform::OutputProblem(dir.Path() / "chain-41"), "Too many levels of symbolic links");
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // a crash right after a rename must find the new contents on the disk, not
 // an empty file, and the rename itself must last.
 //
-// The program's fsync and rename calls are seen through definitions of the
-// same names in this test program, which the linker takes before the C
-// library's; they note each call while a test records, then make it.
+// The program's fsync, rename and link calls are seen through definitions of
+// the same names in this test program, which the linker takes before the C
+// library's: they note each call while a test records, then make it, or for
+// link act as a file system without hard links when a test asks.
 
+#include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
@@ -28,6 +30,7 @@ struct Call {
 };
 bool g_bRecording = false;
 std::vector<Call> g_calls;
+bool g_bNoHardLinks = false;
 
 std::filesystem::path PathOf(int fd) {
   std::error_code ec;
@@ -39,6 +42,15 @@ std::filesystem::path PathOf(int fd) {
 extern "C" int fsync(int fd) {
   if (g_bRecording) g_calls.push_back({"sync", {PathOf(fd)}});
   return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+// A file system without hard links (FAT, some network shares) refuses them.
+extern "C" int link(const char* pszFrom, const char* pszTo) noexcept {
+  if (g_bNoHardLinks) {
+    errno = EPERM;
+    return -1;
+  }
+  return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, pszFrom, AT_FDCWD, pszTo, 0));
 }
 
 extern "C" int rename(const char* pszFrom, const char* pszTo) noexcept {
@@ -77,63 +89,86 @@ std::vector<std::string> CallsOf(const testutil::TempDir& dir, const std::functi
 struct DurabilityCase {
   const char* pszName;
   bool bTargetExists;
+  bool bNoHardLinks;
   std::function<void(const std::filesystem::path& target)> write;
   std::vector<std::string> calls;
+  std::string strContents;  // the target's afterwards, the only file in its folder
 };
 void PrintTo(const DurabilityCase& c, std::ostream* os) { *os << c.pszName; }
 
 class Durability : public testing::TestWithParam<DurabilityCase> {};
 
 // The staged bytes reach the disk before their name replaces the target's,
-// and the folder, which holds the names, after.
+// and the folder, which holds the names, after. Without hard links the
+// previous contents are moved aside for the moment between two renames.
 TEST_P(Durability, TheBytesAreOnTheDiskBeforeTheRenameAndTheRenameAfter) {
   const DurabilityCase& c = GetParam();
   testutil::TempDir dir;
   const auto target = dir.Path() / "results.csv";
   if (c.bTargetExists) dir.Write("results.csv", "old");
+  g_bNoHardLinks = c.bNoHardLinks;
   EXPECT_EQ(CallsOf(dir, [&] { c.write(target); }), c.calls);
+  g_bNoHardLinks = false;
+  EXPECT_EQ(testutil::TempDir::Read(target), c.strContents);
+  EXPECT_EQ(dir.EntryCount(), 1u);
+}
+
+void WriteAtOnce(const std::filesystem::path& target) { EXPECT_EQ(platform::WriteFileAtomically(target, "new"), ""); }
+
+void StageAndCommit(const std::filesystem::path& target) {
+  platform::StagedFile staged(target);
+  ASSERT_EQ(staged.Stage("new"), "");
+  EXPECT_EQ(staged.Commit(), "");
+}
+
+void StageInPiecesAndCommit(const std::filesystem::path& target) {
+  platform::StagedFile staged(target);
+  ASSERT_EQ(staged.StartStaging(), "");
+  ASSERT_EQ(platform::WriteAll(staged.Descriptor(), "new"), "");
+  ASSERT_EQ(staged.FinishStaging(), "");
+  EXPECT_EQ(staged.Commit(), "");
+}
+
+void CommitAndRevert(const std::filesystem::path& target) {
+  platform::StagedFile staged(target);
+  ASSERT_EQ(staged.Stage("new"), "");
+  ASSERT_EQ(staged.Commit(), "");
+  EXPECT_EQ(staged.Revert(), "");
+}
+
+// The staged file is gone by the commit, as another program may remove it.
+void CommitWithoutTheStagedFile(const std::filesystem::path& target) {
+  platform::StagedFile staged(target);
+  ASSERT_EQ(staged.Stage("new"), "");
+  for (const auto& entry : std::filesystem::directory_iterator(target.parent_path()))
+    if (entry.path().extension() == ".tmp") std::filesystem::remove(entry.path());
+  EXPECT_EQ(staged.Commit(), "No such file or directory");
 }
 
 const std::vector<std::string> kCommitted{"sync staged", "rename staged results.csv", "sync folder"};
+const std::vector<std::string> kMovedAsideAndCommitted{"sync staged", "rename results.csv previous",
+                                                      "rename staged results.csv", "sync folder"};
 
 INSTANTIATE_TEST_SUITE_P(
     Writes, Durability,
     testing::Values(
-        DurabilityCase{"WrittenAtOnce", true,
-                       [](const std::filesystem::path& target) {
-                         EXPECT_EQ(platform::WriteFileAtomically(target, "new"), "");
-                       },
-                       kCommitted},
-        DurabilityCase{"WrittenAtOnceANewFile", false,
-                       [](const std::filesystem::path& target) {
-                         EXPECT_EQ(platform::WriteFileAtomically(target, "new"), "");
-                       },
-                       kCommitted},
-        DurabilityCase{"StagedAndCommitted", true,
-                       [](const std::filesystem::path& target) {
-                         platform::StagedFile staged(target);
-                         ASSERT_EQ(staged.Stage("new"), "");
-                         EXPECT_EQ(staged.Commit(), "");
-                       },
-                       kCommitted},
-        DurabilityCase{"StagedInPiecesAndCommitted", false,
-                       [](const std::filesystem::path& target) {
-                         platform::StagedFile staged(target);
-                         ASSERT_EQ(staged.StartStaging(), "");
-                         ASSERT_EQ(platform::WriteAll(staged.Descriptor(), "new"), "");
-                         ASSERT_EQ(staged.FinishStaging(), "");
-                         EXPECT_EQ(staged.Commit(), "");
-                       },
-                       kCommitted},
-        DurabilityCase{"CommittedAndReverted", true,
-                       [](const std::filesystem::path& target) {
-                         platform::StagedFile staged(target);
-                         ASSERT_EQ(staged.Stage("new"), "");
-                         ASSERT_EQ(staged.Commit(), "");
-                         EXPECT_EQ(staged.Revert(), "");
-                       },
+        DurabilityCase{"WrittenAtOnce", true, false, WriteAtOnce, kCommitted, "new"},
+        DurabilityCase{"WrittenAtOnceANewFile", false, false, WriteAtOnce, kCommitted, "new"},
+        DurabilityCase{"StagedAndCommitted", true, false, StageAndCommit, kCommitted, "new"},
+        DurabilityCase{"StagedInPiecesAndCommitted", false, false, StageInPiecesAndCommit, kCommitted, "new"},
+        DurabilityCase{"CommittedAndReverted", true, false, CommitAndRevert,
                        {"sync staged", "rename staged results.csv", "sync folder", "rename previous results.csv",
-                        "sync folder"}}),
+                        "sync folder"},
+                       "old"},
+        DurabilityCase{"CommittedWithoutHardLinks", true, true, StageAndCommit, kMovedAsideAndCommitted, "new"},
+        DurabilityCase{"RevertedWithoutHardLinks", true, true, CommitAndRevert,
+                       {"sync staged", "rename results.csv previous", "rename staged results.csv", "sync folder",
+                        "rename previous results.csv", "sync folder"},
+                       "old"},
+        DurabilityCase{"StagedFileGoneWithoutHardLinks", true, true, CommitWithoutTheStagedFile,
+                       {"sync staged", "rename results.csv previous", "rename staged results.csv",
+                        "rename previous results.csv"},
+                       "old"}),
     [](const testing::TestParamInfo<DurabilityCase>& param) { return std::string(param.param.pszName); });
 
 }  // namespace
