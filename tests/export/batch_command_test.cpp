@@ -426,19 +426,23 @@ TEST(BatchCommand, AFailureWhileWritingChangesNeitherOutput) {
   struct Case {
     const char* pszLimit;  // 512-byte blocks
     const char* pszFailing;
+    bool bBoth;            // false: the failing output alone
   };
-  for (const Case& c : {Case{"40", "PACKAGE.pdf"}, Case{"1024", "RESULTS.csv"}}) {
-    SCOPED_TRACE(c.pszFailing);
+  for (const Case& c : {Case{"40", "PACKAGE.pdf", true}, Case{"1024", "RESULTS.csv", true},
+                        Case{"40", "RESULTS.csv", false}}) {
+    SCOPED_TRACE(std::string(c.pszFailing) + (c.bBoth ? " of both" : " alone"));
     testutil::TempDir dir;
     dir.Write("PANELS.csv", strSchedule);
     dir.Write("PACKAGE.pdf", "the last package");
     dir.Write("RESULTS.csv", "the last results");
+    const QStringList arguments = c.bBoth ? QStringList{"--batch", "PANELS.csv", "--export", "PACKAGE.pdf",
+                                                        "--results", "RESULTS.csv", "--quiet"}
+                                          : QStringList{"--batch", "PANELS.csv", "--results", c.pszFailing, "--quiet"};
     const CommandResult result =
-        Korvane(dir, {"--batch", "PANELS.csv", "--export", "PACKAGE.pdf", "--results", "RESULTS.csv", "--quiet"},
-                QStringLiteral("ulimit -f %1; trap '' XFSZ; exec").arg(QString::fromLatin1(c.pszLimit)));
+        Korvane(dir, arguments, QStringLiteral("ulimit -f %1; trap '' XFSZ; exec").arg(QString::fromLatin1(c.pszLimit)));
     EXPECT_EQ(result.nExitCode, 2);
-    EXPECT_EQ(result.strStderr, "korvane: could not write \"" + std::string(c.pszFailing) +
-                                    "\": File too large; neither file was changed\n");
+    EXPECT_EQ(result.strStderr, "korvane: could not write \"" + std::string(c.pszFailing) + "\": File too large" +
+                                    (c.bBoth ? "; neither file was changed\n" : "\n"));
     EXPECT_EQ(Entries(dir), (std::set<std::string>{"PANELS.csv", "PACKAGE.pdf", "RESULTS.csv"}));
     EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "PACKAGE.pdf"), "the last package");
     EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "RESULTS.csv"), "the last results");
@@ -511,6 +515,9 @@ TEST(BatchCommand, ResultsGoThroughLinksAndIntoDevicesAndFifos) {
   EXPECT_EQ(result.nExitCode, 2);
   EXPECT_EQ(result.strStderr, "korvane: could not write \"full\": No space left on device; neither file was changed\n");
   EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "PACKAGE.pdf"), "the last package");
+  const testutil::RunResult alone = RunBatch(dir, {"--batch", "PANELS.csv", "--results", "full", "--quiet"});
+  EXPECT_EQ(alone.nExitCode, 2);
+  EXPECT_EQ(alone.strStderr, "korvane: could not write \"full\": No space left on device\n");
   EXPECT_TRUE(std::filesystem::is_character_file(dir.Path() / "full"));
   EXPECT_EQ(Entries(dir), (std::set<std::string>{"PACKAGE.pdf", "PANELS.csv", "full"}));
 }
@@ -705,6 +712,21 @@ TEST(BatchCommand, RefusesAnOutputTheUserMayNotWriteBeforeReadingTheSchedule) {
     EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "PACKAGE.pdf"), "the last output");
     EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "RESULTS.csv"), "the last output");
   }
+}
+
+// Standard output is no file of the folder: a folder the engineer may not
+// write is no trouble for results that go there.
+TEST(BatchCommand, ResultsToStandardOutputNeedNoFolderToWriteIn) {
+  testutil::TempDir dir;
+  dir.Write("PANELS.csv", kSchedule);
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms(0555));
+  testutil::RunOptions options;
+  options.bOrdinaryUser = true;
+  options.environment["HOME"] = "/nonexistent";
+  const testutil::RunResult result = RunBatch(dir, {"--batch", "PANELS.csv", "--results", "-", "--quiet"}, options);
+  EXPECT_EQ(result.nExitCode, 0) << result.strStderr;
+  EXPECT_EQ(result.strStdout, kScheduleResults);
+  EXPECT_EQ(result.strStderr, "");
 }
 
 // The schedule is read once to check it, then again for each pass: the
