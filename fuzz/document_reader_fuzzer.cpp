@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "model/document_file.h"
@@ -26,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     if (!Same(contents, before)) std::abort();  // a refusal changed something
     return 0;
   }
+  std::string strFile;
+  if (!WriteDocumentFile(contents, strFile).empty()) std::abort();  // what is read can be written
   DocumentFileContents again = before;
-  if (!ReadDocumentFile(WriteDocumentFile(contents), again).empty() || !Same(again, contents)) std::abort();
+  if (!ReadDocumentFile(strFile, again).empty() || !Same(again, contents)) std::abort();
   return 0;
 }

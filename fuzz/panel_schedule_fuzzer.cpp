@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "framework/data_exchange.h"
+#include "text/utf8.h"
 #include "model/brace_sizing.h"
 #include "model/panel_schedule.h"
 #include "tests/model/csv_table.h"

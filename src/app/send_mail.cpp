@@ -8,7 +8,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
-#include <exception>
 #include <string>
 
 #include "model/document_file.h"
@@ -106,10 +105,9 @@ MailAttachment PrepareMailAttachment(const CKorvaneDoc& doc, CMailCopies& copies
   }
 
   std::string strBytes;
-  try {
-    strBytes = WriteDocumentFile(ContentsOf(doc));
-  } catch (const std::exception& e) {
-    attachment.strError = QStringLiteral("Could not make a copy of the document to send: %1.").arg(QString::fromUtf8(e.what()));
+  if (const std::string strProblem = WriteDocumentFile(ContentsOf(doc), strBytes); !strProblem.empty()) {
+    attachment.strError =
+        QStringLiteral("Could not make a copy of the document to send: %1.").arg(QString::fromStdString(strProblem));
     return attachment;
   }
   QString strReason;

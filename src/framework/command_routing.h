@@ -29,8 +29,4 @@ std::span<const CommandTarget> RoutingOrder(bool bViewActive);
 /// keys do nothing.
 CommandTarget RouteCommand(int nCommand, bool bViewActive);
 
-inline bool IsCommandHandled(int nCommand, bool bViewActive) {
-  return RouteCommand(nCommand, bViewActive) != CommandTarget::None;
-}
-
 }  // namespace platform

@@ -1,15 +1,14 @@
 #include "framework/document.h"
 
-#include <exception>
-
 #include "files/atomic_file.h"
 #include "files/file_reading.h"
+#include "text/utf8.h"
 
 namespace platform {
 namespace {
 
 std::string Message(const char* pszVerb, const std::filesystem::path& path, const std::string& strReason) {
-  return std::string("Could not ") + pszVerb + " \"" + path.string() + "\": " + strReason + ".";
+  return std::string("Could not ") + pszVerb + " " + QuotedName(path.native()) + ": " + strReason + ".";
 }
 
 }  // namespace
@@ -40,11 +39,7 @@ FileStatus CDocument::OnOpenDocument(const std::filesystem::path& path) {
 
 FileStatus CDocument::OnSaveDocument(const std::filesystem::path& path) {
   std::string strBytes;
-  try {
-    strBytes = StoreContents();
-  } catch (const std::exception& e) {
-    return {Message("save", path, e.what())};
-  }
+  if (std::string strReason = StoreContents(strBytes); !strReason.empty()) return {Message("save", path, strReason)};
   if (std::string strReason = WriteFileAtomically(path, strBytes); !strReason.empty())
     return {Message("save", path, strReason)};
   SetPathName(path);

@@ -48,8 +48,9 @@ class CDocument {
   virtual void DeleteContents() {}
 
  protected:
-  /// The file's bytes for the document's current values.
-  virtual std::string StoreContents() const = 0;
+  /// Puts the file's bytes for the document's current values in strBytes.
+  /// Returns an empty string on success, else the problem in a few words.
+  virtual std::string StoreContents(std::string& strBytes) const = 0;
   /// Takes the document's values from a file's bytes, all or nothing.
   /// Returns an empty string on success, else the problem in a few words.
   virtual std::string LoadContents(std::string_view bytes) = 0;

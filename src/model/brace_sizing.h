@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 /// Single-precision pi as the calculation has always used it: one unit in
 /// the last place below the float nearest to pi. Changing it changes results.
@@ -55,6 +56,7 @@ BraceSizing SizingOf(const Plate& plate);
 /// float range become infinities, without the undefined conversion.
 float NarrowToFloat(double dValue);
 
-/// Truncates toward zero to a 32-bit integer, or gives nFallback when the
-/// value is not a number or has no 32-bit value.
-std::int32_t TruncateToInt32(double dValue, std::int32_t nFallback = 0);
+/// Truncates toward zero to a 32-bit integer: nothing when the value is not
+/// a number or has no 32-bit value, never the undefined conversion. Every
+/// double-to-int32 of the sizing and the sheet goes through it.
+std::optional<std::int32_t> TruncateToInt32(double dValue);

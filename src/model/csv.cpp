@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/data_exchange.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -7,13 +7,14 @@
 #include <cstdlib>
 #include <locale.h>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <vector>
 
 #include "model/brace_sizing.h"
 #include "model/korvane_doc.h"
 #include "framework/data_exchange.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -58,8 +59,7 @@ std::string ShortestText(T value) {
 // The shortest float text is what an engineer typed; a JSON reader takes it
 // as a double, so keep it only if that double narrows back to the same bits.
 // Otherwise the widened double's own shortest text always does.
-std::string FloatJsonText(float fValue, const char* pszKey) {
-  if (!std::isfinite(fValue)) throw std::runtime_error(std::string("the value of ") + pszKey + " is not a finite number");
+std::string FloatJsonText(float fValue) {
   // A JSON reader takes "-0" for the integer 0 and loses the sign.
   if (fValue == 0.0f && std::signbit(fValue)) return "-0.0";
   std::string str = ShortestText(fValue);
@@ -68,10 +68,7 @@ std::string FloatJsonText(float fValue, const char* pszKey) {
   return str;
 }
 
-std::string JsonString(const std::string& str) {
-  if (!platform::IsValidUtf8(str)) throw std::runtime_error("a project text is not valid UTF-8");
-  return json(str).dump(-1, ' ', false);
-}
+std::string JsonString(const std::string& str) { return json(str).dump(-1, ' ', false); }
 
 std::string Quoted(const std::string& str) { return "\"" + str + "\""; }
 
@@ -85,14 +82,19 @@ class DocumentReader : public nlohmann::detail::json_sax_dom_parser<json> {
 
   bool start_object(std::size_t nElements) {
     m_keys.emplace_back();
+    m_objectKeys.emplace_back();
     return Base::start_object(nElements);
   }
   bool end_object() {
     if (!m_keys.empty()) m_keys.pop_back();
+    if (!m_objectKeys.empty()) m_objectKeys.pop_back();
     return Base::end_object();
   }
   bool key(string_t& strKey) {
     if (!m_keys.empty()) m_keys.back() = strKey;
+    // A reader would keep one of the two values and drop the other unseen.
+    if (!m_objectKeys.empty() && !m_objectKeys.back().insert(strKey).second && m_strDuplicate.empty())
+      m_strDuplicate = Path();
     return Base::key(strKey);
   }
   bool number_integer(number_integer_t n) { return Base::number_integer(n); }
@@ -113,6 +115,8 @@ class DocumentReader : public nlohmann::detail::json_sax_dom_parser<json> {
   }
   /// Why the text did not read, where a number was too large for a double.
   const std::string& Overflow() const { return m_strOverflow; }
+  /// The first key an object gives twice ("plate.side_a"), or empty.
+  const std::string& Duplicate() const { return m_strDuplicate; }
 
  private:
   std::string Path() const {
@@ -121,6 +125,8 @@ class DocumentReader : public nlohmann::detail::json_sax_dom_parser<json> {
     return str;
   }
   std::vector<std::string> m_keys;  // of each object the reader is in
+  std::vector<std::set<std::string>> m_objectKeys;  // every key so far of each
+  std::string m_strDuplicate;
   std::map<std::string, std::string> m_numberTexts;
   std::string m_strOverflow;
 };
@@ -147,14 +153,20 @@ void ApplyContents(const DocumentFileContents& contents, CKorvaneDoc& doc) {
   doc.m_strEngineer = contents.strEngineer;
 }
 
-std::string WriteDocumentFile(const DocumentFileContents& contents) {
+std::string WriteDocumentFile(const DocumentFileContents& contents, std::string& strFile) {
+  for (const FloatKey& key : kPlateKeys)
+    if (!std::isfinite(contents.plate.*key.pValue))
+      return std::string("the value of ") + key.pszKey + " is not a finite number";
+  for (const TextKey& key : kProjectKeys)
+    if (!platform::IsValidUtf8(contents.*key.pValue)) return "a project text is not valid UTF-8";
+
   std::string str = "{\n";
   str += "  \"format\": " + Quoted(std::string(kDocumentFormatTag)) + ",\n";
   str += "  \"version\": " + std::to_string(kDocumentFormatVersion) + ",\n";
   str += "  \"plate\": {\n";
   for (std::size_t i = 0; i < kPlateKeys.size(); ++i) {
     const FloatKey& key = kPlateKeys[i];
-    str += "    " + Quoted(key.pszKey) + ": " + FloatJsonText(contents.plate.*key.pValue, key.pszKey);
+    str += "    " + Quoted(key.pszKey) + ": " + FloatJsonText(contents.plate.*key.pValue);
     str += i + 1 < kPlateKeys.size() ? ",\n" : "\n";
   }
   str += "  },\n";
@@ -166,7 +178,8 @@ std::string WriteDocumentFile(const DocumentFileContents& contents) {
   }
   str += "  }\n";
   str += "}\n";
-  return str;
+  strFile = std::move(str);
+  return {};
 }
 
 std::string ReadDocumentFile(std::string_view bytes, DocumentFileContents& contents) {
@@ -179,6 +192,7 @@ std::string ReadDocumentFile(std::string_view bytes, DocumentFileContents& conte
     if (!reader.Overflow().empty()) return reader.Overflow();
     return "it is not a Korvane document (not JSON)";
   }
+  if (!reader.Duplicate().empty()) return "the key " + platform::EscapedText(reader.Duplicate()) + " is given twice";
   if (!root.is_object()) return "it is not a Korvane document";
   const auto format = root.find("format");
   if (format == root.end() || !format->is_string() || format->get<std::string>() != kDocumentFormatTag)

@@ -25,10 +25,11 @@ inline constexpr int kDocumentFormatVersion = 1;
 DocumentFileContents ContentsOf(const CKorvaneDoc& doc);
 void ApplyContents(const DocumentFileContents& contents, CKorvaneDoc& doc);
 
-/// The file's text. Each float is written in its shortest form that reads
-/// back to the same bits. Throws std::runtime_error for a text that is not
-/// valid UTF-8.
-std::string WriteDocumentFile(const DocumentFileContents& contents);
+/// Writes the file's text into strFile. Each float is written in its
+/// shortest form that reads back to the same bits. Returns an empty string
+/// on success, else why the contents cannot be written (a value that is not
+/// finite, a text that is not valid UTF-8); strFile is then untouched.
+std::string WriteDocumentFile(const DocumentFileContents& contents, std::string& strFile);
 
 /// Reads a file's bytes into contents. A file of zero bytes, as earlier
 /// versions saved, leaves contents as they are. Returns an empty string on

@@ -16,7 +16,9 @@ void CKorvaneDoc::SetPlate(const Plate& plate) {
   m_fPoisson = plate.fPoisson;
 }
 
-std::string CKorvaneDoc::StoreContents() const { return WriteDocumentFile(ContentsOf(*this)); }
+std::string CKorvaneDoc::StoreContents(std::string& strBytes) const {
+  return WriteDocumentFile(ContentsOf(*this), strBytes);
+}
 
 std::string CKorvaneDoc::LoadContents(std::string_view bytes) {
   DocumentFileContents contents = ContentsOf(*this);

@@ -7,6 +7,10 @@
 
 #include "framework/data_exchange.h"
 #include "model/korvane_doc.h"
+#include "text/blanks.h"
+#include "text/utf8.h"
+
+using platform::TrimBlanks;
 
 namespace {
 
@@ -42,15 +46,6 @@ ColumnRole RoleOf(std::string_view strName) {
   return {};
 }
 
-// The blanks ParseFloatText allows around a number.
-bool IsBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r'; }
-
-std::string_view Trimmed(std::string_view str) {
-  while (!str.empty() && IsBlank(str.front())) str.remove_prefix(1);
-  while (!str.empty() && IsBlank(str.back())) str.remove_suffix(1);
-  return str;
-}
-
 std::string LowerAscii(std::string_view str) {
   std::string strLower(str);
   for (char& ch : strLower)
@@ -62,10 +57,8 @@ std::string LowerAscii(std::string_view str) {
 std::string Shortened(std::string_view str) {
   constexpr std::size_t kMaxShown = 40;
   std::size_t nBytes = 0;
-  for (std::size_t nCount = 0; nBytes < str.size() && nCount < kMaxShown; ++nCount) {
-    ++nBytes;
-    while (nBytes < str.size() && (static_cast<unsigned char>(str[nBytes]) & 0xC0) == 0x80) ++nBytes;
-  }
+  for (std::size_t nCount = 0; nBytes < str.size() && nCount < kMaxShown; ++nCount)
+    nBytes += platform::CharacterBytes(str.substr(nBytes));
   if (nBytes == str.size()) return std::string(str);
   return std::string(str.substr(0, nBytes)) + "...";
 }
@@ -133,7 +126,7 @@ void PanelRows::ApplyTo(CKorvaneDoc& doc) const {
   doc.SetPlate(m_plate);
   for (std::size_t i = 0; i < kTextColumns.size(); ++i) {
     const std::string_view strText = m_textColumns[i] == kAbsent ? std::string_view() : m_row.Field(m_textColumns[i]);
-    doc.*kDocumentTexts[i] = Trimmed(strText).empty() ? std::string_view(m_base.*kBaseTexts[i]) : strText;
+    doc.*kDocumentTexts[i] = TrimBlanks(strText).empty() ? std::string_view(m_base.*kBaseTexts[i]) : strText;
   }
 }
 
@@ -141,7 +134,7 @@ void PanelRows::ApplyTo(CKorvaneDoc& doc) const {
 // on one line, else by its number.
 std::string PanelRows::ColumnName(std::size_t nColumn, bool bHeaderKnown) const {
   if (bHeaderKnown && m_bHaveHeader && nColumn < m_header.FieldCount()) {
-    const std::string_view strName = Trimmed(m_header.Field(nColumn));
+    const std::string_view strName = TrimBlanks(m_header.Field(nColumn));
     const bool bPrintable = std::none_of(strName.begin(), strName.end(),
                                          [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F; });
     if (!strName.empty() && bPrintable) return Shortened(strName);
@@ -185,7 +178,7 @@ std::string PanelRows::ReadColumns() {
   plateColumns.fill(kAbsent);
   m_plateSlots.assign(header.FieldCount(), kAbsent);
   for (std::size_t c = 0; c < header.FieldCount(); ++c) {
-    const ColumnRole role = RoleOf(Trimmed(header.Field(c)));
+    const ColumnRole role = RoleOf(TrimBlanks(header.Field(c)));
     const auto HeaderWhere = [&] { return Where(m_strFileName, header.FieldLine(c), ColumnName(c, true)); };
     std::size_t* pSeen = nullptr;
     if (role.role == Role::kPlate) pSeen = &plateColumns[role.nIndex];
@@ -204,7 +197,7 @@ std::string PanelRows::ReadColumns() {
     std::string strMessage =
         Where(m_strFileName, header.FieldLine(0), std::string(kPlateColumns[i])) + ": the required column is missing";
     for (std::size_t c = 0; c < header.FieldCount(); ++c) {
-      const std::string_view strName = Trimmed(header.Field(c));
+      const std::string_view strName = TrimBlanks(header.Field(c));
       if (LowerAscii(strName) == kPlateColumns[i]) {
         strMessage += " (there is " + Quoted(strName) + "; names are matched exactly)";
         break;
@@ -224,10 +217,10 @@ std::string PanelRows::ReadPlate() {
     const std::optional<float> fValue = platform::ParseFloatText(strValue);
     if (!fValue) {
       const std::string strWhere = Where(m_strFileName, m_row.FieldLine(c), ColumnName(c, true));
-      if (Trimmed(strValue).empty()) return strWhere + ": the value is empty";
+      if (TrimBlanks(strValue).empty()) return strWhere + ": the value is empty";
       if (platform::IsBeyondFloatRange(strValue))
-        return strWhere + ": " + Quoted(Trimmed(strValue)) + " " + std::string(platform::kTooLargeMessage);
-      return strWhere + ": " + Quoted(Trimmed(strValue)) + " is not a number";
+        return strWhere + ": " + Quoted(TrimBlanks(strValue)) + " " + std::string(platform::kTooLargeMessage);
+      return strWhere + ": " + Quoted(TrimBlanks(strValue)) + " is not a number";
     }
     plate.*kPlateValues[m_plateSlots[c]] = *fValue;
   }

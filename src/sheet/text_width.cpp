@@ -3,6 +3,11 @@
 #include <array>
 #include <cstdint>
 
+#include "text/utf8.h"
+
+using platform::DecodeUtf8;
+using platform::Utf8Sequence;
+
 namespace {
 
 // Advance widths of printable ASCII (space to tilde), in thousandths of an em.
@@ -21,26 +26,12 @@ constexpr int kDefaultAdvance = 556;
 // The face's cell (ascent plus descent) is 1.117 em: 1854 + 434 of 2048.
 constexpr double kCellInEms = (1854.0 + 434.0) / 2048.0;
 
-// The length of the UTF-8 sequence that begins at str[i], or 1 for a byte
-// that begins none (it then stands for one character of its own).
-std::size_t SequenceLength(std::string_view str, std::size_t i) {
-  const auto lead = static_cast<unsigned char>(str[i]);
-  std::size_t nLength = 1;
-  if (lead >= 0xC2 && lead <= 0xDF) nLength = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) nLength = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) nLength = 4;
-  if (i + nLength > str.size()) return 1;
-  for (std::size_t k = 1; k < nLength; ++k)
-    if ((static_cast<unsigned char>(str[i + k]) & 0xC0) != 0x80) return 1;
-  return nLength;
-}
-
-char32_t CodePoint(std::string_view str, std::size_t i, std::size_t nLength) {
-  const auto lead = static_cast<unsigned char>(str[i]);
-  if (nLength == 1) return lead;
-  char32_t ch = lead & (0x7F >> nLength);
-  for (std::size_t k = 1; k < nLength; ++k) ch = (ch << 6) | (static_cast<unsigned char>(str[i + k]) & 0x3F);
-  return ch;
+// The first character of a text and its bytes; a byte that begins no
+// well-formed sequence stands for one character of its own.
+Utf8Sequence FirstCharacter(std::string_view str) {
+  const Utf8Sequence character = DecodeUtf8(str);
+  if (character.nLength != 0) return character;
+  return {static_cast<unsigned char>(str[0]), 1};
 }
 
 int Advance(char32_t ch) {
@@ -63,9 +54,9 @@ int EmsToUnits(long nEms, int nCellHeight) {
 int ArialTextWidth(int nCellHeight, std::string_view strUtf8) {
   long nEms = 0;
   for (std::size_t i = 0; i < strUtf8.size();) {
-    const std::size_t nLength = SequenceLength(strUtf8, i);
-    nEms += Advance(CodePoint(strUtf8, i, nLength));
-    i += nLength;
+    const Utf8Sequence character = FirstCharacter(strUtf8.substr(i));
+    nEms += Advance(character.cp);
+    i += character.nLength;
   }
   return EmsToUnits(nEms, nCellHeight);
 }
@@ -74,10 +65,10 @@ std::string_view ArialPrefixWithin(int nCellHeight, std::string_view strUtf8, in
   long nEms = 0;
   std::size_t i = 0;
   while (i < strUtf8.size()) {
-    const std::size_t nLength = SequenceLength(strUtf8, i);
-    nEms += Advance(CodePoint(strUtf8, i, nLength));
+    const Utf8Sequence character = FirstCharacter(strUtf8.substr(i));
+    nEms += Advance(character.cp);
     if (EmsToUnits(nEms, nCellHeight) > nWidth) break;
-    i += nLength;
+    i += character.nLength;
   }
   return strUtf8.substr(0, i);
 }

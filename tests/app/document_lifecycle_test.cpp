@@ -26,6 +26,13 @@
 
 namespace {
 
+// The document's file as a save writes it.
+std::string FileText(const DocumentFileContents& contents) {
+  std::string strFile;
+  if (!WriteDocumentFile(contents, strFile).empty()) qFatal("the document cannot be written");
+  return strFile;
+}
+
 using testutil::DialogScript;
 using testutil::Q;
 using testutil::RunningProgram;
@@ -37,7 +44,7 @@ std::filesystem::path WriteDocument(const std::filesystem::path& path, const std
   CKorvaneDoc doc;
   doc.m_strClient = strClient;
   doc.m_fSideA = 12.5f;
-  std::ofstream(path, std::ios::binary) << WriteDocumentFile(ContentsOf(doc));
+  std::ofstream(path, std::ios::binary) << FileText(ContentsOf(doc));
   return path;
 }
 

@@ -30,8 +30,9 @@ struct RunOptions {
   std::map<std::string, std::optional<std::string>> environment;
   std::string strStdin;
   /// Gives up root first, where the test runs as root: permission bits
-  /// then count as they do for an engineer. The program runs from a copy
-  /// that user can read, as the build folder may be closed to others.
+  /// then count as they do for an engineer. The program runs from a copy in
+  /// a folder anyone may enter, since the build it comes from may lie in a
+  /// checkout only its owner may (a clone under /root, a mktemp -d folder).
   bool bOrdinaryUser = false;
 };
 
@@ -45,8 +46,9 @@ inline RunResult RunProgram(const std::string& strProgram, const std::vector<std
   if (options.bOrdinaryUser && ::geteuid() == 0) {
     std::error_code ec;
     std::filesystem::permissions(streams, std::filesystem::perms(0755), ec);
-    strRun = (streams / std::filesystem::path(strProgram).filename()).string();
+    strRun = (streams / "program").string();
     std::filesystem::copy_file(strProgram, strRun, ec);
+    std::filesystem::permissions(strRun, std::filesystem::perms(0755), ec);
   }
 
   const pid_t pid = ::fork();

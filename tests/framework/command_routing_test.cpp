@@ -62,8 +62,6 @@ TEST(RouteCommand, FirstTargetThatNamesTheCommand) {
     SCOPED_TRACE(c.nCommand);
     EXPECT_EQ(Name(platform::RouteCommand(c.nCommand, true)), Name(c.withView));
     EXPECT_EQ(Name(platform::RouteCommand(c.nCommand, false)), Name(c.withoutView));
-    EXPECT_EQ(platform::IsCommandHandled(c.nCommand, true), c.withView != CommandTarget::None);
-    EXPECT_EQ(platform::IsCommandHandled(c.nCommand, false), c.withoutView != CommandTarget::None);
   }
 }
 
@@ -75,7 +73,7 @@ TEST(RouteCommand, ProjectInfoReachesTheFrameOnlyWithoutAView) {
 TEST(RouteCommand, RecentFilesAreOneRun) {
   for (int nCommand = 57616; nCommand <= 57631; ++nCommand)
     EXPECT_EQ(platform::RouteCommand(nCommand, true), CommandTarget::Application) << nCommand;
-  for (int nCommand : {57615, 57632}) EXPECT_FALSE(platform::IsCommandHandled(nCommand, true)) << nCommand;
+  for (int nCommand : {57615, 57632}) EXPECT_EQ(platform::RouteCommand(nCommand, true), CommandTarget::None) << nCommand;
 }
 
 TEST(RouteCommand, UnknownCommandsGoNowhere) {

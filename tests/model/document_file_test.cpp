@@ -6,6 +6,10 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -13,6 +17,13 @@
 #include "tests/temp_dir.h"
 
 namespace {
+
+// The document's file as a save writes it.
+std::string FileText(const DocumentFileContents& contents) {
+  std::string strFile;
+  EXPECT_EQ(WriteDocumentFile(contents, strFile), "");
+  return strFile;
+}
 
 std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
 
@@ -25,7 +36,7 @@ std::string ValidFile(const std::string& strPlate, const std::string& strVersion
 const std::string kPlate = R"("side_a": 12, "side_b": 8.5, "thickness": 0.5, "correction": 0.8, "poisson": 0.3)";
 
 TEST(DocumentFile, WritesShortReadableNumbers) {
-  const std::string strFile = WriteDocumentFile(Defaults());
+  const std::string strFile = FileText(Defaults());
   EXPECT_NE(strFile.find("\"format\": \"korvane-document\""), std::string::npos);
   EXPECT_NE(strFile.find("\"version\": 1"), std::string::npos);
   EXPECT_NE(strFile.find("\"side_a\": 10,"), std::string::npos) << strFile;
@@ -45,7 +56,7 @@ TEST(DocumentFile, EveryFloatReadsBackBitForBit) {
     DocumentFileContents written = Defaults();
     written.plate = {f, f, f, f, f};
     DocumentFileContents read;
-    ASSERT_EQ(ReadDocumentFile(WriteDocumentFile(written), read), "");
+    ASSERT_EQ(ReadDocumentFile(FileText(written), read), "");
     EXPECT_EQ(Bits(read.plate.fSideA), Bits(f));
     EXPECT_EQ(Bits(read.plate.fPoisson), Bits(f));
   }
@@ -105,6 +116,13 @@ TEST(DocumentFile, AnyOtherFileIsRefusedWithItsProblem) {
       {R"({"format": "korvane-document", "version": 1, "plate": {)" + kPlate +
            R"(}, "project": {"client": "C", "project": "P", "task": "T", "project_no": "7"}})",
        "project.engineer is missing"},
+      // A key given twice: a reader keeps one value and drops the other unseen.
+      {ValidFile(kPlate + R"(, "side_a": 30)"), "the key plate.side_a is given twice"},
+      {ValidFile(kPlate).replace(0, 1, R"({"version": 1, )"), "the key version is given twice"},
+      {ValidFile(kPlate).replace(ValidFile(kPlate).find("\"C\""), 3, R"("C", "client": "D")"),
+       "the key project.client is given twice"},
+      {ValidFile(kPlate + R"(, "note": {"x": 1, "x": 2})"), "the key plate.note.x is given twice"},
+      {ValidFile(kPlate + R"(, "x\u001b[2J": 1, "x\u001b[2J": 2)"), "the key plate.x\\x1b[2J is given twice"},
       {ValidFile(kPlate).replace(ValidFile(kPlate).find("\"C\""), 3, "\"\xC3\x28\""), "not UTF-8"},
       {ValidFile(kPlate).replace(ValidFile(kPlate).find("\"C\""), 3, "\"\xED\xA0\x80\""), "not UTF-8"},
   };
@@ -118,10 +136,31 @@ TEST(DocumentFile, AnyOtherFileIsRefusedWithItsProblem) {
   }
 }
 
-TEST(DocumentFile, TextsThatAreNotUtf8AreNotWritten) {
+// The same key in different objects is no repetition.
+TEST(DocumentFile, TheSameKeyInTwoObjectsIsRead) {
   DocumentFileContents contents = Defaults();
-  contents.strEngineer = "\xFF";
-  EXPECT_THROW(WriteDocumentFile(contents), std::runtime_error);
+  EXPECT_EQ(ReadDocumentFile(ValidFile(kPlate + R"(, "a": {"x": 1}, "b": {"x": 2})"), contents), "");
+  EXPECT_EQ(contents.plate.fSideA, 12.0f);
+}
+
+TEST(DocumentFile, ValuesAFileCannotHoldAreNotWritten) {
+  DocumentFileContents badText = Defaults();
+  badText.strEngineer = "\xFF";
+  DocumentFileContents infinite = Defaults();
+  infinite.plate.fThickness = std::numeric_limits<float>::infinity();
+  DocumentFileContents notANumber = Defaults();
+  notANumber.plate.fPoisson = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<std::pair<DocumentFileContents, std::string>> cases = {
+      {badText, "a project text is not valid UTF-8"},
+      {infinite, "the value of thickness is not a finite number"},
+      {notANumber, "the value of poisson is not a finite number"},
+  };
+  for (const auto& [contents, strProblem] : cases) {
+    SCOPED_TRACE(strProblem);
+    std::string strFile = "as it was";
+    EXPECT_EQ(WriteDocumentFile(contents, strFile), strProblem);
+    EXPECT_EQ(strFile, "as it was");
+  }
 }
 
 class FailedSave : public testing::Test {
