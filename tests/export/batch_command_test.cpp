@@ -715,14 +715,17 @@ TEST(BatchCommand, RefusesAnOutputTheUserMayNotWriteBeforeReadingTheSchedule) {
 }
 
 // Standard output is no file of the folder: a folder the engineer may not
-// write is no trouble for results that go there.
+// write is no trouble for results that go there (they wait in the temporary
+// folder until the commit).
 TEST(BatchCommand, ResultsToStandardOutputNeedNoFolderToWriteIn) {
-  testutil::TempDir dir;
+  testutil::TempDir dir, temporary;
   dir.Write("PANELS.csv", kSchedule);
   std::filesystem::permissions(dir.Path(), std::filesystem::perms(0555));
+  std::filesystem::permissions(temporary.Path(), std::filesystem::perms(01777));
   testutil::RunOptions options;
   options.bOrdinaryUser = true;
   options.environment["HOME"] = "/nonexistent";
+  options.environment["TMPDIR"] = temporary.Path().string();
   const testutil::RunResult result = RunBatch(dir, {"--batch", "PANELS.csv", "--results", "-", "--quiet"}, options);
   EXPECT_EQ(result.nExitCode, 0) << result.strStderr;
   EXPECT_EQ(result.strStdout, kScheduleResults);

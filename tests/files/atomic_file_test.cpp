@@ -335,9 +335,9 @@ TEST(CommitStagedFiles, AFailingDeviceTakesBackTheRenamedFiles) {
   EXPECT_EQ(Kinds(dir.Path()), (std::set<std::string>{"full device", "package.pdf file"}));
 }
 
-// Where files are renamed into place and a FIFO written into, the FIFO
-// comes last, also when it is given first: whoever reads it finds the files
-// already in place.
+// Where files are renamed into place and a FIFO written into, the FIFO is
+// written last, also when it is given first: whoever reads it finds the
+// files already in place when the first byte comes.
 TEST(CommitStagedFiles, WritesIntoAFifoOnlyOnceEveryFileIsInPlace) {
   testutil::TempDir dir;
   const auto fifo = dir.Path() / "pipe";
@@ -355,11 +355,12 @@ TEST(CommitStagedFiles, WritesIntoAFifoOnlyOnceEveryFileIsInPlace) {
   ASSERT_EQ(files[2].Stage("new results"), "");
   std::string strPackageSeen, strResultsSeen, strRead;
   std::thread reader([&] {
-    // Opening waits for the commit to open the FIFO for writing.
     std::ifstream in(fifo, std::ios::binary);
+    // Waits for the first byte.
+    strRead += static_cast<char>(in.get());
     strPackageSeen = testutil::TempDir::Read(dir.Path() / "package.pdf");
     strResultsSeen = testutil::TempDir::Read(dir.Path() / "results.csv");
-    strRead.assign(std::istreambuf_iterator<char>(in), {});
+    strRead.append(std::istreambuf_iterator<char>(in), {});
   });
   EXPECT_EQ(platform::CommitStagedFiles(files).strReason, "");
   reader.join();
