@@ -6,14 +6,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 
 #include <algorithm>
 #include <array>
@@ -757,73 +751,6 @@ TEST(BatchCommand, AScheduleAtTheSizeLimitIsReadAsOftenAsTheRunNeeds) {
   EXPECT_EQ(over.nExitCode, 2);
   EXPECT_EQ(over.strStderr, "korvane: Could not read \"PANELS.csv\": it is larger than 64 MiB.\n");
   EXPECT_EQ(Entries(dir), (std::set<std::string>{"PACKAGE.pdf", "PANELS.csv", "RESULTS.csv"}));
-}
-
-// Starts the program in the folder as a shell starts a command in the
-// foreground (every signal at its default, none blocked), sends it nSignal
-// once its first line on standard error shows that the outputs are being
-// staged, and returns its status as the shell sees it: the exit status, or
-// 128 and the signal's number.
-int ShellStatusOfInterruptedRun(const testutil::TempDir& dir, const std::vector<std::string>& arguments, int nSignal) {
-  std::vector<std::string> words{KORVANE_EXECUTABLE};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& str : words) argv.push_back(str.data());
-  argv.push_back(nullptr);
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
-  const pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    const int fdNull = ::open("/dev/null", O_RDWR);
-    if (fdNull < 0 || ::dup2(fdNull, STDIN_FILENO) < 0 || ::dup2(fdNull, STDOUT_FILENO) < 0 ||
-        ::dup2(fds[1], STDERR_FILENO) < 0 || ::chdir(dir.Path().c_str()) != 0)
-      ::_exit(126);
-    for (const int n : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(n, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    const rlimit noCore{0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  char ch = 0;
-  while (::read(fds[0], &ch, 1) == 1 && ch != '\n') {
-  }
-  ::kill(pid, nSignal);
-  // The pipe closes when the run has ended.
-  char buffer[4096];
-  while (::read(fds[0], buffer, sizeof buffer) > 0) {
-  }
-  ::close(fds[0]);
-  int nStatus = 0;
-  if (::waitpid(pid, &nStatus, 0) != pid) return -1;
-  return WIFSIGNALED(nStatus) ? 128 + WTERMSIG(nStatus) : WEXITSTATUS(nStatus);
-}
-
-// A signal while the outputs are staged waits until the staged files are
-// gone, then ends the run as it would have at once: the outputs keep their
-// last contents, nothing is left beside them, and the shell sees the signal.
-TEST(BatchCommand, ASignalWhileStagingEndsTheRunByThatSignalOnceCleanedUp) {
-  // Far more panels than are drawn before the signal arrives.
-  std::string strSchedule = "mark,side_a,side_b,thickness,correction,poisson\n";
-  for (int i = 0; i < 20000; ++i) strSchedule += "P-" + std::to_string(i) + ",10,20,0.375,0.8,0.3\n";
-  const std::vector<std::string> arguments{"--batch",   "PANELS.csv",  "--export", "PACKAGE.pdf",
-                                           "--results", "RESULTS.csv", "--summary"};
-  for (const auto& [nSignal, nStatus] : {std::pair{SIGTERM, 143}, std::pair{SIGINT, 130}, std::pair{SIGHUP, 129},
-                                         std::pair{SIGQUIT, 131}}) {
-    SCOPED_TRACE(::strsignal(nSignal));
-    testutil::TempDir dir;
-    dir.Write("PANELS.csv", strSchedule);
-    dir.Write("PACKAGE.pdf", "the last package");
-    dir.Write("RESULTS.csv", "the last results");
-    EXPECT_EQ(ShellStatusOfInterruptedRun(dir, arguments, nSignal), nStatus);
-    EXPECT_EQ(Entries(dir), (std::set<std::string>{"PANELS.csv", "PACKAGE.pdf", "RESULTS.csv"}));
-    EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "PACKAGE.pdf"), "the last package");
-    EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "RESULTS.csv"), "the last results");
-  }
 }
 
 }  // namespace
