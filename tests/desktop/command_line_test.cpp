@@ -78,7 +78,7 @@ TEST(ParseCommandLine, HelpListsEveryOption) {
          {"  -h, --help ", "  -v, --version ", "  --export <OUT> ", "  --dpi <N> ", "  --side-a <VALUE> ",
           "  --side-b <VALUE> ", "  --thickness <VALUE> ", "  --correction <VALUE> ", "  --poisson <VALUE> ",
           "  --client <TEXT> ", "  --project <TEXT> ", "  --task <TEXT> ", "  --project-no <TEXT> ",
-          "  --engineer <TEXT> ", "  --batch <PANELS> ", "  --results <RESULTS> ", "  --quiet ",
+          "  --engineer <TEXT> ", "  --batch <PANELS> ", "  --results <RESULTS> ", "  --summary ", "  --quiet ",
           "A Korvane document to open.", "or - for standard output"})
       EXPECT_NE(str.find(pszText), std::string::npos) << pszText;
     // Fits a terminal of 80 columns.
@@ -106,6 +106,9 @@ TEST(ParseCommandLine, ExportReadsEveryValueOnce) {
   // Blanks around it, as around every number the program reads.
   EXPECT_EQ(Parse({"--export", "sheet.png", "--dpi", " 300\t"}).nDpi, 300);
   EXPECT_EQ(Parse({"--export", "sheet.png"}).nDpi, 96);
+  // Both ends of the range the help states.
+  EXPECT_EQ(Parse({"--export", "sheet.png", "--dpi", "1"}).nDpi, 1);
+  EXPECT_EQ(Parse({"--export", "sheet.png", "--dpi", "1200"}).nDpi, 1200);
 }
 
 TEST(ParseCommandLine, BatchTakesTheStandardStreams) {
@@ -143,6 +146,9 @@ TEST(ParseCommandLine, RefusesWhatItCannotFollow) {
       {{"--dpi", "300"}, "--dpi goes with --export"},
       {{"--results", "r.csv"}, "--results goes with --batch"},
       {{"--export", "a.pdf", "--quiet"}, "--quiet goes with --batch"},
+      {{"--export", "a.pdf", "--summary"}, "--summary goes with --batch"},
+      {{"--summary"}, "--summary goes with --batch"},
+      {{"--batch", "p.csv", "--results", "r.csv", "--summary"}, "--summary goes with --export PACKAGE.pdf"},
       {{"--batch", "p.csv", "--results", "r.csv", "--client", "Acme"},
        "--client does not go with --batch: each panel's values come from the schedule's columns, or from FILE"},
       {{"--batch", "p.csv", "--results", "r.csv", "--dpi", "300"}, "--dpi does not go with --batch"},

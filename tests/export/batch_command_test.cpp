@@ -419,20 +419,24 @@ TEST(BatchCommand, AFailureWhileWritingChangesNeitherOutput) {
     const char* pszLimit;  // 512-byte blocks
     std::size_t nNote;
     const char* pszFailing;
+    bool bBoth;            // false: the failing output alone
   };
-  for (const Case& c : {Case{"40", 10, "PACKAGE.pdf"}, Case{"1024", 1000000, "RESULTS.csv"}}) {
-    SCOPED_TRACE(c.pszFailing);
+  for (const Case& c : {Case{"40", 10, "PACKAGE.pdf", true}, Case{"1024", 1000000, "RESULTS.csv", true},
+                        Case{"40", 1000000, "RESULTS.csv", false}}) {
+    SCOPED_TRACE(std::string(c.pszFailing) + (c.bBoth ? " of both" : " alone"));
     testutil::TempDir dir;
     dir.Write("PANELS.csv", "side_a,side_b,thickness,correction,poisson,note\n10,20,0.375,0.8,0.3," +
                                 std::string(c.nNote, 'x') + "\n");
     dir.Write("PACKAGE.pdf", "the last package");
     dir.Write("RESULTS.csv", "the last results");
+    const QStringList arguments = c.bBoth ? QStringList{"--batch", "PANELS.csv", "--export", "PACKAGE.pdf",
+                                                        "--results", "RESULTS.csv", "--quiet"}
+                                          : QStringList{"--batch", "PANELS.csv", "--results", c.pszFailing, "--quiet"};
     const CommandResult result =
-        Korvane(dir, {"--batch", "PANELS.csv", "--export", "PACKAGE.pdf", "--results", "RESULTS.csv", "--quiet"},
-                QStringLiteral("ulimit -f %1; trap '' XFSZ; exec").arg(QString::fromLatin1(c.pszLimit)));
+        Korvane(dir, arguments, QStringLiteral("ulimit -f %1; trap '' XFSZ; exec").arg(QString::fromLatin1(c.pszLimit)));
     EXPECT_EQ(result.nExitCode, 2);
-    EXPECT_EQ(result.strStderr, "korvane: could not write \"" + std::string(c.pszFailing) +
-                                    "\": File too large; neither file was changed\n");
+    EXPECT_EQ(result.strStderr, "korvane: could not write \"" + std::string(c.pszFailing) + "\": File too large" +
+                                    (c.bBoth ? "; neither file was changed\n" : "\n"));
     EXPECT_EQ(Entries(dir), (std::set<std::string>{"PANELS.csv", "PACKAGE.pdf", "RESULTS.csv"}));
     EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "PACKAGE.pdf"), "the last package");
     EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "RESULTS.csv"), "the last results");
@@ -505,6 +509,9 @@ TEST(BatchCommand, ResultsGoThroughLinksAndIntoDevicesAndFifos) {
   EXPECT_EQ(result.nExitCode, 2);
   EXPECT_EQ(result.strStderr, "korvane: could not write \"full\": No space left on device; neither file was changed\n");
   EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "PACKAGE.pdf"), "the last package");
+  const testutil::RunResult alone = RunBatch(dir, {"--batch", "PANELS.csv", "--results", "full", "--quiet"});
+  EXPECT_EQ(alone.nExitCode, 2);
+  EXPECT_EQ(alone.strStderr, "korvane: could not write \"full\": No space left on device\n");
   EXPECT_TRUE(std::filesystem::is_character_file(dir.Path() / "full"));
   EXPECT_EQ(Entries(dir), (std::set<std::string>{"PACKAGE.pdf", "PANELS.csv", "full"}));
 }
@@ -580,14 +587,18 @@ std::string Tube(double dDiameter, double dWall) {
 // With --summary the package opens with the schedule's summary: a line a
 // panel with the values the results hold and the page of its sheet, which is
 // the very sheet the package without a summary has; the outline opens each
-// sheet by its mark, or by its row where the mark is blank.
+// sheet by its mark, or by its row where the mark is empty or blank.
 TEST(BatchCommand, TheSummaryListsEachPanelAndThePageOfItsSheet) {
   testutil::TempDir dir;
-  // 41 panels: a full summary page and one line on the next.
+  // 41 panels: a full summary page and one line on the next. Panel 20's
+  // mark is blanks, panel 41's empty; a row of empty cells before panel 20
+  // moves it and those after it a line down, panel 20 to line 22.
+  const auto Mark = [](int i) {
+    return i == 19 ? std::string(" \t ") : i == 40 ? std::string() : "S-" + std::to_string(i + 1);
+  };
   std::string strSchedule = "mark,side_a,side_b,thickness,correction,poisson\n";
   for (int i = 0; i < 41; ++i)
-    strSchedule += (i == 40 ? std::string() : "S-" + std::to_string(i + 1)) + "," + std::to_string(4 + i) +
-                   ",20,0.375,0.8,0.3\n";
+    strSchedule += (i == 19 ? ",,,,,\n" : "") + Mark(i) + "," + std::to_string(4 + i) + ",20,0.375,0.8,0.3\n";
   dir.Write("PANELS.csv", strSchedule);
   const auto summary = Korvane(dir, {"--batch", "PANELS.csv", "--export", "SUMMARY.pdf", "--summary", "--quiet"});
   ASSERT_EQ(summary.nExitCode, 0) << summary.strStderr;
@@ -608,7 +619,7 @@ TEST(BatchCommand, TheSummaryListsEachPanelAndThePageOfItsSheet) {
   for (std::size_t i = 0; i < 41; ++i) {
     SCOPED_TRACE(i);
     const BraceSizing sizing = ComputeBraceSizing(4.0f + static_cast<float>(i), 20.0f, 0.375f, 0.8f, 0.3f);
-    const std::string strMark = i == 40 ? "Row 42" : "S-" + std::to_string(i + 1);
+    const std::string strMark = i == 19 ? "Row 22" : i == 40 ? "Row 43" : Mark(static_cast<int>(i));
     std::vector<std::string> expected = Words(strMark);
     char szValues[128];
     std::snprintf(szValues, sizeof szValues, "%.1f 20.0 0.375 0.80 0.30 %.2f", 4.0 + static_cast<double>(i),
@@ -631,8 +642,11 @@ TEST(BatchCommand, TheSummaryListsEachPanelAndThePageOfItsSheet) {
   }
 
   // The outline: the summary, then every sheet by its name.
-  const std::string strJson =
-      RunIn(dir.Path(), QStringLiteral("qpdf"), {"--json=2", "--json-key=outlines", "SUMMARY.pdf"}).strStdout;
+  const CommandResult check = RunIn(dir.Path(), QStringLiteral("qpdf"), {"--check", "SUMMARY.pdf"});
+  EXPECT_EQ(check.nExitCode, 0) << check.strStdout << check.strStderr;
+  const CommandResult json = RunIn(dir.Path(), QStringLiteral("qpdf"), {"--json=2", "--json-key=outlines", "SUMMARY.pdf"});
+  EXPECT_EQ(json.nExitCode, 0) << json.strStderr;
+  const std::string& strJson = json.strStdout;
   std::vector<std::pair<std::string, int>> outline;
   const std::regex item("\"dest\"[^}]*?\"destpageposfrom1\": ([0-9]+)[^}]*?\"title\": \"([^\"]*)\"");
   for (auto it = std::sregex_iterator(strJson.begin(), strJson.end(), item); it != std::sregex_iterator(); ++it)
@@ -640,8 +654,9 @@ TEST(BatchCommand, TheSummaryListsEachPanelAndThePageOfItsSheet) {
   ASSERT_EQ(outline.size(), 42u) << strJson;
   EXPECT_EQ(outline[0], (std::pair<std::string, int>{"Summary", 1}));
   EXPECT_EQ(outline[1], (std::pair<std::string, int>{"S-1", 3}));
+  EXPECT_EQ(outline[20], (std::pair<std::string, int>{"Row 22", 22}));
   EXPECT_EQ(outline[40], (std::pair<std::string, int>{"S-40", 42}));
-  EXPECT_EQ(outline[41], (std::pair<std::string, int>{"Row 42", 43}));
+  EXPECT_EQ(outline[41], (std::pair<std::string, int>{"Row 43", 43}));
 }
 
 TEST(BatchCommand, TheSummaryNeedsThePackage) {
@@ -651,6 +666,91 @@ TEST(BatchCommand, TheSummaryNeedsThePackage) {
   EXPECT_EQ(result.nExitCode, 2);
   EXPECT_EQ(result.strStderr, "korvane: --summary goes with --export PACKAGE.pdf\nTry 'korvane --help' for the options.\n");
   EXPECT_EQ(Entries(dir), (std::set<std::string>{"PANELS.csv"}));
+}
+
+// An output the engineer may not write is refused before the schedule is
+// read, with the reason: the schedule here is bad, and the message is not
+// about it.
+TEST(BatchCommand, RefusesAnOutputTheUserMayNotWriteBeforeReadingTheSchedule) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string strMessage;
+  };
+  const std::vector<Case> cases = {
+      {{"--batch", "PANELS.csv", "--results", "RESULTS.csv"},
+       "korvane: could not write \"RESULTS.csv\": Permission denied\n"},
+      {{"--batch", "PANELS.csv", "--export", "PACKAGE.pdf", "--summary", "--results", "-"},
+       "korvane: could not write \"PACKAGE.pdf\": Permission denied\n"},
+      {{"--batch", "PANELS.csv", "--export", "plans/PACKAGE.pdf"},
+       "korvane: could not write \"plans/PACKAGE.pdf\": cannot create a file in plans/: Permission denied\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[3]);
+    testutil::TempDir dir;
+    dir.Write("PANELS.csv", "side_a,side_b\n10,20\n");
+    // Files nobody may write, in a folder anyone may; a folder that takes no new files.
+    for (const char* pszName : {"PACKAGE.pdf", "RESULTS.csv"})
+      std::filesystem::permissions(dir.Write(pszName, "the last output"), std::filesystem::perms(0444));
+    std::filesystem::create_directory(dir.Path() / "plans");
+    std::filesystem::permissions(dir.Path() / "plans", std::filesystem::perms(0555));
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms(0777));
+    const std::set<std::string> before = Entries(dir);
+    testutil::RunOptions options;
+    options.bOrdinaryUser = true;
+    options.environment["HOME"] = "/nonexistent";
+    const testutil::RunResult result = RunBatch(dir, c.arguments, options);
+    EXPECT_EQ(result.nExitCode, 2);
+    EXPECT_EQ(result.strStderr, c.strMessage);
+    EXPECT_EQ(result.strStdout, "");
+    EXPECT_EQ(Entries(dir), before);
+    EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "PACKAGE.pdf"), "the last output");
+    EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "RESULTS.csv"), "the last output");
+  }
+}
+
+// Standard output is no file of the folder: a folder the engineer may not
+// write is no trouble for results that go there (they wait in the temporary
+// folder until the commit).
+TEST(BatchCommand, ResultsToStandardOutputNeedNoFolderToWriteIn) {
+  testutil::TempDir dir, temporary;
+  dir.Write("PANELS.csv", kSchedule);
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms(0555));
+  std::filesystem::permissions(temporary.Path(), std::filesystem::perms(01777));
+  testutil::RunOptions options;
+  options.bOrdinaryUser = true;
+  options.environment["HOME"] = "/nonexistent";
+  options.environment["TMPDIR"] = temporary.Path().string();
+  const testutil::RunResult result = RunBatch(dir, {"--batch", "PANELS.csv", "--results", "-", "--quiet"}, options);
+  EXPECT_EQ(result.nExitCode, 0) << result.strStderr;
+  EXPECT_EQ(result.strStdout, kScheduleResults);
+  EXPECT_EQ(result.strStderr, "");
+}
+
+// The schedule is read once to check it, then again for each pass: the
+// summary, the sheets, the outline. Each reading counts the size from the
+// start, so a schedule at the limit passes, and one a byte longer does not.
+TEST(BatchCommand, AScheduleAtTheSizeLimitIsReadAsOftenAsTheRunNeeds) {
+  constexpr std::size_t kLimit = 64 * 1024 * 1024;
+  testutil::TempDir dir;
+  std::string strSchedule = "mark,side_a,side_b,thickness,correction,poisson,note\nP-1,10,20,0.375,0.8,0.3,";
+  const std::size_t nNote = kLimit - strSchedule.size() - 1;
+  strSchedule += std::string(nNote, 'n') + "\n";
+  dir.Write("PANELS.csv", strSchedule);
+  const CommandResult result = Korvane(
+      dir, {"--batch", "PANELS.csv", "--export", "PACKAGE.pdf", "--results", "RESULTS.csv", "--summary", "--quiet"});
+  EXPECT_EQ(result.nExitCode, 0) << result.strStderr;
+  EXPECT_EQ(PageCount(dir, "PACKAGE.pdf"), 2);
+  // The one row, whole, written out in pieces.
+  CsvTable results;
+  ASSERT_FALSE(ReadCsv(testutil::TempDir::Read(dir.Path() / "RESULTS.csv"), results));
+  EXPECT_EQ(results.RecordCount(), 2u);
+  EXPECT_EQ(results.Field(1, 6).size(), nNote);
+
+  std::ofstream(dir.Path() / "PANELS.csv", std::ios::binary | std::ios::app) << "\n";
+  const CommandResult over = Korvane(dir, {"--batch", "PANELS.csv", "--export", "OVER.pdf", "--summary", "--quiet"});
+  EXPECT_EQ(over.nExitCode, 2);
+  EXPECT_EQ(over.strStderr, "korvane: Could not read \"PANELS.csv\": it is larger than 64 MiB.\n");
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{"PACKAGE.pdf", "PANELS.csv", "RESULTS.csv"}));
 }
 
 }  // namespace

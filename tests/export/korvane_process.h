@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +73,9 @@ class Process {
         }
       }
       for (const int nSignal : options.ignoredSignals) ::signal(nSignal, SIG_IGN);
+      // A signal that dumps core (SIGQUIT) leaves no core file among the outputs.
+      const rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
       if (::chdir(options.folder.c_str()) != 0) ::_exit(126);
       std::vector<char*> argv{const_cast<char*>(strProgram.c_str())};
       for (const std::string& str : arguments) argv.push_back(const_cast<char*>(str.c_str()));

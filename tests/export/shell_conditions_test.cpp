@@ -95,6 +95,8 @@ TEST(Signals, HeldWhileStagedAndIgnoredWhenIgnoredFromTheStart) {
       {"batch as a background job", kBatch, SIGINT, true},
       {"batch stopped", kBatch, SIGTERM, false},
       {"batch interrupted", kBatch, SIGINT, false},
+      {"batch hung up", kBatch, SIGHUP, false},
+      {"batch quit", kBatch, SIGQUIT, false},
       {"export stopped while it flushes", exportSheet, SIGTERM, false},
       {"export hung up while it flushes", exportSheet, SIGHUP, false},
       {"export under nohup", exportSheet, SIGHUP, true},

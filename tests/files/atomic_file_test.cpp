@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -334,6 +335,126 @@ TEST(CommitStagedFiles, AFailingDeviceTakesBackTheRenamedFiles) {
   EXPECT_EQ(Kinds(dir.Path()), (std::set<std::string>{"full device", "package.pdf file"}));
 }
 
+// Where files are renamed into place and a FIFO written into, the FIFO is
+// written last, also when it is given first: whoever reads it finds the
+// files already in place when the first byte comes.
+TEST(CommitStagedFiles, WritesIntoAFifoOnlyOnceEveryFileIsInPlace) {
+  testutil::TempDir dir;
+  const auto fifo = dir.Path() / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  dir.Write("package.pdf", "old package");
+  // More than the FIFO holds: a commit that wrote into it first would wait
+  // there for the reader, before renaming anything.
+  const std::string strBytes(200000, 'r');
+  std::vector<platform::StagedFile> files;
+  files.emplace_back(fifo);
+  files.emplace_back(dir.Path() / "package.pdf");
+  files.emplace_back(dir.Path() / "results.csv");
+  ASSERT_EQ(files[0].Stage(strBytes), "");
+  ASSERT_EQ(files[1].Stage("new package"), "");
+  ASSERT_EQ(files[2].Stage("new results"), "");
+  std::string strPackageSeen, strResultsSeen, strRead;
+  std::thread reader([&] {
+    std::ifstream in(fifo, std::ios::binary);
+    // Waits for the first byte.
+    strRead += static_cast<char>(in.get());
+    strPackageSeen = testutil::TempDir::Read(dir.Path() / "package.pdf");
+    strResultsSeen = testutil::TempDir::Read(dir.Path() / "results.csv");
+    strRead.append(std::istreambuf_iterator<char>(in), {});
+  });
+  EXPECT_EQ(platform::CommitStagedFiles(files).strReason, "");
+  reader.join();
+  EXPECT_EQ(strPackageSeen, "new package");
+  EXPECT_EQ(strResultsSeen, "new results");
+  EXPECT_EQ(strRead, strBytes);
+}
+
+// A file that cannot be put in place after others were takes theirs back,
+// and what is written into, given first, is never written: neither the
+// FIFO nor standard output gets anything.
+TEST(CommitStagedFiles, AFileThatFailsLeavesTheFifoAndStandardOutputUnwritten) {
+  testutil::TempDir dir;
+  const auto fifo = dir.Path() / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  dir.Write("package.pdf", "old package");
+  // A reader that does not wait: any write would reach it.
+  const int fdReader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fdReader, 0);
+  testing::internal::CaptureStdout();
+  {
+    std::vector<platform::StagedFile> files;
+    files.emplace_back(platform::StandardOutput{});
+    files.emplace_back(fifo);
+    files.emplace_back(dir.Path() / "package.pdf");
+    files.emplace_back(dir.Path() / "results.csv");
+    for (platform::StagedFile& file : files) ASSERT_EQ(file.Stage("new " + file.Path().filename().string()), "");
+    std::filesystem::create_directory(dir.Path() / "results.csv");
+    const platform::CommitFailure failure = platform::CommitStagedFiles(files);
+    EXPECT_EQ(failure.strReason, "it is a folder");
+    EXPECT_EQ(failure.nFile, 3u);
+    EXPECT_TRUE(failure.notReverted.empty());
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  char chRead = 0;
+  EXPECT_EQ(::read(fdReader, &chRead, 1), 0) << "the FIFO was written into";
+  ::close(fdReader);
+  EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "package.pdf"), "old package");
+  EXPECT_EQ(Kinds(dir.Path()), (std::set<std::string>{"package.pdf file", "pipe fifo", "results.csv folder"}));
+}
+
+// A rename that fails leaves the folder as it was: no hidden copy of the
+// previous contents, no staged file, once the staged file is gone.
+struct FailedRenameCase {
+  const char* pszName;
+  bool bTargetExisted;
+  std::function<void(const testutil::TempDir& dir)> spoil;  // between staging and committing
+  std::string strReason;
+  std::set<std::string> entries;
+};
+void PrintTo(const FailedRenameCase& c, std::ostream* os) { *os << c.pszName; }
+
+class FailedRename : public testing::TestWithParam<FailedRenameCase> {};
+
+TEST_P(FailedRename, LeavesNothingBesideTheTarget) {
+  const FailedRenameCase& c = GetParam();
+  testutil::TempDir dir;
+  if (c.bTargetExisted) dir.Write("results.csv", "old results");
+  {
+    platform::StagedFile staged(dir.Path() / "results.csv");
+    ASSERT_EQ(staged.Stage("new results"), "");
+    c.spoil(dir);
+    EXPECT_EQ(staged.Commit(), c.strReason);
+    EXPECT_EQ(staged.Revert(), "");
+  }
+  EXPECT_EQ(Kinds(dir.Path()), c.entries);
+  if (c.entries.contains("results.csv file")) {
+    EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "results.csv"), "old results");
+  }
+}
+
+void RemoveStagedFile(const testutil::TempDir& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    if (entry.path().extension() == ".tmp") std::filesystem::remove(entry.path());
+}
+
+void TurnTargetIntoAFolder(const testutil::TempDir& dir) {
+  std::filesystem::remove(dir.Path() / "results.csv");
+  std::filesystem::create_directory(dir.Path() / "results.csv");
+  dir.Write("results.csv/keep", "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spoiled, FailedRename,
+    testing::Values(FailedRenameCase{"StagedFileGone", true, RemoveStagedFile, "No such file or directory",
+                                     {"results.csv file"}},
+                    FailedRenameCase{"StagedFileGoneForANewFile", false, RemoveStagedFile,
+                                     "No such file or directory", {}},
+                    FailedRenameCase{"TargetTurnedIntoAFolder", true, TurnTargetIntoAFolder, "it is a folder",
+                                     {"results.csv folder"}},
+                    FailedRenameCase{"NewTargetTurnedIntoAFolder", false, TurnTargetIntoAFolder, "it is a folder",
+                                     {"results.csv folder"}}),
+    [](const testing::TestParamInfo<FailedRenameCase>& param) { return std::string(param.param.pszName); });
+
 TEST(StagedFile, StandardOutputGetsTheBytesAtTheCommit) {
   platform::StagedFile staged{platform::StandardOutput{}};
   EXPECT_EQ(staged.Path(), "-");
@@ -379,6 +500,12 @@ TEST(OutputProblem, TellsWhatStandsInTheWayBeforeWriting) {
   EXPECT_EQ(platform::OutputProblem(dir.Path() / "latest"), "it is a folder");
   EXPECT_EQ(platform::OutputProblem(dir.Path() / "loop"), "Too many levels of symbolic links");
   EXPECT_EQ(platform::OutputProblem(dir.Path() / "no folder" / "new.pdf"), "No such file or directory");
+  // Forty links in a row are followed, as the kernel follows them; one more is too many.
+  for (int i = 1; i <= 41; ++i)
+    std::filesystem::create_symlink(i == 1 ? std::string("new.pdf") : "chain-" + std::to_string(i - 1),
+                                    dir.Path() / ("chain-" + std::to_string(i)));
+  EXPECT_EQ(platform::OutputProblem(dir.Path() / "chain-40"), "");
+  EXPECT_EQ(platform::OutputProblem(dir.Path() / "chain-41"), "Too many levels of symbolic links");
 }
 
 }  // namespace

@@ -93,7 +93,25 @@ TEST(RereadableFile, RefusesWhatIsLongerThanItsLimit) {
     platform::RereadableFile file(1000);
     EXPECT_EQ(file.Open(path), c.strReason);
     if (writer.joinable()) writer.join();
+    if (!c.strReason.empty()) continue;
+    // Each reading counts from the start again, however often it is read.
+    for (int nReading = 1; nReading <= 3; ++nReading) {
+      SCOPED_TRACE("reading " + std::to_string(nReading));
+      file.Rewind();
+      EXPECT_EQ(ReadToEnd(file), strBytes);
+      EXPECT_EQ(file.Error(), "");
+    }
   }
+}
+
+TEST(RereadableFile, AFileThatGrowsPastItsLimitIsRefusedWhenRead) {
+  testutil::TempDir dir;
+  const auto path = dir.Write("panels.csv", std::string(1000, 'x'));
+  platform::RereadableFile file(1000);
+  ASSERT_EQ(file.Open(path), "");
+  std::ofstream(path, std::ios::binary | std::ios::app) << "y";
+  ReadToEnd(file);
+  EXPECT_EQ(file.Error(), "it is larger than 1000 bytes");
 }
 
 TEST(RereadableFile, RefusesAFolderAndAMissingFile) {

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -66,6 +69,56 @@ struct Bookmark {
 bool operator==(const Bookmark& a, const Bookmark& b) { return a.strTitle == b.strTitle && a.nPage == b.nPage; }
 void PrintTo(const Bookmark& b, std::ostream* os) { *os << "{" << b.strTitle << ", " << b.nPage << "}"; }
 
+// The outline's dictionaries as qpdf reads them: the outline names its
+// first and last bookmark and how many there are; each bookmark names the
+// outline as its parent and its neighbours, so that the chain runs the same
+// from either end.
+void ExpectLinkedOutline(const std::filesystem::path& path, std::size_t nBookmarks) {
+  const Run json = RunCommand("qpdf --json=2 --json-key=qpdf '" + path.string() + "'");
+  ASSERT_EQ(json.nStatus, 0) << json.strOut;
+  const nlohmann::json objects = nlohmann::json::parse(json.strOut).at("qpdf").at(1);
+  const auto Object = [&](const std::string& strRef) -> const nlohmann::json& {
+    return objects.at("obj:" + strRef).at("value");
+  };
+  // qpdf leaves out a link to an object that is not there, which the bytes
+  // still hold: the links written are the links read.
+  constexpr std::array<const char*, 6> kLinks{"/Parent", "/Prev", "/Next", "/First", "/Last", "/Count"};
+  // Each object's newest bytes, by the reference that names it ("12 0 R").
+  const std::string strPdf = testutil::TempDir::Read(path);
+  std::map<std::string, std::string_view> written;
+  for (std::size_t nAt = strPdf.find(" obj\n"); nAt != std::string::npos; nAt = strPdf.find(" obj\n", nAt + 1)) {
+    const std::size_t nStart = strPdf.rfind('\n', nAt) + 1;
+    const std::size_t nEnd = strPdf.find("endobj", nAt);
+    written[strPdf.substr(nStart, nAt - nStart) + " R"] = std::string_view(strPdf).substr(nAt, nEnd - nAt);
+  }
+  const auto ExpectNoDanglingLink = [&](const std::string& strRef, const nlohmann::json& dictionary) {
+    ASSERT_TRUE(written.contains(strRef)) << strRef;
+    for (const char* pszKey : kLinks)
+      EXPECT_EQ(written[strRef].find(pszKey) != std::string::npos, dictionary.contains(pszKey)) << written[strRef];
+  };
+
+  const std::string strOutlines = Object(objects.at("trailer").at("value").at("/Root")).at("/Outlines");
+  const nlohmann::json& outlines = Object(strOutlines);
+  EXPECT_EQ(outlines.value("/Type", ""), "/Outlines");
+  EXPECT_EQ(outlines.value("/Count", -1), static_cast<int>(nBookmarks));
+  ExpectNoDanglingLink(strOutlines, outlines);
+  std::size_t nFound = 0;
+  std::string strPrevious;
+  for (std::string strRef = outlines.value("/First", ""); !strRef.empty() && nFound <= nBookmarks; ++nFound) {
+    SCOPED_TRACE("bookmark " + std::to_string(nFound + 1) + ", " + strRef);
+    const nlohmann::json& item = Object(strRef);
+    EXPECT_EQ(item.value("/Parent", ""), strOutlines);
+    EXPECT_EQ(item.value("/Prev", ""), strPrevious);
+    // A bookmark without bookmarks below it.
+    EXPECT_FALSE(item.contains("/First") || item.contains("/Last") || item.contains("/Count")) << item.dump();
+    ExpectNoDanglingLink(strRef, item);
+    strPrevious = strRef;
+    strRef = item.value("/Next", "");
+  }
+  EXPECT_EQ(nFound, nBookmarks);
+  EXPECT_EQ(outlines.value("/Last", ""), strPrevious);
+}
+
 // The outline as qpdf reads it, and the file checked by qpdf and pdfinfo on the way.
 std::vector<Bookmark> ReadOutline(const std::filesystem::path& path, int nPages) {
   const Run check = RunCommand("qpdf --check '" + path.string() + "'");
@@ -84,6 +137,7 @@ std::vector<Bookmark> ReadOutline(const std::filesystem::path& path, int nPages)
   const nlohmann::json outline = nlohmann::json::parse(json.strOut);
   for (const auto& item : outline.at("outlines"))
     bookmarks.push_back({item.at("title").get<std::string>(), item.at("destpageposfrom1").get<int>()});
+  ExpectLinkedOutline(path, bookmarks.size());
   return bookmarks;
 }
 
@@ -110,6 +164,34 @@ TEST(PdfOutline, BookmarksOpenTheirPagesInOrder) {
   EXPECT_EQ(ReadOutline(path, 3), (std::vector<Bookmark>{{"SP-1", 2}, {"SP-2", 3}, {"Summary", 1}}));
   // The reader opens with the outline shown.
   EXPECT_NE(testutil::TempDir::Read(path).find("/PageMode /UseOutlines"), std::string::npos);
+}
+
+// More bookmarks than the writer holds before it writes: their objects
+// reach the file in pieces, each where the last one ended.
+TEST(PdfOutline, ManyBookmarksAreWrittenInPieces) {
+  testutil::TempDir dir;
+  const auto path = dir.Write("many.pdf", FlatPdf());
+  std::vector<std::pair<std::string, std::size_t>> items;
+  std::vector<Bookmark> expected;
+  for (std::size_t i = 0; i < 1500; ++i) {
+    items.emplace_back("SP-" + std::to_string(i), i % 3);
+    expected.push_back({"SP-" + std::to_string(i), static_cast<int>(i % 3) + 1});
+  }
+  ASSERT_EQ(AddOutline(path, items), "");
+  EXPECT_GT(testutil::TempDir::Read(path).size(), FlatPdf().size() + 2 * 65536);
+  EXPECT_EQ(ReadOutline(path, 3), expected);
+}
+
+// A PDF whose last line has no line break: the update begins on a line of
+// its own all the same.
+TEST(PdfOutline, FollowsAFileWithoutAFinalLineBreak) {
+  testutil::TempDir dir;
+  std::string strPdf = FlatPdf();
+  strPdf.pop_back();
+  const auto path = dir.Write("unended.pdf", strPdf);
+  ASSERT_EQ(AddOutline(path, {{"only", 1}}), "");
+  EXPECT_EQ(testutil::TempDir::Read(path).compare(0, strPdf.size() + 1, strPdf + "\n"), 0);
+  EXPECT_EQ(ReadOutline(path, 3), (std::vector<Bookmark>{{"only", 2}}));
 }
 
 TEST(PdfOutline, WalksANestedPageTree) {
@@ -188,8 +270,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TextCase{"", "<FEFF>"}, TextCase{"A)", "<FEFF00410029>"}, TextCase{"\xCE\xBD", "<FEFF03BD>"},
                     TextCase{"\xF0\x9F\x94\xA9", "<FEFFD83DDD29>"}, TextCase{"\t\x7F", "<FEFF00200020>"},
                     TextCase{"\xFF", "<FEFFFFFD>"}, TextCase{"\xC3", "<FEFFFFFD>"},
-                    TextCase{"\xC0\xAF", "<FEFFFFFDFFFD>"},             // overlong
-                    TextCase{"\xED\xA0\x80", "<FEFFFFFDFFFDFFFD>"}));  // a surrogate
+                    TextCase{"\xC0\xAF", "<FEFFFFFDFFFD>"},                // overlong
+                    TextCase{"\xE0\x9F\xBF", "<FEFFFFFDFFFDFFFD>"},         // U+07FF in three bytes
+                    TextCase{"\xF0\x8F\xBF\xBF", "<FEFFFFFDFFFDFFFDFFFD>"},  // U+FFFF in four
+                    TextCase{"\xE0\xA0\x80", "<FEFF0800>"},
+                    TextCase{"\xF0\x90\x80\x80", "<FEFFD800DC00>"},
+                    // Each side of the surrogates and of the last character.
+                    TextCase{"\xED\x9F\xBF", "<FEFFD7FF>"},
+                    TextCase{"\xED\xA0\x80", "<FEFFFFFDFFFDFFFD>"},
+                    TextCase{"\xED\xBF\xBF", "<FEFFFFFDFFFDFFFD>"},
+                    TextCase{"\xEE\x80\x80", "<FEFFE000>"},
+                    TextCase{"\xF4\x8F\xBF\xBF", "<FEFFDBFFDFFF>"},
+                    TextCase{"\xF4\x90\x80\x80", "<FEFFFFFDFFFDFFFDFFFD>"},
+                    TextCase{"\xF7\xBF\xBF\xBF", "<FEFFFFFDFFFDFFFDFFFD>"}));
 
 struct ErrorCase {
   const char* pszName;

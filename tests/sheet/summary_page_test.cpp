@@ -299,12 +299,17 @@ std::string Repeat(const std::string& str, int n) {
   return out;
 }
 
-// "0" is 556/1000 em: 16 digits run 1194 units, 17 run 1269.
+// "0" is 556/1000 em: 16 digits run 1194 units, 17 run 1269. In a cell of
+// 150 units an em is 150 / 1.117 units, so 9310 to 9317 thousandths of an em
+// run 1250 units, the mark column's width: "C-123456+B-123456" runs
+// 722 + 333 + 6 * 556 + 584 + 667 + 333 + 6 * 556 = 9311.
 INSTANTIATE_TEST_SUITE_P(
     Marks, SummaryMarkTest,
     testing::Values(MarkCase{"Short", "SP-1", "SP-1"}, MarkCase{"Empty", "", ""},
                     MarkCase{"SixteenDigitsFit", Repeat("0", 16), Repeat("0", 16)},
                     MarkCase{"SeventeenDigitsAreCut", Repeat("0", 17), std::nullopt},
+                    MarkCase{"ExactlyAsWideAsTheColumn", "C-123456+B-123456", "C-123456+B-123456"},
+                    MarkCase{"ADigitWiderThanTheColumn", "C-123456+B-1234567", std::nullopt},
                     MarkCase{"WideLetters", Repeat("W", 20), std::nullopt},
                     MarkCase{"TwoByteLetters", Repeat("\xC3\x84", 30), std::nullopt},          // Ä
                     MarkCase{"ThreeByteSigns", Repeat("\xE6\xBC\xA2", 30), std::nullopt},      // 漢
