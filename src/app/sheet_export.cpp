@@ -1,7 +1,6 @@
 #include "app/sheet_export.h"
 
 #include <QBuffer>
-#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -11,27 +10,10 @@
 #include "model/korvane_doc.h"
 #include "files/atomic_file.h"
 #include "graphics/qt/painter_surface.h"
-#include "text/qt/qt_text.h"
 #include "formats/svg_surface.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_repaint.h"
 #include "sheet/summary_page.h"
-
-namespace {
-
-platform::TextExtent MeasureInPageUnits(const platform::FontDesc& desc, std::string_view strUtf8) {
-  // One pixel per page unit: the metrics come out in page units.
-  QImage device(1, 1, QImage::Format_RGB32);
-  device.setDotsPerMeterX(72 * 10000 / 254);
-  device.setDotsPerMeterY(72 * 10000 / 254);
-  const QFont font = platform::MakeCellFont(desc, std::abs(desc.nHeight), device.logicalDpiY());
-  const QFontMetricsF metrics(font, &device);
-  const QString str = platform::ToQString(strUtf8);
-  return platform::TextExtent{metrics.horizontalAdvance(str), metrics.ascent(),
-                              font.pointSizeF() * device.logicalDpiY() / 72.0};
-}
-
-}  // namespace
 
 SheetPictureSet::SheetPictureSet() { AttachSheetPictures(m_dibLogo, m_dibFormulation); }
 
@@ -104,7 +86,7 @@ QImage RenderSheetImage(const CKorvaneDoc& doc, int nDpi) {
 
 std::string RenderSheetSvg(const CKorvaneDoc& doc) {
   SheetPictureSet pictures;
-  platform::SvgSurface dc(kSheetWidth, kSheetHeight, MeasureInPageUnits);
+  platform::SvgSurface dc(kSheetWidth, kSheetHeight);
   DrawSheet(dc, doc, pictures.m_dibLogo, pictures.m_dibFormulation);
   return dc.Document();
 }

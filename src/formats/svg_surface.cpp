@@ -5,6 +5,7 @@
 
 #include "text/c_format.h"
 #include "formats/png_encoder.h"
+#include "graphics/text_measure.h"
 #include "text/symbol_encoding.h"
 
 namespace platform {
@@ -32,8 +33,7 @@ std::string Escaped(std::string_view str) {
 
 }  // namespace
 
-SvgSurface::SvgSurface(int nWidth, int nHeight, TextMeasure measure)
-    : m_nWidth(nWidth), m_nHeight(nHeight), m_measure(std::move(measure)) {}
+SvgSurface::SvgSurface(int nWidth, int nHeight) : m_nWidth(nWidth), m_nHeight(nHeight) {}
 
 std::string SvgSurface::FontFamily(const FontDesc& desc) {
   if (desc.nCharSet == SYMBOL_CHARSET) return "'Standard Symbols PS', Symbol, serif";
@@ -58,7 +58,7 @@ bool SvgSurface::TextOut(int x, int y, std::string_view strText) {
   if (strText.empty()) return true;
   const FontDesc& desc = GetCurrentFont()->Desc();
   const std::string strShown = desc.nCharSet == SYMBOL_CHARSET ? SymbolToUnicode(strText) : std::string(strText);
-  const TextExtent extent = m_measure ? m_measure(desc, strShown) : TextExtent{};
+  const TextExtent extent = MeasureText(desc, strText);
   const int nCell = desc.nHeight < 0 ? -desc.nHeight : desc.nHeight;
   // The cell is painted white first, as wide as the text runs.
   m_strBody += FormatC("<rect x=\"%d\" y=\"%d\" width=\"%.1f\" height=\"%d\" fill=\"#ffffff\"/>\n", x, -y,

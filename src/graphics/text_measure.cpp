@@ -1,0 +1,94 @@
+#include "graphics/text_measure.h"
+
+namespace platform {
+namespace {
+
+// The length of the UTF-8 sequence that begins at str[i], or 1 for a byte
+// that begins none.
+std::size_t SequenceLength(std::string_view str, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(str[i]);
+  std::size_t nLength = 1;
+  if (lead >= 0xC2 && lead <= 0xDF) nLength = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) nLength = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4) nLength = 4;
+  if (i + nLength > str.size()) return 1;
+  for (std::size_t k = 1; k < nLength; ++k)
+    if ((static_cast<unsigned char>(str[i + k]) & 0xC0) != 0x80) return 1;
+  return nLength;
+}
+
+char32_t CodePoint(std::string_view str, std::size_t i, std::size_t nLength) {
+  const auto lead = static_cast<unsigned char>(str[i]);
+  if (nLength == 1) return lead;
+  char32_t ch = lead & (0x7F >> nLength);
+  for (std::size_t k = 1; k < nLength; ++k) ch = (ch << 6) | (static_cast<unsigned char>(str[i + k]) & 0x3F);
+  return ch;
+}
+
+// The next character at str[i]: its code point (its byte in the symbol
+// face) and its length in bytes.
+std::size_t NextCharacter(SheetFace face, std::string_view str, std::size_t i, char32_t& ch) {
+  if (face == SheetFace::Symbol) {
+    ch = static_cast<unsigned char>(str[i]);
+    return 1;
+  }
+  const std::size_t nLength = SequenceLength(str, i);
+  ch = CodePoint(str, i, nLength);
+  return nLength;
+}
+
+bool SameFace(const std::string& strName, std::string_view strFace) {
+  if (strName.size() != strFace.size()) return false;
+  for (std::size_t i = 0; i < strName.size(); ++i) {
+    const auto Lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (Lower(strName[i]) != Lower(strFace[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+SheetFace FaceOf(const FontDesc& desc) {
+  if (desc.nCharSet == SYMBOL_CHARSET) return SheetFace::Symbol;
+  if (SameFace(desc.strFaceName, "Script")) return SheetFace::Script;
+  if (desc.strFaceName.empty() && (desc.nPitchAndFamily & 0xF0) == FF_SCRIPT) return SheetFace::Script;
+  return SheetFace::Sans;
+}
+
+long TextAdvance(SheetFace face, std::string_view strText) {
+  const FaceMetrics& metrics = MetricsOf(face);
+  long nAdvance = 0;
+  char32_t ch = 0;
+  for (std::size_t i = 0; i < strText.size();) {
+    i += NextCharacter(face, strText, i, ch);
+    nAdvance += AdvanceOf(metrics, ch);
+  }
+  return nAdvance;
+}
+
+TextExtent MeasureText(const FontDesc& desc, std::string_view strText) {
+  const SheetFace face = FaceOf(desc);
+  const FaceMetrics& metrics = MetricsOf(face);
+  const double dUnitsPerEm = metrics.nUnitsPerEm;
+  const double dEm = desc.nHeight > 0 ? desc.nHeight * dUnitsPerEm / (metrics.nAscent + metrics.nDescent)
+                                      : -static_cast<double>(desc.nHeight);
+  return TextExtent{static_cast<double>(TextAdvance(face, strText)) * dEm / dUnitsPerEm,
+                    metrics.nAscent * dEm / dUnitsPerEm, dEm};
+}
+
+std::string_view PrefixWithin(SheetFace face, std::string_view strText, long nScaleNumerator, long nScaleDenominator,
+                              long nLimit) {
+  const FaceMetrics& metrics = MetricsOf(face);
+  long nAdvance = 0;
+  std::size_t i = 0;
+  char32_t ch = 0;
+  while (i < strText.size()) {
+    const std::size_t nLength = NextCharacter(face, strText, i, ch);
+    nAdvance += AdvanceOf(metrics, ch);
+    if (static_cast<long>(static_cast<double>(nAdvance) * nScaleNumerator / nScaleDenominator) > nLimit) break;
+    i += nLength;
+  }
+  return strText.substr(0, i);
+}
+
+}  // namespace platform
