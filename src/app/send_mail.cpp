@@ -8,7 +8,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
-#include <exception>
 #include <string>
 
 #include "model/document_file.h"
@@ -105,13 +104,13 @@ MailAttachment PrepareMailAttachment(const CKorvaneDoc& doc, CMailCopies& copies
     }
   }
 
-  std::string strBytes;
-  try {
-    strBytes = WriteDocumentFile(ContentsOf(doc));
-  } catch (const std::exception& e) {
-    attachment.strError = QStringLiteral("Could not make a copy of the document to send: %1.").arg(QString::fromUtf8(e.what()));
+  const DocumentFileContents contents = ContentsOf(doc);
+  if (const std::string strProblem = DocumentFileProblem(contents); !strProblem.empty()) {
+    attachment.strError = QStringLiteral("Could not make a copy of the document to send: %1.")
+                              .arg(QString::fromStdString(strProblem));
     return attachment;
   }
+  const std::string strBytes = WriteDocumentFile(contents);
   QString strReason;
   const QString strRun = copies.RunFolder(&strReason);
   if (strRun.isEmpty()) {

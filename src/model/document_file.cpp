@@ -8,7 +8,6 @@
 #include <locale.h>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <vector>
 
 #include "model/brace_sizing.h"
@@ -58,8 +57,7 @@ std::string ShortestText(T value) {
 // The shortest float text is what an engineer typed; a JSON reader takes it
 // as a double, so keep it only if that double narrows back to the same bits.
 // Otherwise the widened double's own shortest text always does.
-std::string FloatJsonText(float fValue, const char* pszKey) {
-  if (!std::isfinite(fValue)) throw std::runtime_error(std::string("the value of ") + pszKey + " is not a finite number");
+std::string FloatJsonText(float fValue) {
   // A JSON reader takes "-0" for the integer 0 and loses the sign.
   if (fValue == 0.0f && std::signbit(fValue)) return "-0.0";
   std::string str = ShortestText(fValue);
@@ -68,10 +66,7 @@ std::string FloatJsonText(float fValue, const char* pszKey) {
   return str;
 }
 
-std::string JsonString(const std::string& str) {
-  if (!platform::IsValidUtf8(str)) throw std::runtime_error("a project text is not valid UTF-8");
-  return json(str).dump(-1, ' ', false);
-}
+std::string JsonString(const std::string& str) { return json(str).dump(-1, ' ', false); }
 
 std::string Quoted(const std::string& str) { return "\"" + str + "\""; }
 
@@ -155,14 +150,23 @@ void ApplyContents(const DocumentFileContents& contents, CKorvaneDoc& doc) {
   doc.m_strEngineer = contents.strEngineer;
 }
 
+std::string DocumentFileProblem(const DocumentFileContents& contents) {
+  for (const FloatKey& key : kPlateKeys)
+    if (!std::isfinite(contents.*key.pValue)) return std::string("the value of ") + key.pszKey + " is not a finite number";
+  for (const TextKey& key : kProjectKeys)
+    if (!platform::IsValidUtf8(contents.*key.pValue)) return "a project text is not valid UTF-8";
+  return {};
+}
+
 std::string WriteDocumentFile(const DocumentFileContents& contents) {
+  if (!DocumentFileProblem(contents).empty()) return {};
   std::string str = "{\n";
   str += "  \"format\": " + Quoted(std::string(kDocumentFormatTag)) + ",\n";
   str += "  \"version\": " + std::to_string(kDocumentFormatVersion) + ",\n";
   str += "  \"plate\": {\n";
   for (std::size_t i = 0; i < kPlateKeys.size(); ++i) {
     const FloatKey& key = kPlateKeys[i];
-    str += "    " + Quoted(key.pszKey) + ": " + FloatJsonText(contents.*key.pValue, key.pszKey);
+    str += "    " + Quoted(key.pszKey) + ": " + FloatJsonText(contents.*key.pValue);
     str += i + 1 < kPlateKeys.size() ? ",\n" : "\n";
   }
   str += "  },\n";

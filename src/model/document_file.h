@@ -27,9 +27,12 @@ inline constexpr int kDocumentFormatVersion = 1;
 DocumentFileContents ContentsOf(const CKorvaneDoc& doc);
 void ApplyContents(const DocumentFileContents& contents, CKorvaneDoc& doc);
 
+/// Why contents cannot be written, in a few words ("a project text is not
+/// valid UTF-8", "the value of side_a is not a finite number"), or empty.
+std::string DocumentFileProblem(const DocumentFileContents& contents);
+
 /// The file's text. Each float is written in its shortest form that reads
-/// back to the same bits. Throws std::runtime_error for a text that is not
-/// valid UTF-8.
+/// back to the same bits. Empty when DocumentFileProblem names a problem.
 std::string WriteDocumentFile(const DocumentFileContents& contents);
 
 /// Reads a file's bytes into contents. A file of zero bytes, as earlier

@@ -8,7 +8,12 @@ CKorvaneDoc::CKorvaneDoc() {
 
 bool CKorvaneDoc::OnNewDocument() { return platform::CDocument::OnNewDocument(); }
 
-std::string CKorvaneDoc::StoreContents() const { return WriteDocumentFile(ContentsOf(*this)); }
+std::string CKorvaneDoc::StoreContents(std::string& strBytes) const {
+  const DocumentFileContents contents = ContentsOf(*this);
+  if (std::string strProblem = DocumentFileProblem(contents); !strProblem.empty()) return strProblem;
+  strBytes = WriteDocumentFile(contents);
+  return {};
+}
 
 std::string CKorvaneDoc::LoadContents(std::string_view bytes) {
   DocumentFileContents contents = ContentsOf(*this);

@@ -36,6 +36,6 @@ class CKorvaneDoc : public platform::CDocument {
   static constexpr std::string_view kMakersNotice = ::kMakersNotice;
 
  protected:
-  std::string StoreContents() const override;
+  std::string StoreContents(std::string& strBytes) const override;
   std::string LoadContents(std::string_view bytes) override;
 };

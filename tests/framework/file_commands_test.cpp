@@ -21,7 +21,10 @@ class NoteDocument : public platform::CDocument {
   std::string m_strText = "first";
 
  protected:
-  std::string StoreContents() const override { return "note:" + m_strText; }
+  std::string StoreContents(std::string& strBytes) const override {
+    strBytes = "note:" + m_strText;
+    return {};
+  }
   std::string LoadContents(std::string_view bytes) override {
     if (!bytes.starts_with("note:")) return "it is not a note";
     m_strText = bytes.substr(5);

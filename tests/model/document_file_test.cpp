@@ -6,6 +6,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <limits>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -118,10 +119,26 @@ TEST(DocumentFile, AnyOtherFileIsRefusedWithItsProblem) {
   }
 }
 
-TEST(DocumentFile, TextsThatAreNotUtf8AreNotWritten) {
-  DocumentFileContents contents = Defaults();
-  contents.strEngineer = "\xFF";
-  EXPECT_THROW(WriteDocumentFile(contents), std::runtime_error);
+TEST(DocumentFile, ContentsThatCannotBeWrittenAreNamedAndNotWritten) {
+  const struct {
+    const char* pszName;
+    void (*spoil)(DocumentFileContents&);
+    const char* pszProblem;
+  } cases[] = {
+      {"text not UTF-8", [](DocumentFileContents& c) { c.strEngineer = "\xFF"; }, "a project text is not valid UTF-8"},
+      {"infinite side", [](DocumentFileContents& c) { c.fSideB = std::numeric_limits<float>::infinity(); },
+       "the value of side_b is not a finite number"},
+      {"not a number", [](DocumentFileContents& c) { c.fPoisson = std::numeric_limits<float>::quiet_NaN(); },
+       "the value of poisson is not a finite number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    DocumentFileContents contents = Defaults();
+    c.spoil(contents);
+    EXPECT_EQ(DocumentFileProblem(contents), c.pszProblem);
+    EXPECT_EQ(WriteDocumentFile(contents), "");
+  }
+  EXPECT_EQ(DocumentFileProblem(Defaults()), "");
 }
 
 class FailedSave : public testing::Test {
