@@ -21,10 +21,13 @@ from fontTools import agl, subset
 from fontTools.ttLib import TTFont
 
 FACES = [
-    # name in the core, file, family the page gives its subset
-    ("Sans", "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", "Korvane Sheet Sans"),
-    ("Script", "/usr/share/fonts/opentype/urw-base35/Z003-MediumItalic.otf", "Korvane Sheet Script"),
-    ("Symbol", "/usr/share/fonts/opentype/urw-base35/StandardSymbolsPS.otf", "Korvane Sheet Symbol"),
+    # name in the core, file, family the page gives its subset, licence
+    ("Sans", "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", "Korvane Sheet Sans",
+     "SIL Open Font License 1.1 (Debian package fonts-liberation2)"),
+    ("Script", "/usr/share/fonts/opentype/urw-base35/Z003-MediumItalic.otf", "Korvane Sheet Script",
+     "GNU AGPL 3 with a font exception (Debian package fonts-urw-base35, which holds the source)"),
+    ("Symbol", "/usr/share/fonts/opentype/urw-base35/StandardSymbolsPS.otf", "Korvane Sheet Symbol",
+     "GNU AGPL 3 with a font exception (Debian package fonts-urw-base35, which holds the source)"),
 ]
 
 
@@ -76,7 +79,7 @@ def write_table(out_path):
         "",
     ]
     entries = []
-    for name, path, _ in FACES:
+    for name, path, _, _ in FACES:
         font = TTFont(path)
         advances = symbol_advances(font) if name == "Symbol" else text_advances(font)
         lines.append(f"constexpr GlyphAdvance k{name}Advances[] = {{")
@@ -121,7 +124,7 @@ def rename(font, family):
 def write_subsets(out_dir):
     os.makedirs(out_dir, exist_ok=True)
     notices = []
-    for name, path, family in FACES:
+    for name, path, family, licence in FACES:
         font = TTFont(path)
         options = subset.Options()
         options.name_IDs = ["*"]
@@ -152,8 +155,12 @@ def write_subsets(out_dir):
         font.flavor = "woff2"
         font.save(os.path.join(out_dir, name.lower() + ".woff2"))
         source = TTFont(path)["name"]
-        notices.append(f"{family}: a subset of {source.getDebugName(4)} ({os.path.basename(path)}).\n"
-                       f"  {source.getDebugName(0)}\n  Licence: {source.getDebugName(13) or source.getDebugName(14)}")
+        copyright_line = " ".join(source.getDebugName(0).split())
+        change = "cut to the sheet's characters and renamed"
+        if name == "Symbol":
+            change += ", its signs under their Unicode values"
+        notices.append(f"{family}: {source.getDebugName(4)} ({os.path.basename(path)}), {change} by Korvane's build.\n"
+                       f"  {copyright_line}\n  Licence: {licence}.")
     with open(os.path.join(out_dir, "NOTICE.txt"), "w", encoding="utf-8") as f:
         f.write("\n".join(notices) + "\n")
 

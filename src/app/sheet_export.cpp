@@ -10,7 +10,7 @@
 #include "model/korvane_doc.h"
 #include "files/atomic_file.h"
 #include "graphics/qt/painter_surface.h"
-#include "formats/svg_surface.h"
+#include "sheet/sheet_svg.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_repaint.h"
 #include "sheet/summary_page.h"
@@ -82,13 +82,6 @@ QImage RenderSheetImage(const CKorvaneDoc& doc, int nDpi) {
   DrawSheet(dc, doc, pictures.m_dibLogo, pictures.m_dibFormulation);
   painter.end();
   return image;
-}
-
-std::string RenderSheetSvg(const CKorvaneDoc& doc) {
-  SheetPictureSet pictures;
-  platform::SvgSurface dc(kSheetWidth, kSheetHeight);
-  DrawSheet(dc, doc, pictures.m_dibLogo, pictures.m_dibFormulation);
-  return dc.Document();
 }
 
 int RunExportCommand(const CommandLineRequest& request) {

@@ -71,8 +71,6 @@ class SheetPdfWriter {
 
 /// The 8 x 11 inch page at nDpi, on white.
 QImage RenderSheetImage(const CKorvaneDoc& doc, int nDpi);
-/// The sheet as SVG in page units.
-std::string RenderSheetSvg(const CKorvaneDoc& doc);
 
 /// `--export OUT [FILE] [options]`: writes the sheet and returns the exit
 /// status (0, or 2 with a message on stderr and no file left behind).
