@@ -1,15 +1,18 @@
-# The two commands of the README. Both install what is missing first.
+# The commands of the README. Each installs what is missing first.
 #   make run    build and start Korvane
-#   make test   build, then run every test: the normal build, and a clang
+#   make web    build the browser edition, build-web/korvane.html
+#   make test   build, then run every test: the normal build, a clang
 #               build with AddressSanitizer, UndefinedBehaviorSanitizer and
-#               the bounded fuzz runs
+#               the bounded fuzz runs, and the browser edition against the
+#               normal build
 
 BUILD     ?= build
 SANBUILD  ?= build-san
+WEBBUILD  ?= build-web
 GENERATOR := -G Ninja
 JOBS      ?= $(shell nproc)
 
-.PHONY: run test setup build build-san clean
+.PHONY: run test setup build build-san web clean
 
 setup:
 	@scripts/setup-deps
@@ -24,6 +27,12 @@ build-san: setup
 	    -DKORVANE_SANITIZE=ON -DKORVANE_FUZZ=ON -DKORVANE_BENCHMARKS=OFF
 	@cmake --build $(SANBUILD) -j $(JOBS)
 
+# The browser edition is tested against the native program of $(BUILD).
+web: setup build
+	@[ -f $(WEBBUILD)/build.ninja ] || cmake -S . -B $(WEBBUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake -DKORVANE_NATIVE_BUILD=$(abspath $(BUILD))
+	@cmake --build $(WEBBUILD) -j $(JOBS)
+
 # Without a display the sheet goes to a PDF instead of a window.
 run: build
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -35,7 +44,7 @@ run: build
 
 # The window tests run three times over, so that a fault that depends on
 # timing or on the order of events shows here and not on a user's machine.
-test: build build-san
+test: build build-san web
 	@status=0; \
 	for dir in $(BUILD) $(SANBUILD); do \
 	  echo "== tests in $$dir"; \
@@ -43,7 +52,9 @@ test: build build-san
 	  echo "== window tests in $$dir, three times over"; \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $$dir --output-on-failure -j$(JOBS) -L qt --repeat until-fail:3 || status=1; \
 	done; \
+	echo "== tests of the browser edition in $(WEBBUILD)"; \
+	ctest --test-dir $(WEBBUILD) --output-on-failure -j$(JOBS) || status=1; \
 	exit $$status
 
 clean:
-	rm -rf $(BUILD) $(SANBUILD)
+	rm -rf $(BUILD) $(SANBUILD) $(WEBBUILD)
