@@ -5,6 +5,9 @@
 #               build with AddressSanitizer, UndefinedBehaviorSanitizer and
 #               the bounded fuzz runs, and the browser edition against the
 #               normal build
+#   make test-package   build the Debian package twice, from two folders, and
+#               check it (same bytes, lintian, hardening); minutes, so not
+#               part of make test
 
 BUILD     ?= build
 SANBUILD  ?= build-san
@@ -12,13 +15,25 @@ WEBBUILD  ?= build-web
 GENERATOR := -G Ninja
 JOBS      ?= $(shell nproc)
 
-.PHONY: run test setup build build-san web clean
+.PHONY: run test test-package setup build build-san web clean
+
+# build/ is compiled the way the Debian package is (debian/rules): Debian's
+# flags with every hardening feature, and no build type's flags on top, so
+# that the tests try the program the package ships.
+export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 
 setup:
 	@scripts/setup-deps
 
+# A tree configured before with other flags is configured again.
 build: setup
-	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@eval "$$(dpkg-buildflags --export=sh)"; cxxflags="$$CXXFLAGS $$CPPFLAGS"; \
+	if [ ! -f $(BUILD)/build.ninja ] || \
+	   ! grep -qxF "CMAKE_CXX_FLAGS:STRING=$$cxxflags" $(BUILD)/CMakeCache.txt || \
+	   ! grep -qxF "CMAKE_EXE_LINKER_FLAGS:STRING=$$LDFLAGS" $(BUILD)/CMakeCache.txt; then \
+	  cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=None \
+	    -DCMAKE_CXX_FLAGS="$$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$$LDFLAGS"; \
+	fi
 	@cmake --build $(BUILD) -j $(JOBS)
 
 build-san: setup
@@ -48,13 +63,18 @@ test: build build-san web
 	@status=0; \
 	for dir in $(BUILD) $(SANBUILD); do \
 	  echo "== tests in $$dir"; \
-	  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $$dir --output-on-failure -j$(JOBS) -LE qt || status=1; \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $$dir --output-on-failure -j$(JOBS) -LE 'qt|package' || status=1; \
 	  echo "== window tests in $$dir, three times over"; \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $$dir --output-on-failure -j$(JOBS) -L qt --repeat until-fail:3 || status=1; \
 	done; \
 	echo "== tests of the browser edition in $(WEBBUILD)"; \
 	ctest --test-dir $(WEBBUILD) --output-on-failure -j$(JOBS) || status=1; \
 	exit $$status
+
+# The package as dpkg-buildpackage makes it, twice, each in a copy of the
+# tree in a folder of its own; see scripts/check-package.
+test-package: build
+	@JOBS=$(JOBS) ctest --test-dir $(BUILD) --output-on-failure -L package
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD) $(WEBBUILD)

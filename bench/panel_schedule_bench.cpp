@@ -6,8 +6,13 @@
 #include <fstream>
 #include <string>
 
+#include "files/atomic_file.h"
+#include "files/file_descriptor.h"
+#include "files/file_reading.h"
+#include "model/document_file.h"
 #include "model/korvane_doc.h"
 #include "model/panel_schedule.h"
+#include "tests/files/text_source.h"
 
 namespace {
 
@@ -34,29 +39,43 @@ const std::string& Schedule() {
   return strCsv;
 }
 
-void BM_ReadPanelSchedule(benchmark::State& state) {
-  const CKorvaneDoc base;
+// The checking pass: every row read and checked, nothing kept.
+void BM_PanelRows(benchmark::State& state) {
+  const DocumentFileContents base = ContentsOf(CKorvaneDoc());
   for (auto _ : state) {
-    PanelSchedule schedule;
-    if (!ReadPanelSchedule(Schedule(), "PANELS.csv", base, schedule).empty()) state.SkipWithError("not read");
-    benchmark::DoNotOptimize(schedule);
+    testutil::TextSource source(Schedule());
+    PanelRows rows(source, "PANELS.csv", base);
+    while (rows.Next()) {
+    }
+    if (!rows.Problem().empty()) state.SkipWithError("not read");
+    benchmark::DoNotOptimize(rows.PanelCount());
   }
   state.SetItemsProcessed(state.iterations() * kPanels);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Schedule().size()));
 }
-BENCHMARK(BM_ReadPanelSchedule)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelRows)->Unit(benchmark::kMillisecond);
 
-void BM_WriteResultsCsv(benchmark::State& state) {
-  PanelSchedule schedule;
-  if (!ReadPanelSchedule(Schedule(), "PANELS.csv", CKorvaneDoc(), schedule).empty()) state.SkipWithError("not read");
-  for (auto _ : state) benchmark::DoNotOptimize(WriteResultsCsv(schedule));
+// The results pass: every row read again, sized and written out.
+void BM_PanelRowsToResults(benchmark::State& state) {
+  const DocumentFileContents base = ContentsOf(CKorvaneDoc());
+  std::string strResults;
+  for (auto _ : state) {
+    strResults.clear();
+    testutil::TextSource source(Schedule());
+    PanelRows rows(source, "PANELS.csv", base);
+    while (rows.Next()) {
+      if (rows.PanelCount() == 1) AppendResultsHeader(strResults, rows);
+      AppendResultsRow(strResults, rows);
+    }
+    benchmark::DoNotOptimize(strResults.data());
+  }
   state.SetItemsProcessed(state.iterations() * kPanels);
 }
-BENCHMARK(BM_WriteResultsCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanelRowsToResults)->Unit(benchmark::kMillisecond);
 
-// File to file through the whole schedule in memory: read, check, size,
-// write atomically. (The batch command streams instead; scripts/bench-batch
-// times it.)
+// File to file as the batch goes: the schedule checked, then read again into
+// a staged results file a piece at a time, renamed into place. (The batch
+// command itself, in a process of its own, is timed by scripts/bench-batch.)
 void BM_PanelScheduleFileToResultsFile(benchmark::State& state) {
   std::string strFolder = (std::filesystem::temp_directory_path() / "korvane-bench-XXXXXX").string();
   if (::mkdtemp(strFolder.data()) == nullptr) {
@@ -68,11 +87,27 @@ void BM_PanelScheduleFileToResultsFile(benchmark::State& state) {
   const std::filesystem::path results = folder / "RESULTS.csv";
   std::ofstream(panels, std::ios::binary) << Schedule();
 
-  const CKorvaneDoc base;
+  const DocumentFileContents base = ContentsOf(CKorvaneDoc());
   for (auto _ : state) {
-    PanelSchedule schedule;
-    if (!LoadPanelSchedule(panels, base, schedule).empty() || !SaveResultsCsv(schedule, results).empty())
-      state.SkipWithError("failed");
+    platform::RereadableFile file(kMaxScheduleBytes);
+    if (!file.Open(panels).empty()) state.SkipWithError("not opened");
+    for (PanelRows rows(file, "PANELS.csv", base); rows.Next();) {
+    }
+    file.Rewind();
+    platform::StagedFile staged(results);
+    if (!staged.StartStaging().empty()) state.SkipWithError("not staged");
+    std::string strPiece;
+    for (PanelRows rows(file, "PANELS.csv", base); rows.Next();) {
+      if (rows.PanelCount() == 1) AppendResultsHeader(strPiece, rows);
+      AppendResultsRow(strPiece, rows);
+      if (strPiece.size() >= 256 * 1024) {
+        if (!platform::WriteAll(staged.Descriptor(), strPiece).empty()) state.SkipWithError("not written");
+        strPiece.clear();
+      }
+    }
+    if (!platform::WriteAll(staged.Descriptor(), strPiece).empty() || !staged.FinishStaging().empty() ||
+        !staged.Commit().empty())
+      state.SkipWithError("not written");
   }
   state.SetItemsProcessed(state.iterations() * kPanels);
   state.counters["results_bytes"] = static_cast<double>(std::filesystem::file_size(results));

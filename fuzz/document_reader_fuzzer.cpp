@@ -1,9 +1,9 @@
 // Any bytes: the reader refuses them or takes them, never crashes; and what
 // it takes writes out and reads back to the same values.
 
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "model/document_file.h"
@@ -11,13 +11,9 @@
 
 namespace {
 
-bool SameBits(float x, float y) { return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y); }
-
 bool Same(const DocumentFileContents& x, const DocumentFileContents& y) {
-  return SameBits(x.fSideA, y.fSideA) && SameBits(x.fSideB, y.fSideB) && SameBits(x.fThickness, y.fThickness) &&
-         SameBits(x.fCorrection, y.fCorrection) && SameBits(x.fPoisson, y.fPoisson) && x.strClient == y.strClient &&
-         x.strProject == y.strProject && x.strTask == y.strTask && x.strProjectNo == y.strProjectNo &&
-         x.strEngineer == y.strEngineer;
+  return SameBits(x.plate, y.plate) && x.strClient == y.strClient && x.strProject == y.strProject &&
+         x.strTask == y.strTask && x.strProjectNo == y.strProjectNo && x.strEngineer == y.strEngineer;
 }
 
 }  // namespace
@@ -31,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     if (!Same(contents, before)) std::abort();  // a refusal changed something
     return 0;
   }
+  std::string strFile;
+  if (!WriteDocumentFile(contents, strFile).empty()) std::abort();  // what is read can be written
   DocumentFileContents again = before;
-  if (!ReadDocumentFile(WriteDocumentFile(contents), again).empty() || !Same(again, contents)) std::abort();
+  if (!ReadDocumentFile(strFile, again).empty() || !Same(again, contents)) std::abort();
   return 0;
 }

@@ -1,7 +1,7 @@
 // Any bytes: the CSV reader refuses them or takes them, never crashes; what
 // it takes writes out and reads back to the same table. A schedule it takes
-// gives results that carry every field unchanged and read back to the sizing
-// bit for bit.
+// gives, row by row as the batch reads and writes it, results that carry
+// every field unchanged and read back to the sizing bit for bit.
 
 #include <bit>
 #include <charconv>
@@ -11,12 +11,17 @@
 #include <string>
 #include <string_view>
 
-#include "model/csv.h"
-#include "model/korvane_doc.h"
-#include "model/panel_schedule.h"
 #include "framework/data_exchange.h"
+#include "text/utf8.h"
+#include "model/brace_sizing.h"
+#include "model/panel_schedule.h"
+#include "tests/model/csv_table.h"
+#include "tests/model/schedule_reading.h"
 
 namespace {
+
+using testutil::CsvTable;
+using testutil::ReadCsv;
 
 void Check(bool bHolds) {
   if (!bHolds) std::abort();
@@ -55,21 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
   const std::optional<CsvError> error = ReadCsv(bytes, table);
   if (error) Check(error->nLine >= 1 && !error->strProblem.empty());
   CsvTable again;
-  Check(!ReadCsv(WriteCsv(table), again) && SameTable(table, again));
+  Check(!ReadCsv(testutil::WriteCsv(table), again) && SameTable(table, again));
 
-  const CKorvaneDoc base;
-  PanelSchedule schedule;
-  const std::string strError = ReadPanelSchedule(bytes, "PANELS.csv", base, schedule);
-  if (!strError.empty()) {
-    Check(strError.starts_with("PANELS.csv line ") && schedule.PanelCount() == 0);
+  const testutil::ScheduleRead schedule = testutil::ReadSchedule(bytes);
+  if (!schedule.strProblem.empty()) {
+    Check(schedule.strProblem.starts_with("PANELS.csv line "));
     return 0;
   }
-  Check(!error && schedule.PanelCount() >= 1 && schedule.PanelCount() + 1 == table.RecordCount());
+  Check(!error && !schedule.panels.empty() && schedule.panels.size() + 1 == table.RecordCount());
 
-  const std::string strResults = WriteResultsCsv(schedule);
-  Check(platform::IsValidUtf8(strResults));
+  Check(platform::IsValidUtf8(schedule.strResults));
   CsvTable results;
-  Check(!ReadCsv(strResults, results));
+  Check(!ReadCsv(schedule.strResults, results));
   const std::size_t nColumns = table.ColumnCount();
   Check(results.RecordCount() == table.RecordCount() && results.ColumnCount() == nColumns + kResultColumns.size());
   Check(results.m_bByteOrderMark == table.m_bByteOrderMark && results.m_bCrlf == table.m_bCrlf);
@@ -77,10 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     for (std::size_t c = 0; c < nColumns; ++c) Check(results.Field(r, c) == table.Field(r, c));
   for (std::size_t i = 0; i < kResultColumns.size(); ++i) Check(results.Field(0, nColumns + i) == kResultColumns[i]);
 
-  for (std::size_t nPanel = 0; nPanel < schedule.PanelCount(); ++nPanel) {
-    const DocumentFileContents contents = schedule.PanelContents(nPanel);
-    const BraceSizing expected = ComputeBraceSizing(contents.fSideA, contents.fSideB, contents.fThickness,
-                                                    contents.fCorrection, contents.fPoisson);
+  for (std::size_t nPanel = 0; nPanel < schedule.panels.size(); ++nPanel) {
+    const DocumentFileContents& contents = schedule.panels[nPanel];
+    const Plate& plate = contents.plate;
+    const BraceSizing expected =
+        ComputeBraceSizing(plate.fSideA, plate.fSideB, plate.fThickness, plate.fCorrection, plate.fPoisson);
     const std::size_t r = nPanel + 1;
     Check(ReadsBackTo(results.Field(r, nColumns + 0), expected.fArea));
     Check(ReadsBackTo(results.Field(r, nColumns + 1), expected.dSingleDiameter));
@@ -88,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     Check(ReadsBackTo(results.Field(r, nColumns + 3), expected.dPairDiameter));
     Check(ReadsBackTo(results.Field(r, nColumns + 4), expected.dPairWall));
     // Every plate value is finite: the dialog's rule refuses the rest.
-    Check(std::isfinite(contents.fSideA) && std::isfinite(contents.fSideB) && std::isfinite(contents.fThickness) &&
-          std::isfinite(contents.fCorrection) && std::isfinite(contents.fPoisson));
+    Check(std::isfinite(plate.fSideA) && std::isfinite(plate.fSideB) && std::isfinite(plate.fThickness) &&
+          std::isfinite(plate.fCorrection) && std::isfinite(plate.fPoisson));
   }
   return 0;
 }

@@ -104,10 +104,11 @@ std::string OpenSchedule(const std::filesystem::path& panels, Schedule& schedule
 }
 
 // Reads the schedule from its start, giving each panel to onPanel, which
-// returns the reason it cannot go on, or nothing. Returns the first problem:
-// reading, a bad row (the file changed since it was checked), or onPanel's.
-template <typename OnPanel>
-std::string ForEachPanel(Schedule& schedule, OnPanel onPanel) {
+// returns the reason it cannot go on, or nothing, and the rows at the end of
+// a whole pass to onEnd. Returns the first problem: reading, a bad row (the
+// file changed since it was checked), or onPanel's.
+template <typename OnPanel, typename OnEnd>
+std::string ForEachPanel(Schedule& schedule, OnPanel onPanel, OnEnd onEnd) {
   schedule.file.Rewind();
   PanelRows rows(schedule.file, schedule.strName, schedule.base);
   std::string strStopped;
@@ -115,33 +116,31 @@ std::string ForEachPanel(Schedule& schedule, OnPanel onPanel) {
   if (!schedule.file.Error().empty())
     return "Could not read " + schedule.strReadName + ": " + schedule.file.Error() + ".";
   if (!strStopped.empty()) return strStopped;
-  return rows.Problem();
+  if (!rows.Problem().empty()) return rows.Problem();
+  onEnd(rows);
+  return {};
+}
+
+template <typename OnPanel>
+std::string ForEachPanel(Schedule& schedule, OnPanel onPanel) {
+  return ForEachPanel(schedule, onPanel, [](const PanelRows&) {});
+}
+
+// Spreadsheets save the rows below a table as rows of empty cells.
+void SaySkippedRows(const Schedule& schedule, const PanelRows& rows) {
+  const std::string strNote = SkippedRowsNote(rows, schedule.strName);
+  if (!strNote.empty()) std::fprintf(stderr, "korvane: %s\n", strNote.c_str());
 }
 
 // The first pass: every row checked, nothing kept but the count, so that a
 // bad schedule stops the run before any file is made.
 std::string CheckSchedule(Schedule& schedule, bool bQuiet) {
-  schedule.file.Rewind();
-  PanelRows rows(schedule.file, schedule.strName, schedule.base);
-  while (rows.Next()) {
-  }
-  if (!schedule.file.Error().empty())
-    return "Could not read " + schedule.strReadName + ": " + schedule.file.Error() + ".";
-  if (!rows.Problem().empty()) return rows.Problem();
-  schedule.nPanels = rows.PanelCount();
-
-  // Spreadsheets save the rows below a table as rows of empty cells.
-  const std::size_t nSkipped = rows.Reader().SkippedRecords();
-  if (nSkipped > 0 && !bQuiet) {
-    const std::string strWhere = schedule.strName + " line " + std::to_string(rows.Reader().FirstSkippedLine());
-    if (nSkipped == 1) {
-      std::fprintf(stderr, "korvane: %s: skipped a row whose cells are all empty\n", strWhere.c_str());
-    } else {
-      std::fprintf(stderr, "korvane: %s: skipped %zu rows whose cells are all empty, the first here\n",
-                   strWhere.c_str(), nSkipped);
-    }
-  }
-  return {};
+  return ForEachPanel(
+      schedule, [](const PanelRows&) { return std::string(); },
+      [&](const PanelRows& rows) {
+        schedule.nPanels = rows.PanelCount();
+        if (!bQuiet) SaySkippedRows(schedule, rows);
+      });
 }
 
 // What stops a pass over the rows once a signal is waiting.
@@ -162,17 +161,6 @@ StageProblem FromPass(const std::string& strProblem, const std::string& strWrite
 
 // The PDF package: one page a panel, drawn into the staged file as the rows
 // are read.
-// How the summary and the outline name a panel: by its first carried-through
-// column (its mark), else by the row it stands on in the schedule.
-std::string PanelName(const PanelRows& rows) {
-  const std::size_t nColumn = rows.FirstCarriedColumn();
-  if (nColumn != std::string::npos) {
-    const std::string_view strMark = rows.Row().Field(nColumn);
-    if (strMark.find_first_not_of(" \t") != std::string_view::npos) return std::string(strMark);
-  }
-  return "Row " + std::to_string(rows.Row().FieldLine(0));
-}
-
 // The summary pages, a page of lines at a time from a pass over the rows,
 // with the title block of the document FILE or the defaults.
 std::string AddSummaryPages(Schedule& schedule, const CKorvaneDoc& doc, SheetPdfWriter& writer,
@@ -182,9 +170,8 @@ std::string AddSummaryPages(Schedule& schedule, const CKorvaneDoc& doc, SheetPdf
   std::vector<SummaryLine> lines;
   lines.reserve(kSummaryLinesPerPage);
   const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
-    const PanelPlate& plate = rows.Plate();
-    lines.push_back({PanelName(rows), plate.fSideA, plate.fSideB, plate.fThickness, plate.fCorrection,
-                     plate.fPoisson, SummaryPanelPage(schedule.nPanels, rows.PanelCount() - 1)});
+    lines.push_back(
+        {PanelName(rows), rows.GetPlate(), rows.Sizing(), SummaryPanelPage(schedule.nPanels, rows.PanelCount() - 1)});
     if (lines.size() == SummaryLinesOfPage(schedule.nPanels, nPage).nCount) {
       writer.AddSummaryPage(doc, lines, nPage++, nPageCount);
       lines.clear();
@@ -224,7 +211,7 @@ StageProblem StagePackage(Schedule& schedule, CKorvaneDoc& doc, platform::Staged
     if (!device.Error().empty() || !strProblem.empty()) return FromPass(strProblem, device.Error());
   }
   const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
-    ApplyContents(rows.Contents(), doc);
+    rows.ApplyTo(doc);
     writer.AddSheet(doc);
     progress.Update(rows.PanelCount());
     if (DeferredSignals::Pending()) return kInterrupted;

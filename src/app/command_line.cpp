@@ -16,6 +16,7 @@
 #include "res/resource_ids.h"
 #include "res/string_table.h"
 #include "res/version_info.h"
+#include "text/blanks.h"
 
 // Last: its macros (None, Bool, Status) would clash with names above.
 #include <X11/Xlib.h>
@@ -187,156 +188,212 @@ QString VersionText() {
                                 std::to_string(version[3]));
 }
 
-CommandLineRequest ParseCommandLine(std::span<const std::string> arguments) {
-  using Action = CommandLineRequest::Action;
-  const std::string strProgram = arguments.empty() ? std::string("korvane") : arguments.front();
+namespace {
 
-  // First the words as given: each option with its value, once, and the
-  // positional arguments.
-  std::map<const OptionSpec*, std::string> given;
+// The words of a command line as given: each option once with its value, in
+// the order given, and the positional arguments (FILE).
+struct GivenArguments {
+  std::map<const OptionSpec*, std::string> values;
   std::vector<const OptionSpec*> order;
   std::vector<std::string> positional;
+
+  bool Has(std::string_view strName) const { return values.contains(FindLong(strName)); }
+  const std::string& Value(std::string_view strName) const { return values.at(FindLong(strName)); }
+};
+
+// The option arguments[i] names, with the value written into it
+// ("--export=OUT"); nullptr and the message for one that is none.
+const OptionSpec* NamedOption(const std::string& strArgument, std::optional<std::string>& value,
+                              std::string& strError) {
+  if (!strArgument.starts_with("--")) {
+    const OptionSpec* pOption = strArgument.size() == 2 ? FindShort(strArgument[1]) : nullptr;
+    if (pOption == nullptr) strError = "Unknown option " + Quoted(strArgument.substr(1)) + ".";
+    return pOption;
+  }
+  const std::size_t nEquals = strArgument.find('=');
+  const std::string strName = strArgument.substr(2, nEquals == std::string::npos ? std::string::npos : nEquals - 2);
+  const OptionSpec* pOption = FindLong(strName);
+  if (pOption == nullptr) strError = "Unknown option " + Quoted(strName) + ".";
+  if (nEquals != std::string::npos) value = strArgument.substr(nEquals + 1);
+  return pOption;
+}
+
+// Reads the option at arguments[i], and its value from the next argument
+// where it takes one; i is left at the last argument read.
+std::string ReadOption(std::span<const std::string> arguments, std::size_t& i, GivenArguments& given) {
+  std::optional<std::string> value;
+  std::string strError;
+  const OptionSpec* pOption = NamedOption(arguments[i], value, strError);
+  if (pOption == nullptr) return strError;
+  const std::string strName = OptionName(*pOption);
+  if (given.values.contains(pOption)) return strName + " can be given only once";
+  if (pOption->strValue.empty()) {
+    if (value) return strName + " takes no value";
+  } else if (!value) {
+    // "--client --engineer K. Ito" is a client left out, not a client
+    // called "--engineer".
+    if (i + 1 >= arguments.size() || arguments[i + 1] == "--" || IsOption(arguments[i + 1]))
+      return strName + " needs a value";
+    value = arguments[++i];
+  }
+  given.values.emplace(pOption, value.value_or(std::string()));
+  given.order.push_back(pOption);
+  return {};
+}
+
+// The words after the program's name, each read once; "--" ends the options.
+std::string ReadArguments(std::span<const std::string> arguments, GivenArguments& given) {
   bool bOptionsEnded = false;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& strArgument = arguments[i];
     if (bOptionsEnded || strArgument == kStandardStream || !strArgument.starts_with('-')) {
-      positional.push_back(strArgument);
-      continue;
-    }
-    if (strArgument == "--") {
+      given.positional.push_back(strArgument);
+    } else if (strArgument == "--") {
       bOptionsEnded = true;
-      continue;
+    } else if (std::string strError = ReadOption(arguments, i, given); !strError.empty()) {
+      return strError;
     }
-    const OptionSpec* pOption = nullptr;
-    std::optional<std::string> value;
-    if (strArgument.starts_with("--")) {
-      const std::size_t nEquals = strArgument.find('=');
-      pOption = FindLong(std::string_view(strArgument).substr(2, nEquals == std::string::npos ? std::string::npos
-                                                                                               : nEquals - 2));
-      if (pOption == nullptr)
-        return UsageError("Unknown option " + Quoted(strArgument.substr(2, nEquals == std::string::npos
-                                                                               ? std::string::npos
-                                                                               : nEquals - 2)) + ".");
-      if (nEquals != std::string::npos) value = strArgument.substr(nEquals + 1);
-    } else {
-      pOption = strArgument.size() == 2 ? FindShort(strArgument[1]) : nullptr;
-      if (pOption == nullptr) return UsageError("Unknown option " + Quoted(strArgument.substr(1)) + ".");
-    }
-    const std::string strName = OptionName(*pOption);
-    if (given.contains(pOption)) return UsageError(strName + " can be given only once");
-    if (pOption->strValue.empty()) {
-      if (value) return UsageError(strName + " takes no value");
-    } else if (!value) {
-      // "--client --engineer K. Ito" is a client left out, not a client
-      // called "--engineer".
-      if (i + 1 >= arguments.size() || arguments[i + 1] == "--" || IsOption(arguments[i + 1]))
-        return UsageError(strName + " needs a value");
-      value = arguments[++i];
-    }
-    given.emplace(pOption, value.value_or(std::string()));
-    order.push_back(pOption);
   }
-  const auto Has = [&](std::string_view strName) { return given.contains(FindLong(strName)); };
-  const auto Value = [&](std::string_view strName) { return given.at(FindLong(strName)); };
+  return {};
+}
 
-  // --help and --version say something and do nothing else.
+// --help and --version say something and do nothing else.
+std::optional<CommandLineRequest> AloneRequest(const GivenArguments& given, std::string_view strProgram) {
   for (const std::string_view strAlone : {"help", "version"}) {
-    if (!Has(strAlone)) continue;
-    if (given.size() > 1 || !positional.empty())
+    if (!given.Has(strAlone)) continue;
+    if (given.values.size() > 1 || !given.positional.empty())
       return UsageError("--" + std::string(strAlone) + " goes alone, without other options or FILE");
     if (strAlone == "help") return Exit(HelpText(strProgram), 0);
     return Exit(VersionText().toStdString() + "\n", 0);
   }
+  return std::nullopt;
+}
 
-  CommandLineRequest request;
-  const bool bBatch = Has("batch");
-  const bool bExport = Has("export");
-  for (const OptionSpec* pOption : order) {
+// Each option goes with the command it belongs to.
+std::string CheckGroups(const GivenArguments& given) {
+  const bool bBatch = given.Has("batch");
+  const bool bExport = given.Has("export");
+  for (const OptionSpec* pOption : given.order) {
     const std::string strName = OptionName(*pOption);
     if (bBatch && pOption->eGroup == Group::kSheet)
-      return UsageError(strName +
-                        " does not go with --batch: each panel's values come from the schedule's columns, or from FILE");
-    if (!bBatch && pOption->eGroup == Group::kBatch) return UsageError(strName + " goes with --batch");
-    if (!bBatch && !bExport && pOption->eGroup == Group::kSheet) return UsageError(strName + " goes with --export");
+      return strName + " does not go with --batch: each panel's values come from the schedule's columns, or from FILE";
+    if (!bBatch && pOption->eGroup == Group::kBatch) return strName + " goes with --batch";
+    if (!bBatch && !bExport && pOption->eGroup == Group::kSheet) return strName + " goes with --export";
   }
+  return {};
+}
 
-  // The values, each read as the sheet will use it.
-  for (const OptionSpec* pOption : order) {
-    const std::string& strValue = given.at(pOption);
-    const std::string strName = OptionName(*pOption);
-    if (pOption->pFloat != nullptr) {
-      const std::optional<float> fValue = platform::ParseFloatText(strValue);
-      if (!fValue) {
-        if (platform::IsBeyondFloatRange(strValue))
-          return UsageError(strName + ": " + Quoted(strValue) + " " + std::string(platform::kTooLargeMessage));
-        return UsageError(strName + ": " + Quoted(strValue) + " is not a number");
-      }
-      request.floats.push_back({pOption->pFloat, *fValue});
-    }
+// The sheet's values, each read as the sheet will use it.
+std::string ReadSheetValues(const GivenArguments& given, CommandLineRequest& request) {
+  for (const OptionSpec* pOption : given.order) {
+    const std::string& strValue = given.values.at(pOption);
     if (pOption->pText != nullptr) request.texts.push_back({pOption->pText, strValue});
-  }
-
-  if (bExport) {
-    const std::string& strOut = Value("export");
-    if (strOut.empty()) return UsageError("--export needs a file name");
-    request.output = std::filesystem::path(strOut);
-  }
-  if (Has("results")) {
-    if (Value("results").empty()) return UsageError("--results needs a file name");
-    request.results = std::filesystem::path(Value("results"));
-  }
-  request.bQuiet = Has("quiet");
-  request.bSummary = Has("summary");
-
-  if (bBatch) {
-    request.eAction = Action::Batch;
-    request.panels = Value("batch");
-    if (request.panels.empty()) return UsageError("--batch needs a schedule (a CSV file, or - for standard input)");
-    if (!request.output && !request.results)
-      return UsageError("--batch needs --export PACKAGE.pdf, --results RESULTS.csv, or both");
-    if (request.bSummary && !request.output) return UsageError("--summary goes with --export PACKAGE.pdf");
-    if (request.output && *request.output == kStandardStream)
-      return UsageError("--export needs a file name for the package; - (standard output) goes with --results");
-    if (request.output && LowerSuffix(*request.output) != "pdf")
-      return UsageError(request.output->string() + ": a package is a PDF; the file name must end in .pdf");
-    if (positional.size() > 1) return UsageError("only one document can be given as FILE");
-    if (!positional.empty()) request.document = std::filesystem::path(positional.front());
-    return request;
-  }
-
-  if (bExport) {
-    request.eAction = Action::Export;
-    const std::string strSuffix = LowerSuffix(*request.output);
-    if (*request.output == kStandardStream)
-      return UsageError("--export needs a file name ending in .pdf, .png or .svg, which chooses the format");
-    if (strSuffix != "pdf" && strSuffix != "png" && strSuffix != "svg")
-      return UsageError(request.output->string() + ": the file name must end in .pdf, .png or .svg");
-    request.eFormat = strSuffix == "png"   ? CommandLineRequest::Format::Png
-                      : strSuffix == "svg" ? CommandLineRequest::Format::Svg
-                                           : CommandLineRequest::Format::Pdf;
-    if (Has("dpi")) {
-      if (strSuffix != "png")
-        return UsageError("--dpi sets a PNG's resolution; " + request.output->string() + " is not a PNG");
-      const std::string& strDpi = Value("dpi");
-      std::string_view str = strDpi;
-      while (!str.empty() && str.front() == ' ') str.remove_prefix(1);
-      while (!str.empty() && str.back() == ' ') str.remove_suffix(1);
-      int nDpi = 0;
-      const auto [ptr, ec] = std::from_chars(str.data(), str.data() + str.size(), nDpi);
-      if (str.empty() || ec != std::errc() || ptr != str.data() + str.size() || nDpi < 1 || nDpi > 1200)
-        return UsageError("--dpi: " + Quoted(strDpi) + " is not a resolution from 1 to 1200");
-      request.nDpi = nDpi;
+    if (pOption->pFloat == nullptr) continue;
+    const std::optional<float> fValue = platform::ParseFloatText(strValue);
+    if (!fValue) {
+      const std::string strName = OptionName(*pOption);
+      if (platform::IsBeyondFloatRange(strValue))
+        return strName + ": " + Quoted(strValue) + " " + std::string(platform::kTooLargeMessage);
+      return strName + ": " + Quoted(strValue) + " is not a number";
     }
-    if (positional.size() > 1) return UsageError("only one document can be exported at a time");
-    if (!positional.empty()) request.document = std::filesystem::path(positional.front());
-    return request;
+    request.floats.push_back({pOption->pFloat, *fValue});
   }
+  return {};
+}
 
-  if (positional.size() > 1) return UsageError("only one document can be opened at a time");
-  if (!positional.empty()) {
-    if (positional.front().empty()) return UsageError("the document's name is empty");
-    request.document = std::filesystem::path(positional.front());
+// Where the outputs go, and how the batch reports.
+std::string ReadOutputs(const GivenArguments& given, CommandLineRequest& request) {
+  if (given.Has("export")) {
+    if (given.Value("export").empty()) return "--export needs a file name";
+    request.output = std::filesystem::path(given.Value("export"));
   }
+  if (given.Has("results")) {
+    if (given.Value("results").empty()) return "--results needs a file name";
+    request.results = std::filesystem::path(given.Value("results"));
+  }
+  request.bQuiet = given.Has("quiet");
+  request.bSummary = given.Has("summary");
+  return {};
+}
+
+// FILE: at most one, as the command takes it.
+std::string ReadDocument(const GivenArguments& given, CommandLineRequest& request, const char* pszTooMany) {
+  if (given.positional.size() > 1) return pszTooMany;
+  if (!given.positional.empty()) request.document = std::filesystem::path(given.positional.front());
+  return {};
+}
+
+std::string CheckBatch(const GivenArguments& given, CommandLineRequest& request) {
+  request.eAction = CommandLineRequest::Action::Batch;
+  request.panels = given.Value("batch");
+  if (request.panels.empty()) return "--batch needs a schedule (a CSV file, or - for standard input)";
+  if (!request.output && !request.results) return "--batch needs --export PACKAGE.pdf, --results RESULTS.csv, or both";
+  if (request.bSummary && !request.output) return "--summary goes with --export PACKAGE.pdf";
+  if (request.output && *request.output == kStandardStream)
+    return "--export needs a file name for the package; - (standard output) goes with --results";
+  if (request.output && LowerSuffix(*request.output) != "pdf")
+    return request.output->string() + ": a package is a PDF; the file name must end in .pdf";
+  return ReadDocument(given, request, "only one document can be given as FILE");
+}
+
+// --dpi: a whole number from 1 to 1200, blanks around it allowed.
+std::string ReadDpi(const std::string& strDpi, int& nDpi) {
+  const std::string_view str = platform::TrimBlanks(strDpi);
+  int n = 0;
+  const auto [ptr, ec] = std::from_chars(str.data(), str.data() + str.size(), n);
+  if (str.empty() || ec != std::errc() || ptr != str.data() + str.size() || n < 1 || n > 1200)
+    return "--dpi: " + Quoted(strDpi) + " is not a resolution from 1 to 1200";
+  nDpi = n;
+  return {};
+}
+
+std::string CheckExport(const GivenArguments& given, CommandLineRequest& request) {
+  request.eAction = CommandLineRequest::Action::Export;
+  const std::string strSuffix = LowerSuffix(*request.output);
+  if (*request.output == kStandardStream)
+    return "--export needs a file name ending in .pdf, .png or .svg, which chooses the format";
+  if (strSuffix != "pdf" && strSuffix != "png" && strSuffix != "svg")
+    return request.output->string() + ": the file name must end in .pdf, .png or .svg";
+  request.eFormat = strSuffix == "png"   ? CommandLineRequest::Format::Png
+                    : strSuffix == "svg" ? CommandLineRequest::Format::Svg
+                                         : CommandLineRequest::Format::Pdf;
+  if (given.Has("dpi")) {
+    if (strSuffix != "png") return "--dpi sets a PNG's resolution; " + request.output->string() + " is not a PNG";
+    if (std::string strError = ReadDpi(given.Value("dpi"), request.nDpi); !strError.empty()) return strError;
+  }
+  return ReadDocument(given, request, "only one document can be exported at a time");
+}
+
+std::string CheckWindow(const GivenArguments& given, CommandLineRequest& request) {
+  if (std::string strError = ReadDocument(given, request, "only one document can be opened at a time");
+      !strError.empty())
+    return strError;
+  if (request.document && request.document->empty()) return "the document's name is empty";
+  return {};
+}
+
+}  // namespace
+
+CommandLineRequest ParseCommandLine(std::span<const std::string> arguments) {
+  const std::string strProgram = arguments.empty() ? std::string("korvane") : arguments.front();
+  GivenArguments given;
+  if (std::string strError = ReadArguments(arguments, given); !strError.empty()) return UsageError(strError);
+  if (std::optional<CommandLineRequest> alone = AloneRequest(given, strProgram)) return *std::move(alone);
+
+  CommandLineRequest request;
+  std::string strError = CheckGroups(given);
+  if (strError.empty()) strError = ReadSheetValues(given, request);
+  if (strError.empty()) strError = ReadOutputs(given, request);
+  if (strError.empty()) {
+    if (given.Has("batch")) {
+      strError = CheckBatch(given, request);
+    } else if (given.Has("export")) {
+      strError = CheckExport(given, request);
+    } else {
+      strError = CheckWindow(given, request);
+    }
+  }
+  if (!strError.empty()) return UsageError(strError);
   return request;
 }
 

@@ -1,9 +1,12 @@
 #include "app/korvane_app.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QScreen>
+#include <QTranslator>
 
 #include "app/about_dlg.h"
 #include "app/file_prompts.h"
@@ -39,6 +42,13 @@ bool CKorvaneApp::InitInstance(const std::filesystem::path& file) {
   // names it): its icon and name.
   QGuiApplication::setDesktopFileName(QStringLiteral(KORVANE_APP_ID));
   QApplication::setWindowIcon(ResourceIcon(IDR_MAINFRAME));
+  // The buttons of message boxes and of the file and print dialogs, which
+  // are Qt's, in the user's language when Qt's translations are installed
+  // (qt6-translations-l10n); Korvane's own texts stay as they are.
+  m_pQtTranslator = std::make_unique<QTranslator>();
+  if (m_pQtTranslator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(m_pQtTranslator.get());
   m_previousReporter = platform::SetMessageReporter(platform::ShowMessageBox);
   m_previousIcons = platform::CDialog::SetIconProvider(ResourceIconPixmap);
   m_bInitialized = true;

@@ -16,6 +16,7 @@ class CMailCopies;
 class CMainFrame;
 class CRecentFileMenu;
 class QApplication;
+class QTranslator;
 
 class CKorvaneApp {
  public:
@@ -56,6 +57,8 @@ class CKorvaneApp {
   platform::MessageReporter m_previousReporter;
   platform::IconProvider m_previousIcons;
   bool m_bInitialized = false;
+  // Qt's own texts in the user's language; removed from Qt with it.
+  std::unique_ptr<QTranslator> m_pQtTranslator;
   std::unique_ptr<CKorvaneDoc> m_pDocument;
   std::unique_ptr<CMainFrame> m_pMainWnd;
   std::unique_ptr<platform::FileCommands> m_pFileCommands;

@@ -104,13 +104,12 @@ MailAttachment PrepareMailAttachment(const CKorvaneDoc& doc, CMailCopies& copies
     }
   }
 
-  const DocumentFileContents contents = ContentsOf(doc);
-  if (const std::string strProblem = DocumentFileProblem(contents); !strProblem.empty()) {
-    attachment.strError = QStringLiteral("Could not make a copy of the document to send: %1.")
-                              .arg(QString::fromStdString(strProblem));
+  std::string strBytes;
+  if (const std::string strProblem = WriteDocumentFile(ContentsOf(doc), strBytes); !strProblem.empty()) {
+    attachment.strError =
+        QStringLiteral("Could not make a copy of the document to send: %1.").arg(QString::fromStdString(strProblem));
     return attachment;
   }
-  const std::string strBytes = WriteDocumentFile(contents);
   QString strReason;
   const QString strRun = copies.RunFolder(&strReason);
   if (strRun.isEmpty()) {

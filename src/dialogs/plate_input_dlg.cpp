@@ -6,6 +6,14 @@ CPlateInputDlg::CPlateInputDlg(QWidget* pParent) : platform::CDialog(IDD, pParen
 
 CPlateInputDlg::~CPlateInputDlg() = default;
 
+void CPlateInputDlg::SetPlate(const Plate& plate) {
+  m_fSideA = plate.fSideA;
+  m_fSideB = plate.fSideB;
+  m_fThickness = plate.fThickness;
+  m_fCorrection = plate.fCorrection;
+  m_fPoisson = plate.fPoisson;
+}
+
 void CPlateInputDlg::DoDataExchange(platform::CDataExchange* pDX) {
   platform::CDialog::DoDataExchange(pDX);
   DDX_Text(pDX, IDC_SIDE_A, m_fSideA);

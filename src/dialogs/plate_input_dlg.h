@@ -2,6 +2,7 @@
 /// The Plate Input dialog: the five plate parameters.
 
 #include "framework/qt/dialog.h"
+#include "model/brace_sizing.h"
 #include "res/resource_ids.h"
 
 class CPlateInputDlg : public platform::CDialog {
@@ -16,6 +17,10 @@ class CPlateInputDlg : public platform::CDialog {
   float m_fThickness = 0.0f;   ///< inches
   float m_fCorrection = 0.0f;  ///< k
   float m_fPoisson = 0.0f;     ///< nu
+
+  /// The five fields above as one.
+  Plate GetPlate() const { return {m_fSideA, m_fSideB, m_fThickness, m_fCorrection, m_fPoisson}; }
+  void SetPlate(const Plate& plate);
 
  protected:
   void DoDataExchange(platform::CDataExchange* pDX) override;

@@ -76,13 +76,6 @@ int OpenUnnamedFile(std::string& strReason) {
   return fd;
 }
 
-std::size_t TextSource::Read(char* pBuffer, std::size_t nCount) {
-  const std::size_t n = std::min(nCount, m_bytes.size());
-  std::copy_n(m_bytes.data(), n, pBuffer);
-  m_bytes.remove_prefix(n);
-  return n;
-}
-
 std::string RereadableFile::Open(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return ErrnoText(errno);

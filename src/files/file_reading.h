@@ -33,16 +33,6 @@ class ByteSource {
   std::string m_strError;
 };
 
-/// A text in memory as a source.
-class TextSource final : public ByteSource {
- public:
-  explicit TextSource(std::string_view bytes) : m_bytes(bytes) {}
-  std::size_t Read(char* pBuffer, std::size_t nCount) override;
-
- private:
-  std::string_view m_bytes;
-};
-
 /// A file of at most a given size, read from its start as often as needed.
 /// A pipe, a FIFO or a device cannot be read twice: it is copied first into
 /// an unnamed temporary file, so that memory does not grow with it.

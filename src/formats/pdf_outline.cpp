@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "text/c_format.h"
+#include "text/utf8.h"
 
 namespace platform {
 namespace {
@@ -57,16 +58,21 @@ struct Token {
 
 constexpr std::size_t kMaxTokenBytes = 1 << 16;
 
-Token NextToken(Reader& in) {
+// Passes over white space and comments, which run to the end of the line.
+void SkipWhiteAndComments(Reader& in) {
   for (;;) {
     int ch = in.Peek();
     while (IsWhite(ch)) {
       in.Get();
       ch = in.Peek();
     }
-    if (ch != '%') break;
+    if (ch != '%') return;
     while (ch >= 0 && ch != '\n' && ch != '\r') ch = in.Get();
   }
+}
+
+Token NextToken(Reader& in) {
+  SkipWhiteAndComments(in);
   Token token;
   token.nStart = in.Position();
   const int ch = in.Get();
@@ -227,30 +233,14 @@ void AppendUtf16(std::string& out, char32_t ch) {
 
 std::string PdfTextString(std::string_view str) {
   std::string out = "<FEFF";
-  for (std::size_t i = 0; i < str.size();) {
-    const auto lead = static_cast<unsigned char>(str[i]);
-    std::size_t nLength = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                          : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    char32_t ch = nLength == 1 ? lead : nLength ? lead & (0x7F >> nLength) : 0;
-    for (std::size_t k = 1; k < nLength; ++k) {
-      const auto next = i + k < str.size() ? static_cast<unsigned char>(str[i + k]) : 0;
-      if ((next & 0xC0) != 0x80) {
-        nLength = 0;
-        break;
-      }
-      ch = (ch << 6) | (next & 0x3F);
-    }
-    // Overlong forms and surrogates are not characters either.
-    if (nLength == 3 && (ch < 0x800 || (ch >= 0xD800 && ch <= 0xDFFF))) nLength = 0;
-    if (nLength == 4 && (ch < 0x10000 || ch > 0x10FFFF)) nLength = 0;
-    if (nLength == 0) {
-      ch = 0xFFFD;
-      nLength = 1;
-    }
+  while (!str.empty()) {
+    Utf8Sequence character = DecodeUtf8(str);
+    // A byte that begins no character is a replacement character.
+    if (character.nLength == 0) character = {0xFFFD, 1};
     // A bookmark is one line, as every text of the sheet.
-    if (ch < 0x20 || ch == 0x7F) ch = ' ';
-    AppendUtf16(out, ch);
-    i += nLength;
+    if (character.cp < 0x20 || character.cp == 0x7F) character.cp = ' ';
+    AppendUtf16(out, character.cp);
+    str.remove_prefix(character.nLength);
   }
   return out + ">";
 }

@@ -4,16 +4,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "graphics/dib_pixels.h"
+
 namespace platform {
 namespace {
-
-// The painter's decoder draws nothing larger either.
-constexpr std::int64_t kMaxSide = 16384;
 
 constexpr std::uint8_t kColourRgb = 2;
 constexpr std::uint8_t kColourPalette = 3;
@@ -29,72 +28,55 @@ struct Raster {
   std::vector<std::uint8_t> samples;
 };
 
-std::optional<Raster> RasterOf(const BITMAPINFOHEADER* pInfo, const void* pBits) {
-  if (pInfo == nullptr || pBits == nullptr || pInfo->biSize < 40 || pInfo->biCompression != 0) return std::nullopt;
-  const std::int64_t nWidth = pInfo->biWidth;
-  const std::int64_t nHeight = std::abs(static_cast<std::int64_t>(pInfo->biHeight));
-  const unsigned nBits = pInfo->biBitCount;
-  if (nWidth <= 0 || nHeight <= 0 || nWidth > kMaxSide || nHeight > kMaxSide) return std::nullopt;
-  if (nBits != 1 && nBits != 4 && nBits != 8 && nBits != 16 && nBits != 24 && nBits != 32) return std::nullopt;
+// Indices as they are, behind a palette of the colour table: both pack
+// them from the high bits down. The bits past the last pixel are cleared so
+// that the file depends on the pixels alone.
+void CopyIndexedRow(const DibPixels& dib, const std::uint8_t* pIn, std::uint8_t* pOut, unsigned& nMaxIndex) {
+  const std::size_t nBytes = dib.RowBytes();
+  std::copy_n(pIn, nBytes, pOut);
+  const unsigned nSpare = static_cast<unsigned>(nBytes * 8 - std::size_t{dib.Width()} * dib.BitCount());
+  pOut[nBytes - 1] = static_cast<std::uint8_t>(pOut[nBytes - 1] & (0xFFu << nSpare));
+  for (std::uint32_t x = 0; x < dib.Width(); ++x) nMaxIndex = std::max(nMaxIndex, dib.Index(pIn, x));
+}
 
+std::string PaletteOf(const DibPixels& dib, unsigned nMaxIndex) {
+  // A decoder refuses an index past PLTE; the sheet draws it black.
+  const std::span<const RGBQUAD> table = dib.ColourTable();
+  const std::size_t nEntries = std::max<std::size_t>(table.size(), nMaxIndex + 1);
+  std::string strPalette;
+  for (std::size_t i = 0; i < nEntries; ++i) {
+    const RGBQUAD q = i < table.size() ? table[i] : RGBQUAD{0, 0, 0, 0};
+    strPalette += static_cast<char>(q.rgbRed);
+    strPalette += static_cast<char>(q.rgbGreen);
+    strPalette += static_cast<char>(q.rgbBlue);
+  }
+  return strPalette;
+}
+
+Raster RasterOf(const DibPixels& dib) {
   Raster raster;
-  raster.nWidth = static_cast<std::uint32_t>(nWidth);
-  raster.nHeight = static_cast<std::uint32_t>(nHeight);
-  const bool bIndexed = nBits <= 8;
-  raster.nBitDepth = static_cast<std::uint8_t>(bIndexed ? nBits : 8);
-  raster.nColourType = bIndexed ? kColourPalette : kColourRgb;
-  raster.nRowBytes = bIndexed ? (raster.nWidth * nBits + 7) / 8 : std::size_t{3} * raster.nWidth;
+  raster.nWidth = dib.Width();
+  raster.nHeight = dib.Height();
+  raster.nBitDepth = static_cast<std::uint8_t>(dib.Indexed() ? dib.BitCount() : 8);
+  raster.nColourType = dib.Indexed() ? kColourPalette : kColourRgb;
+  raster.nRowBytes = dib.Indexed() ? dib.RowBytes() : std::size_t{3} * raster.nWidth;
   raster.samples.resize(raster.nRowBytes * raster.nHeight);
-
-  const std::size_t nStride = ((std::size_t{raster.nWidth} * nBits + 31) / 32) * 4;
-  const auto* pRows = static_cast<const std::uint8_t*>(pBits);
   unsigned nMaxIndex = 0;
   for (std::uint32_t y = 0; y < raster.nHeight; ++y) {
-    // Bottom-up unless the height is negative.
-    const std::uint32_t nRow = pInfo->biHeight > 0 ? raster.nHeight - 1 - y : y;
-    const std::uint8_t* pIn = pRows + nStride * nRow;
+    const std::uint8_t* pIn = dib.Row(y);
     std::uint8_t* pOut = raster.samples.data() + raster.nRowBytes * y;
-    if (bIndexed) {
-      // Both pack indices from the high bits down; the bits past the last
-      // pixel are cleared so that the file depends on the pixels alone.
-      std::copy_n(pIn, raster.nRowBytes, pOut);
-      const unsigned nSpare = static_cast<unsigned>(raster.nRowBytes * 8 - std::size_t{raster.nWidth} * nBits);
-      pOut[raster.nRowBytes - 1] = static_cast<std::uint8_t>(pOut[raster.nRowBytes - 1] & (0xFFu << nSpare));
-      const unsigned nPerByte = 8 / nBits;
-      for (std::uint32_t x = 0; x < raster.nWidth; ++x) {
-        const unsigned nShift = (nPerByte - 1 - x % nPerByte) * nBits;
-        nMaxIndex = std::max(nMaxIndex, (pIn[x / nPerByte] >> nShift) & ((1u << nBits) - 1));
-      }
-    } else {
-      for (std::uint32_t x = 0; x < raster.nWidth; ++x, pOut += 3) {
-        const std::uint8_t* p = pIn + std::size_t{x} * (nBits / 8);
-        if (nBits == 16) {
-          const unsigned n = p[0] | (p[1] << 8);
-          pOut[0] = static_cast<std::uint8_t>(((n >> 10) & 31) * 255 / 31);
-          pOut[1] = static_cast<std::uint8_t>(((n >> 5) & 31) * 255 / 31);
-          pOut[2] = static_cast<std::uint8_t>((n & 31) * 255 / 31);
-        } else {
-          pOut[0] = p[2];
-          pOut[1] = p[1];
-          pOut[2] = p[0];
-        }
-      }
+    if (dib.Indexed()) {
+      CopyIndexedRow(dib, pIn, pOut, nMaxIndex);
+      continue;
+    }
+    for (std::uint32_t x = 0; x < raster.nWidth; ++x, pOut += 3) {
+      const PixelColour colour = dib.Colour(pIn, x);
+      pOut[0] = colour.nRed;
+      pOut[1] = colour.nGreen;
+      pOut[2] = colour.nBlue;
     }
   }
-
-  if (bIndexed) {
-    const std::uint32_t nTableEntries = pInfo->biClrUsed != 0 ? pInfo->biClrUsed : 1u << nBits;
-    const unsigned nKnown = std::min(nTableEntries, std::uint32_t{1} << nBits);
-    // A decoder refuses an index past PLTE; the sheet draws it black.
-    const unsigned nEntries = std::max(nKnown, nMaxIndex + 1);
-    const auto* pTable = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const std::uint8_t*>(pInfo) + pInfo->biSize);
-    for (unsigned i = 0; i < nEntries; ++i) {
-      const RGBQUAD q = i < nKnown ? pTable[i] : RGBQUAD{0, 0, 0, 0};
-      raster.strPalette += static_cast<char>(q.rgbRed);
-      raster.strPalette += static_cast<char>(q.rgbGreen);
-      raster.strPalette += static_cast<char>(q.rgbBlue);
-    }
-  }
+  if (dib.Indexed()) raster.strPalette = PaletteOf(dib, nMaxIndex);
   return raster;
 }
 
@@ -127,10 +109,11 @@ void AppendChunk(std::string& png, std::string_view strType, std::string_view da
 }  // namespace
 
 std::string PackedDibToPng(const BITMAPINFOHEADER* pInfo, const void* pBits) {
-  const std::optional<Raster> raster = RasterOf(pInfo, pBits);
-  if (!raster) return {};
+  const std::optional<DibPixels> dib = DibPixels::Of(pInfo, pBits);
+  if (!dib) return {};
+  const Raster raster = RasterOf(*dib);
 
-  const std::string strRows = UnfilteredRows(*raster);
+  const std::string strRows = UnfilteredRows(raster);
   uLongf nPacked = compressBound(strRows.size());
   std::string strPacked(nPacked, '\0');
   if (compress2(reinterpret_cast<Bytef*>(strPacked.data()), &nPacked, reinterpret_cast<const Bytef*>(strRows.data()),
@@ -139,16 +122,16 @@ std::string PackedDibToPng(const BITMAPINFOHEADER* pInfo, const void* pBits) {
   strPacked.resize(nPacked);
 
   std::string strHeader;
-  PutBe32(strHeader, raster->nWidth);
-  PutBe32(strHeader, raster->nHeight);
+  PutBe32(strHeader, raster.nWidth);
+  PutBe32(strHeader, raster.nHeight);
   // Bit depth, colour type, then deflate, the one filter method, no interlace.
-  strHeader += static_cast<char>(raster->nBitDepth);
-  strHeader += static_cast<char>(raster->nColourType);
+  strHeader += static_cast<char>(raster.nBitDepth);
+  strHeader += static_cast<char>(raster.nColourType);
   strHeader += std::string(3, '\0');
 
   std::string png = "\x89PNG\r\n\x1a\n";
   AppendChunk(png, "IHDR", strHeader);
-  if (!raster->strPalette.empty()) AppendChunk(png, "PLTE", raster->strPalette);
+  if (!raster.strPalette.empty()) AppendChunk(png, "PLTE", raster.strPalette);
   AppendChunk(png, "IDAT", strPacked);
   AppendChunk(png, "IEND", {});
   return png;

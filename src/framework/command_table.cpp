@@ -15,9 +15,9 @@ bool CommandTable::SetHandler(CommandTarget target, int nCommand, Handler onComm
 void CommandTable::RemoveHandler(CommandTarget target, int nCommand) { m_entries.erase({target, nCommand}); }
 
 const CommandTable::Entry* CommandTable::Find(int nCommand, bool bViewActive) const {
-  const CommandRoute route = RouteCommand(nCommand, bViewActive);
-  if (route.target == CommandTarget::None) return nullptr;
-  const auto it = m_entries.find({route.target, nCommand});
+  const CommandTarget target = RouteCommand(nCommand, bViewActive);
+  if (target == CommandTarget::None) return nullptr;
+  const auto it = m_entries.find({target, nCommand});
   return it == m_entries.end() ? nullptr : &it->second;
 }
 

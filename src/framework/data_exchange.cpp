@@ -6,14 +6,12 @@
 #include <locale.h>
 #include <system_error>
 
+#include "text/blanks.h"
 #include "text/c_format.h"
+#include "text/utf8.h"
 
 namespace platform {
 namespace {
-
-bool IsBlank(char ch) {
-  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
@@ -44,8 +42,7 @@ bool IsDecimalNumber(std::string_view str) {
 std::string FormatFloatText(float fValue) { return FormatC("%.6g", static_cast<double>(fValue)); }
 
 std::optional<float> ParseFloatText(std::string_view strText) {
-  while (!strText.empty() && IsBlank(strText.front())) strText.remove_prefix(1);
-  while (!strText.empty() && IsBlank(strText.back())) strText.remove_suffix(1);
+  strText = TrimBlanks(strText);
   if (!IsDecimalNumber(strText)) return std::nullopt;
 
   const bool bNegative = strText.front() == '-';
@@ -67,8 +64,7 @@ std::optional<float> ParseFloatText(std::string_view strText) {
 }
 
 bool IsBeyondFloatRange(std::string_view strText) {
-  while (!strText.empty() && IsBlank(strText.front())) strText.remove_prefix(1);
-  while (!strText.empty() && IsBlank(strText.back())) strText.remove_suffix(1);
+  strText = TrimBlanks(strText);
   if (!IsDecimalNumber(strText)) return false;
   const std::string strCopy(strText);
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -76,43 +72,9 @@ bool IsBeyondFloatRange(std::string_view strText) {
   return !ParseFloatText(strText) && std::fabs(dValue) >= 1.0;
 }
 
-namespace {
-
-// Length of the valid UTF-8 sequence at the start of str, or 0 if none.
-std::size_t ValidSequenceLength(std::string_view str) {
-  const auto b0 = static_cast<unsigned char>(str[0]);
-  if (b0 < 0x80) return 1;
-  std::size_t nLength = 0;
-  char32_t cp = 0;
-  char32_t cpMin = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    nLength = 2, cp = b0 & 0x1F, cpMin = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    nLength = 3, cp = b0 & 0x0F, cpMin = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    nLength = 4, cp = b0 & 0x07, cpMin = 0x10000;
-  } else {
-    return 0;
-  }
-  if (str.size() < nLength) return 0;
-  for (std::size_t i = 1; i < nLength; ++i) {
-    const auto b = static_cast<unsigned char>(str[i]);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < cpMin || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return nLength;
-}
-
-}  // namespace
-
 std::size_t CountCharacters(std::string_view strUtf8) {
   std::size_t nCount = 0;
-  while (!strUtf8.empty()) {
-    const std::size_t nLength = ValidSequenceLength(strUtf8);
-    strUtf8.remove_prefix(nLength == 0 ? 1 : nLength);
-    ++nCount;
-  }
+  for (; !strUtf8.empty(); ++nCount) strUtf8.remove_prefix(CharacterBytes(strUtf8));
   return nCount;
 }
 
@@ -133,31 +95,21 @@ std::string QuotedValue(std::string_view strValue) {
       strOut += "...";
       break;
     }
-    const std::size_t nLength = ValidSequenceLength(strValue);
-    const auto b0 = static_cast<unsigned char>(strValue[0]);
-    // C1 controls (U+0080 to U+009F) act on terminals as C0 ones do.
-    const bool bC1 = nLength == 2 && b0 == 0xC2 && static_cast<unsigned char>(strValue[1]) < 0xA0;
-    if (nLength == 0 || b0 < 0x20 || b0 == 0x7F) {
-      strOut += FormatC("\\x%02x", b0);
+    const Utf8Sequence character = DecodeUtf8(strValue);
+    const char32_t cp = character.cp;
+    if (character.nLength == 0 || cp < 0x20 || cp == 0x7F) {
+      strOut += FormatC("\\x%02x", static_cast<unsigned char>(strValue[0]));
       strValue.remove_prefix(1);
-    } else if (bC1) {
-      strOut += FormatC("\\x%02x", static_cast<unsigned char>(strValue[1]));
-      strValue.remove_prefix(2);
+    } else if (cp >= 0x80 && cp < 0xA0) {
+      // C1 controls act on terminals as C0 ones do.
+      strOut += FormatC("\\x%02x", static_cast<unsigned>(cp));
+      strValue.remove_prefix(character.nLength);
     } else {
-      strOut.append(strValue.substr(0, nLength));
-      strValue.remove_prefix(nLength);
+      strOut.append(strValue.substr(0, character.nLength));
+      strValue.remove_prefix(character.nLength);
     }
   }
   return strOut + "'";
-}
-
-bool IsValidUtf8(std::string_view strText) {
-  while (!strText.empty()) {
-    const std::size_t nLength = ValidSequenceLength(strText);
-    if (nLength == 0) return false;
-    strText.remove_prefix(nLength);
-  }
-  return true;
 }
 
 }  // namespace platform

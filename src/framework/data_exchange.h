@@ -46,8 +46,4 @@ std::string MaxCharsMessage(std::size_t nMaxChars);
 /// A byte that does not belong to a valid sequence counts as one character.
 std::size_t CountCharacters(std::string_view strUtf8);
 
-/// Whether a text is well-formed UTF-8 (no overlongs, surrogates or values
-/// beyond U+10FFFF).
-bool IsValidUtf8(std::string_view strText);
-
 }  // namespace platform

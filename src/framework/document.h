@@ -61,7 +61,7 @@ class CDocument {
   virtual void DeleteContents() {}
 
  protected:
-  /// The file's bytes for the document's current values into strBytes.
+  /// Puts the file's bytes for the document's current values in strBytes.
   /// Returns an empty string on success, else the problem in a few words.
   virtual std::string StoreContents(std::string& strBytes) const = 0;
   /// Takes the document's values from a file's bytes, all or nothing.

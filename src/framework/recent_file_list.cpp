@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "framework/data_exchange.h"
+#include "text/utf8.h"
 
 namespace platform {
 namespace {
@@ -25,13 +26,7 @@ fs::path CurrentDirectory() {
 std::vector<std::string_view> SplitCharacters(std::string_view str) {
   std::vector<std::string_view> chars;
   while (!str.empty()) {
-    std::size_t nLength = 1;
-    for (std::size_t n = 1; n <= 4 && n <= str.size(); ++n) {
-      if (IsValidUtf8(str.substr(0, n))) {
-        nLength = n;
-        break;
-      }
-    }
+    const std::size_t nLength = CharacterBytes(str);
     chars.push_back(str.substr(0, nLength));
     str.remove_prefix(nLength);
   }

@@ -1,29 +1,9 @@
 #include "graphics/text_measure.h"
 
+#include "text/utf8.h"
+
 namespace platform {
 namespace {
-
-// The length of the UTF-8 sequence that begins at str[i], or 1 for a byte
-// that begins none.
-std::size_t SequenceLength(std::string_view str, std::size_t i) {
-  const auto lead = static_cast<unsigned char>(str[i]);
-  std::size_t nLength = 1;
-  if (lead >= 0xC2 && lead <= 0xDF) nLength = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) nLength = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) nLength = 4;
-  if (i + nLength > str.size()) return 1;
-  for (std::size_t k = 1; k < nLength; ++k)
-    if ((static_cast<unsigned char>(str[i + k]) & 0xC0) != 0x80) return 1;
-  return nLength;
-}
-
-char32_t CodePoint(std::string_view str, std::size_t i, std::size_t nLength) {
-  const auto lead = static_cast<unsigned char>(str[i]);
-  if (nLength == 1) return lead;
-  char32_t ch = lead & (0x7F >> nLength);
-  for (std::size_t k = 1; k < nLength; ++k) ch = (ch << 6) | (static_cast<unsigned char>(str[i + k]) & 0x3F);
-  return ch;
-}
 
 // The next character at str[i]: its code point (its byte in the symbol
 // face) and its length in bytes.
@@ -32,9 +12,13 @@ std::size_t NextCharacter(SheetFace face, std::string_view str, std::size_t i, c
     ch = static_cast<unsigned char>(str[i]);
     return 1;
   }
-  const std::size_t nLength = SequenceLength(str, i);
-  ch = CodePoint(str, i, nLength);
-  return nLength;
+  const Utf8Sequence character = DecodeUtf8(str.substr(i));
+  if (character.nLength == 0) {
+    ch = static_cast<unsigned char>(str[i]);
+    return 1;
+  }
+  ch = character.cp;
+  return character.nLength;
 }
 
 bool SameFace(const std::string& strName, std::string_view strFace) {

@@ -16,10 +16,10 @@ float NarrowToFloat(double dValue) {
   return static_cast<float>(dValue);
 }
 
-std::int32_t TruncateToInt32(double dValue, std::int32_t nFallback) {
+std::optional<std::int32_t> TruncateToInt32(double dValue) {
   // Both bounds are exact doubles; NaN fails both comparisons.
   if (dValue > -2147483649.0 && dValue < 2147483648.0) return static_cast<std::int32_t>(dValue);
-  return nFallback;
+  return std::nullopt;
 }
 
 RoundTube SizeRoundTube(double dArea) {
@@ -30,7 +30,8 @@ RoundTube SizeRoundTube(double dArea) {
 
   double v = s + 0.9;
   v = v * 0.5;
-  const std::int32_t n = TruncateToInt32(v);
+  // Areas that give no diameter give D = 0.
+  const std::int32_t n = TruncateToInt32(v).value_or(0);
 
   // n + n in 64 bits: twice a 32-bit value always fits, and a double holds it exactly.
   const double dDiameter = static_cast<double>(std::int64_t{n} + std::int64_t{n});
@@ -70,4 +71,15 @@ BraceSizing ComputeBraceSizing(float a, float b, float tp, float k, float nu) {
   result.dPairDiameter = pair.dDiameter;
   result.dPairWall = pair.dWall;
   return result;
+}
+
+BraceSizing SizingOf(const Plate& plate) {
+  return ComputeBraceSizing(plate.fSideA, plate.fSideB, plate.fThickness, plate.fCorrection, plate.fPoisson);
+}
+
+bool SameBits(const Plate& x, const Plate& y) {
+  const auto Bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+  return Bits(x.fSideA) == Bits(y.fSideA) && Bits(x.fSideB) == Bits(y.fSideB) &&
+         Bits(x.fThickness) == Bits(y.fThickness) && Bits(x.fCorrection) == Bits(y.fCorrection) &&
+         Bits(x.fPoisson) == Bits(y.fPoisson);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/data_exchange.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -16,31 +16,6 @@ std::size_t CountLineFeeds(std::string_view str) {
 }
 
 }  // namespace
-
-std::string_view CsvTable::Field(std::size_t nRecord, std::size_t nColumn) const {
-  const std::size_t i = nRecord * m_nColumns + nColumn;
-  const std::size_t nStart = i == 0 ? 0 : m_fieldEnds[i - 1];
-  return std::string_view(m_strText).substr(nStart, m_fieldEnds[i] - nStart);
-}
-
-std::size_t CsvTable::FieldLine(std::size_t nRecord, std::size_t nColumn) const {
-  std::size_t nLine = m_recordLines[nRecord];
-  for (std::size_t c = 0; c < nColumn; ++c) nLine += CountLineFeeds(Field(nRecord, c));
-  return nLine;
-}
-
-std::size_t CsvTable::EndLine(std::size_t nRecord) const {
-  return FieldLine(nRecord, m_nColumns - 1) + CountLineFeeds(Field(nRecord, m_nColumns - 1));
-}
-
-void CsvTable::AddRecord(const CsvRecord& record) {
-  if (m_recordLines.empty()) m_nColumns = record.FieldCount();
-  for (std::size_t c = 0; c < record.FieldCount(); ++c) {
-    m_strText += record.Field(c);
-    m_fieldEnds.push_back(m_strText.size());
-  }
-  m_recordLines.push_back(record.FieldLine(0));
-}
 
 std::string_view CsvRecord::Field(std::size_t nField) const {
   const std::size_t nStart = nField == 0 ? 0 : m_fieldEnds[nField - 1];
@@ -181,19 +156,6 @@ bool CsvReader::Next(CsvRecord& record) {
   return false;
 }
 
-std::optional<CsvError> ReadCsv(std::string_view bytes, CsvTable& table) {
-  table = CsvTable{};
-  platform::TextSource source(bytes);
-  CsvReader reader(source);
-  CsvRecord record;
-  while (reader.Next(record)) table.AddRecord(record);
-  table.m_bByteOrderMark = reader.ByteOrderMark();
-  table.m_bCrlf = reader.Crlf();
-  table.m_nSkippedRecords = reader.SkippedRecords();
-  table.m_nFirstSkippedLine = reader.FirstSkippedLine();
-  return reader.Error();
-}
-
 void AppendCsvField(std::string& strOut, std::string_view strField) {
   // A leading mark would be taken for the file's own when the field opens it.
   if (strField.find_first_of(",\"\r\n") == std::string_view::npos && !strField.starts_with(kByteOrderMark)) {
@@ -208,18 +170,4 @@ void AppendCsvField(std::string& strOut, std::string_view strField) {
   }
   strOut += strField;
   strOut += '"';
-}
-
-std::string WriteCsv(const CsvTable& table) {
-  std::string strOut;
-  if (table.m_bByteOrderMark) strOut += kByteOrderMark;
-  const std::string_view strLineBreak = table.m_bCrlf ? "\r\n" : "\n";
-  for (std::size_t r = 0; r < table.RecordCount(); ++r) {
-    for (std::size_t c = 0; c < table.ColumnCount(); ++c) {
-      if (c > 0) strOut += ',';
-      AppendCsvField(strOut, table.Field(r, c));
-    }
-    strOut += strLineBreak;
-  }
-  return strOut;
 }

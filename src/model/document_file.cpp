@@ -13,6 +13,7 @@
 #include "model/brace_sizing.h"
 #include "model/korvane_doc.h"
 #include "framework/data_exchange.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using nlohmann::json;
 
 struct FloatKey {
   const char* pszKey;
-  float DocumentFileContents::*pValue;
+  float Plate::*pValue;
 };
 struct TextKey {
   const char* pszKey;
@@ -28,11 +29,11 @@ struct TextKey {
 };
 
 constexpr std::array kPlateKeys{
-    FloatKey{"side_a", &DocumentFileContents::fSideA},
-    FloatKey{"side_b", &DocumentFileContents::fSideB},
-    FloatKey{"thickness", &DocumentFileContents::fThickness},
-    FloatKey{"correction", &DocumentFileContents::fCorrection},
-    FloatKey{"poisson", &DocumentFileContents::fPoisson},
+    FloatKey{"side_a", &Plate::fSideA},
+    FloatKey{"side_b", &Plate::fSideB},
+    FloatKey{"thickness", &Plate::fThickness},
+    FloatKey{"correction", &Plate::fCorrection},
+    FloatKey{"poisson", &Plate::fPoisson},
 };
 constexpr std::array kProjectKeys{
     TextKey{"client", &DocumentFileContents::strClient},
@@ -124,11 +125,7 @@ class DocumentReader : public nlohmann::detail::json_sax_dom_parser<json> {
 
 DocumentFileContents ContentsOf(const CKorvaneDoc& doc) {
   DocumentFileContents contents;
-  contents.fSideA = doc.m_fSideA;
-  contents.fSideB = doc.m_fSideB;
-  contents.fThickness = doc.m_fThickness;
-  contents.fCorrection = doc.m_fCorrection;
-  contents.fPoisson = doc.m_fPoisson;
+  contents.plate = doc.GetPlate();
   contents.strClient = doc.m_strClient;
   contents.strProject = doc.m_strProject;
   contents.strTask = doc.m_strTask;
@@ -138,11 +135,7 @@ DocumentFileContents ContentsOf(const CKorvaneDoc& doc) {
 }
 
 void ApplyContents(const DocumentFileContents& contents, CKorvaneDoc& doc) {
-  doc.m_fSideA = contents.fSideA;
-  doc.m_fSideB = contents.fSideB;
-  doc.m_fThickness = contents.fThickness;
-  doc.m_fCorrection = contents.fCorrection;
-  doc.m_fPoisson = contents.fPoisson;
+  doc.SetPlate(contents.plate);
   doc.m_strClient = contents.strClient;
   doc.m_strProject = contents.strProject;
   doc.m_strTask = contents.strTask;
@@ -150,23 +143,20 @@ void ApplyContents(const DocumentFileContents& contents, CKorvaneDoc& doc) {
   doc.m_strEngineer = contents.strEngineer;
 }
 
-std::string DocumentFileProblem(const DocumentFileContents& contents) {
+std::string WriteDocumentFile(const DocumentFileContents& contents, std::string& strFile) {
   for (const FloatKey& key : kPlateKeys)
-    if (!std::isfinite(contents.*key.pValue)) return std::string("the value of ") + key.pszKey + " is not a finite number";
+    if (!std::isfinite(contents.plate.*key.pValue))
+      return std::string("the value of ") + key.pszKey + " is not a finite number";
   for (const TextKey& key : kProjectKeys)
     if (!platform::IsValidUtf8(contents.*key.pValue)) return "a project text is not valid UTF-8";
-  return {};
-}
 
-std::string WriteDocumentFile(const DocumentFileContents& contents) {
-  if (!DocumentFileProblem(contents).empty()) return {};
   std::string str = "{\n";
   str += "  \"format\": " + Quoted(std::string(kDocumentFormatTag)) + ",\n";
   str += "  \"version\": " + std::to_string(kDocumentFormatVersion) + ",\n";
   str += "  \"plate\": {\n";
   for (std::size_t i = 0; i < kPlateKeys.size(); ++i) {
     const FloatKey& key = kPlateKeys[i];
-    str += "    " + Quoted(key.pszKey) + ": " + FloatJsonText(contents.*key.pValue);
+    str += "    " + Quoted(key.pszKey) + ": " + FloatJsonText(contents.plate.*key.pValue);
     str += i + 1 < kPlateKeys.size() ? ",\n" : "\n";
   }
   str += "  },\n";
@@ -178,7 +168,8 @@ std::string WriteDocumentFile(const DocumentFileContents& contents) {
   }
   str += "  }\n";
   str += "}\n";
-  return str;
+  strFile = std::move(str);
+  return {};
 }
 
 std::string ReadDocumentFile(std::string_view bytes, DocumentFileContents& contents) {
@@ -218,7 +209,7 @@ std::string ReadDocumentFile(std::string_view bytes, DocumentFileContents& conte
       return strName + ": " + platform::QuotedValue(strText.empty() ? json(dValue).dump() : strText) + " " +
              std::string(platform::kTooLargeMessage);
     }
-    read.*key.pValue = fValue;
+    read.plate.*key.pValue = fValue;
   }
 
   const auto project = root.find("project");

@@ -4,16 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "model/brace_sizing.h"
+
 class CKorvaneDoc;
 
 /// What a document file keeps: the plate parameters and the five project
 /// texts that the engineer edits (the company lines keep their defaults).
 struct DocumentFileContents {
-  float fSideA = 0.0f;
-  float fSideB = 0.0f;
-  float fThickness = 0.0f;
-  float fCorrection = 0.0f;
-  float fPoisson = 0.0f;
+  Plate plate;
   std::string strClient;
   std::string strProject;
   std::string strTask;
@@ -27,13 +25,11 @@ inline constexpr int kDocumentFormatVersion = 1;
 DocumentFileContents ContentsOf(const CKorvaneDoc& doc);
 void ApplyContents(const DocumentFileContents& contents, CKorvaneDoc& doc);
 
-/// Why contents cannot be written, in a few words ("a project text is not
-/// valid UTF-8", "the value of side_a is not a finite number"), or empty.
-std::string DocumentFileProblem(const DocumentFileContents& contents);
-
-/// The file's text. Each float is written in its shortest form that reads
-/// back to the same bits. Empty when DocumentFileProblem names a problem.
-std::string WriteDocumentFile(const DocumentFileContents& contents);
+/// Writes the file's text into strFile. Each float is written in its
+/// shortest form that reads back to the same bits. Returns an empty string
+/// on success, else why the contents cannot be written (a value that is not
+/// finite, a text that is not valid UTF-8); strFile is then untouched.
+std::string WriteDocumentFile(const DocumentFileContents& contents, std::string& strFile);
 
 /// Reads a file's bytes into contents. A file of zero bytes, as earlier
 /// versions saved, leaves contents as they are. Returns an empty string on

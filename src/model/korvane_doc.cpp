@@ -8,11 +8,16 @@ CKorvaneDoc::CKorvaneDoc() {
 
 bool CKorvaneDoc::OnNewDocument() { return platform::CDocument::OnNewDocument(); }
 
+void CKorvaneDoc::SetPlate(const Plate& plate) {
+  m_fSideA = plate.fSideA;
+  m_fSideB = plate.fSideB;
+  m_fThickness = plate.fThickness;
+  m_fCorrection = plate.fCorrection;
+  m_fPoisson = plate.fPoisson;
+}
+
 std::string CKorvaneDoc::StoreContents(std::string& strBytes) const {
-  const DocumentFileContents contents = ContentsOf(*this);
-  if (std::string strProblem = DocumentFileProblem(contents); !strProblem.empty()) return strProblem;
-  strBytes = WriteDocumentFile(contents);
-  return {};
+  return WriteDocumentFile(ContentsOf(*this), strBytes);
 }
 
 std::string CKorvaneDoc::LoadContents(std::string_view bytes) {

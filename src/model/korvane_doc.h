@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "framework/document.h"
+#include "model/brace_sizing.h"
 #include "res/version_info.h"
 
 class CKorvaneDoc : public platform::CDocument {
@@ -31,6 +32,10 @@ class CKorvaneDoc : public platform::CDocument {
   float m_fThickness = 0.375f; ///< plate thickness tp, inches
   float m_fCorrection = std::bit_cast<float>(std::uint32_t{0x3F4CCCCD});  ///< k, nearest float to 0.8
   float m_fPoisson = std::bit_cast<float>(std::uint32_t{0x3E99999A});     ///< nu, nearest float to 0.3
+
+  /// The five plate values above as one.
+  Plate GetPlate() const { return {m_fSideA, m_fSideB, m_fThickness, m_fCorrection, m_fPoisson}; }
+  void SetPlate(const Plate& plate);
 
   /// The maker's notice at the end of the footer.
   static constexpr std::string_view kMakersNotice = ::kMakersNotice;

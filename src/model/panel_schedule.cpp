@@ -5,20 +5,27 @@
 #include <cmath>
 #include <optional>
 
-#include "model/korvane_doc.h"
-#include "files/atomic_file.h"
 #include "framework/data_exchange.h"
-#include "files/file_reading.h"
+#include "model/korvane_doc.h"
+#include "text/blanks.h"
+#include "text/utf8.h"
+
+using platform::TrimBlanks;
 
 namespace {
 
 constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
 
 constexpr std::array<std::string_view, 5> kPlateColumns{"side_a", "side_b", "thickness", "correction", "poisson"};
+constexpr std::array kPlateValues{&Plate::fSideA, &Plate::fSideB, &Plate::fThickness, &Plate::fCorrection,
+                                  &Plate::fPoisson};
 constexpr std::array<std::string_view, 5> kTextColumns{"client", "project", "task", "project_no", "engineer"};
-constexpr std::array kTextMembers{&DocumentFileContents::strClient, &DocumentFileContents::strProject,
-                                  &DocumentFileContents::strTask, &DocumentFileContents::strProjectNo,
-                                  &DocumentFileContents::strEngineer};
+// Where each of kTextColumns comes from, and where it goes.
+constexpr std::array kBaseTexts{&DocumentFileContents::strClient, &DocumentFileContents::strProject,
+                                &DocumentFileContents::strTask, &DocumentFileContents::strProjectNo,
+                                &DocumentFileContents::strEngineer};
+constexpr std::array kDocumentTexts{&CKorvaneDoc::m_strClient, &CKorvaneDoc::m_strProject, &CKorvaneDoc::m_strTask,
+                                    &CKorvaneDoc::m_strProjectNo, &CKorvaneDoc::m_strEngineer};
 
 // What a header column is to the reader.
 enum class Role { kCarried, kPlate, kText, kResult };
@@ -39,15 +46,6 @@ ColumnRole RoleOf(std::string_view strName) {
   return {};
 }
 
-// The blanks ParseFloatText allows around a number.
-bool IsBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r'; }
-
-std::string_view Trimmed(std::string_view str) {
-  while (!str.empty() && IsBlank(str.front())) str.remove_prefix(1);
-  while (!str.empty() && IsBlank(str.back())) str.remove_suffix(1);
-  return str;
-}
-
 std::string LowerAscii(std::string_view str) {
   std::string strLower(str);
   for (char& ch : strLower)
@@ -59,10 +57,8 @@ std::string LowerAscii(std::string_view str) {
 std::string Shortened(std::string_view str) {
   constexpr std::size_t kMaxShown = 40;
   std::size_t nBytes = 0;
-  for (std::size_t nCount = 0; nBytes < str.size() && nCount < kMaxShown; ++nCount) {
-    ++nBytes;
-    while (nBytes < str.size() && (static_cast<unsigned char>(str[nBytes]) & 0xC0) == 0x80) ++nBytes;
-  }
+  for (std::size_t nCount = 0; nBytes < str.size() && nCount < kMaxShown; ++nCount)
+    nBytes += platform::CharacterBytes(str.substr(nBytes));
   if (nBytes == str.size()) return std::string(str);
   return std::string(str.substr(0, nBytes)) + "...";
 }
@@ -90,28 +86,6 @@ void AppendNumber(std::string& strOut, T value) {
   strOut.append(buffer, result.ptr);
 }
 
-// What a sheet shows: the plate values, and each project text from the row
-// where it gives one.
-template <typename FieldOf>
-DocumentFileContents ContentsOf(DocumentFileContents contents, const PanelPlate& plate,
-                                const std::array<std::size_t, 5>& textColumns, FieldOf field) {
-  contents.fSideA = plate.fSideA;
-  contents.fSideB = plate.fSideB;
-  contents.fThickness = plate.fThickness;
-  contents.fCorrection = plate.fCorrection;
-  contents.fPoisson = plate.fPoisson;
-  for (std::size_t i = 0; i < kTextColumns.size(); ++i) {
-    if (textColumns[i] == kAbsent) continue;
-    const std::string_view strText = field(textColumns[i]);
-    if (!Trimmed(strText).empty()) contents.*kTextMembers[i] = strText;
-  }
-  return contents;
-}
-
-BraceSizing SizingOf(const PanelPlate& plate) {
-  return ComputeBraceSizing(plate.fSideA, plate.fSideB, plate.fThickness, plate.fCorrection, plate.fPoisson);
-}
-
 template <typename FieldOf>
 void AppendFields(std::string& strOut, std::size_t nColumns, FieldOf field) {
   for (std::size_t c = 0; c < nColumns; ++c) {
@@ -129,15 +103,15 @@ void AppendHeaderEnd(std::string& strOut, std::string_view strLineBreak) {
 }
 
 void AppendSizing(std::string& strOut, const BraceSizing& sizing, std::string_view strLineBreak) {
-  AppendNumber(strOut, sizing.fArea);
+  AppendResultNumber(strOut, sizing.fArea);
   strOut += ',';
-  AppendNumber(strOut, sizing.dSingleDiameter);
+  AppendResultNumber(strOut, sizing.dSingleDiameter);
   strOut += ',';
-  AppendNumber(strOut, sizing.dSingleWall);
+  AppendResultNumber(strOut, sizing.dSingleWall);
   strOut += ',';
-  AppendNumber(strOut, sizing.dPairDiameter);
+  AppendResultNumber(strOut, sizing.dPairDiameter);
   strOut += ',';
-  AppendNumber(strOut, sizing.dPairWall);
+  AppendResultNumber(strOut, sizing.dPairWall);
   strOut += strLineBreak;
 }
 
@@ -148,17 +122,19 @@ PanelRows::PanelRows(platform::ByteSource& source, std::string_view strFileName,
   m_textColumns.fill(kAbsent);
 }
 
-DocumentFileContents PanelRows::Contents() const {
-  return ContentsOf(m_base, m_plate, m_textColumns, [&](std::size_t c) { return m_row.Field(c); });
+void PanelRows::ApplyTo(CKorvaneDoc& doc) const {
+  doc.SetPlate(m_plate);
+  for (std::size_t i = 0; i < kTextColumns.size(); ++i) {
+    const std::string_view strText = m_textColumns[i] == kAbsent ? std::string_view() : m_row.Field(m_textColumns[i]);
+    doc.*kDocumentTexts[i] = TrimBlanks(strText).empty() ? std::string_view(m_base.*kBaseTexts[i]) : strText;
+  }
 }
-
-BraceSizing PanelRows::Sizing() const { return SizingOf(m_plate); }
 
 // How a message names a column: by its header name where that can be shown
 // on one line, else by its number.
 std::string PanelRows::ColumnName(std::size_t nColumn, bool bHeaderKnown) const {
   if (bHeaderKnown && m_bHaveHeader && nColumn < m_header.FieldCount()) {
-    const std::string_view strName = Trimmed(m_header.Field(nColumn));
+    const std::string_view strName = TrimBlanks(m_header.Field(nColumn));
     const bool bPrintable = std::none_of(strName.begin(), strName.end(),
                                          [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F; });
     if (!strName.empty() && bPrintable) return Shortened(strName);
@@ -202,7 +178,7 @@ std::string PanelRows::ReadColumns() {
   plateColumns.fill(kAbsent);
   m_plateSlots.assign(header.FieldCount(), kAbsent);
   for (std::size_t c = 0; c < header.FieldCount(); ++c) {
-    const ColumnRole role = RoleOf(Trimmed(header.Field(c)));
+    const ColumnRole role = RoleOf(TrimBlanks(header.Field(c)));
     const auto HeaderWhere = [&] { return Where(m_strFileName, header.FieldLine(c), ColumnName(c, true)); };
     std::size_t* pSeen = nullptr;
     if (role.role == Role::kPlate) pSeen = &plateColumns[role.nIndex];
@@ -221,7 +197,7 @@ std::string PanelRows::ReadColumns() {
     std::string strMessage =
         Where(m_strFileName, header.FieldLine(0), std::string(kPlateColumns[i])) + ": the required column is missing";
     for (std::size_t c = 0; c < header.FieldCount(); ++c) {
-      const std::string_view strName = Trimmed(header.Field(c));
+      const std::string_view strName = TrimBlanks(header.Field(c));
       if (LowerAscii(strName) == kPlateColumns[i]) {
         strMessage += " (there is " + Quoted(strName) + "; names are matched exactly)";
         break;
@@ -234,21 +210,21 @@ std::string PanelRows::ReadColumns() {
 
 // A row: every plate value must read, in the order the row gives them.
 std::string PanelRows::ReadPlate() {
-  float values[kPlateColumns.size()] = {};
+  Plate plate;
   for (std::size_t c = 0; c < m_row.FieldCount(); ++c) {
     if (m_plateSlots[c] == kAbsent) continue;
     const std::string_view strValue = m_row.Field(c);
     const std::optional<float> fValue = platform::ParseFloatText(strValue);
     if (!fValue) {
       const std::string strWhere = Where(m_strFileName, m_row.FieldLine(c), ColumnName(c, true));
-      if (Trimmed(strValue).empty()) return strWhere + ": the value is empty";
+      if (TrimBlanks(strValue).empty()) return strWhere + ": the value is empty";
       if (platform::IsBeyondFloatRange(strValue))
-        return strWhere + ": " + Quoted(Trimmed(strValue)) + " " + std::string(platform::kTooLargeMessage);
-      return strWhere + ": " + Quoted(Trimmed(strValue)) + " is not a number";
+        return strWhere + ": " + Quoted(TrimBlanks(strValue)) + " " + std::string(platform::kTooLargeMessage);
+      return strWhere + ": " + Quoted(TrimBlanks(strValue)) + " is not a number";
     }
-    values[m_plateSlots[c]] = *fValue;
+    plate.*kPlateValues[m_plateSlots[c]] = *fValue;
   }
-  m_plate = {values[0], values[1], values[2], values[3], values[4]};
+  m_plate = plate;
   return {};
 }
 
@@ -263,6 +239,24 @@ std::string PanelRows::ProblemAtTheEnd() const {
   return {};
 }
 
+std::string PanelName(const PanelRows& rows) {
+  const std::size_t nColumn = rows.FirstCarriedColumn();
+  if (nColumn != std::string::npos) {
+    const std::string_view strMark = rows.Row().Field(nColumn);
+    if (!TrimBlanks(strMark).empty()) return std::string(strMark);
+  }
+  return "Row " + std::to_string(rows.Row().FieldLine(0));
+}
+
+// Spreadsheets save the rows below a table as rows of empty cells.
+std::string SkippedRowsNote(const PanelRows& rows, std::string_view strFileName) {
+  const std::size_t nSkipped = rows.Reader().SkippedRecords();
+  if (nSkipped == 0) return {};
+  const std::string strWhere = std::string(strFileName) + " line " + std::to_string(rows.Reader().FirstSkippedLine());
+  if (nSkipped == 1) return strWhere + ": skipped a row whose cells are all empty";
+  return strWhere + ": skipped " + std::to_string(nSkipped) + " rows whose cells are all empty, the first here";
+}
+
 void AppendResultsHeader(std::string& strOut, const PanelRows& rows) {
   const std::string_view strLineBreak = rows.Reader().Crlf() ? "\r\n" : "\n";
   if (rows.Reader().ByteOrderMark()) strOut += "\xEF\xBB\xBF";
@@ -270,89 +264,13 @@ void AppendResultsHeader(std::string& strOut, const PanelRows& rows) {
   AppendHeaderEnd(strOut, strLineBreak);
 }
 
-void AppendResultsRow(std::string& strOut, const PanelRows& rows) {
+void AppendResultsRow(std::string& strOut, const PanelRows& rows) { AppendResultsRow(strOut, rows, rows.Sizing()); }
+
+void AppendResultsRow(std::string& strOut, const PanelRows& rows, const BraceSizing& sizing) {
   AppendFields(strOut, rows.Row().FieldCount(), [&](std::size_t c) { return rows.Row().Field(c); });
-  AppendSizing(strOut, rows.Sizing(), rows.Reader().Crlf() ? "\r\n" : "\n");
+  AppendSizing(strOut, sizing, rows.Reader().Crlf() ? "\r\n" : "\n");
 }
 
-DocumentFileContents PanelSchedule::PanelContents(std::size_t nPanel) const {
-  return ContentsOf(m_base, m_plates[nPanel], m_textColumns,
-                    [&](std::size_t c) { return m_table.Field(nPanel + 1, c); });
-}
+void AppendResultNumber(std::string& strOut, double dValue) { AppendNumber(strOut, dValue); }
 
-BraceSizing PanelSchedule::PanelSizing(std::size_t nPanel) const { return SizingOf(m_plates[nPanel]); }
-
-std::string ReadPanelSchedule(platform::ByteSource& source, std::string_view strFileName, const CKorvaneDoc& base,
-                              PanelSchedule& schedule) {
-  PanelSchedule read;
-  read.m_base = ContentsOf(base);
-  PanelRows rows(source, strFileName, read.m_base);
-  while (rows.Next()) {
-    if (read.m_table.RecordCount() == 0) read.m_table.AddRecord(rows.Header());
-    read.m_table.AddRecord(rows.Row());
-    read.m_plates.push_back(rows.Plate());
-  }
-  if (!rows.Problem().empty()) return rows.Problem();
-  read.m_textColumns = rows.TextColumns();
-  read.m_table.m_bByteOrderMark = rows.Reader().ByteOrderMark();
-  read.m_table.m_bCrlf = rows.Reader().Crlf();
-  read.m_table.m_nSkippedRecords = rows.Reader().SkippedRecords();
-  read.m_table.m_nFirstSkippedLine = rows.Reader().FirstSkippedLine();
-  schedule = std::move(read);
-  return {};
-}
-
-std::string ReadPanelSchedule(std::string_view bytes, std::string_view strFileName, const CKorvaneDoc& base,
-                              PanelSchedule& schedule) {
-  platform::TextSource source(bytes);
-  return ReadPanelSchedule(source, strFileName, base, schedule);
-}
-
-std::string LoadPanelSchedule(const std::filesystem::path& path, const CKorvaneDoc& base, PanelSchedule& schedule) {
-  const auto CouldNotRead = [&](const std::string& strReason) {
-    return "Could not read \"" + path.string() + "\": " + strReason + ".";
-  };
-  platform::RereadableFile file(kMaxScheduleBytes);
-  if (std::string strReason = file.Open(path); !strReason.empty()) return CouldNotRead(strReason);
-  PanelSchedule read;
-  std::string strProblem = ReadPanelSchedule(file, path.string(), base, read);
-  if (!file.Error().empty()) return CouldNotRead(file.Error());
-  if (!strProblem.empty()) return strProblem;
-  schedule = std::move(read);
-  return {};
-}
-
-std::string WriteResultsCsv(const PanelSchedule& schedule) {
-  const CsvTable& table = schedule.Table();
-  const std::string_view strLineBreak = table.m_bCrlf ? "\r\n" : "\n";
-
-  std::string strOut;
-  // Room for the carried fields with their commas and a few quotes, and
-  // five numbers a row.
-  strOut.reserve(table.TextBytes() + table.RecordCount() * (2 * table.ColumnCount() + 128));
-  if (table.m_bByteOrderMark) strOut += "\xEF\xBB\xBF";
-  AppendFields(strOut, table.ColumnCount(), [&](std::size_t c) { return table.Field(0, c); });
-  AppendHeaderEnd(strOut, strLineBreak);
-  for (std::size_t nPanel = 0; nPanel < schedule.PanelCount(); ++nPanel) {
-    AppendFields(strOut, table.ColumnCount(), [&](std::size_t c) { return table.Field(nPanel + 1, c); });
-    AppendSizing(strOut, schedule.PanelSizing(nPanel), strLineBreak);
-  }
-  return strOut;
-}
-std::string SaveResultsCsv(const PanelSchedule& schedule, const std::filesystem::path& path) {
-  if (std::string strReason = platform::WriteFileAtomically(path, WriteResultsCsv(schedule)); !strReason.empty())
-    return "Could not write \"" + path.string() + "\": " + strReason + ".";
-  return {};
-}
-
-std::string ResultNumberText(double dValue) {
-  std::string str;
-  AppendNumber(str, dValue);
-  return str;
-}
-
-std::string ResultNumberText(float fValue) {
-  std::string str;
-  AppendNumber(str, fValue);
-  return str;
-}
+void AppendResultNumber(std::string& strOut, float fValue) { AppendNumber(strOut, fValue); }

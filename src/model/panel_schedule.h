@@ -13,7 +13,6 @@
 
 #include <array>
 #include <cstddef>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,11 +32,6 @@ inline constexpr std::size_t kMaxScheduleBytes = std::size_t{64} * 1024 * 1024;
 inline constexpr std::array<std::string_view, 5> kResultColumns{"area", "single_diameter", "single_wall",
                                                                 "pair_diameter", "pair_wall"};
 
-/// The five plate values of one panel.
-struct PanelPlate {
-  float fSideA, fSideB, fThickness, fCorrection, fPoisson;
-};
-
 /// A schedule read a row at a time, each row checked as it is read, so that
 /// one of any length costs the memory of one row. Reading the source again
 /// with a new PanelRows gives the same rows.
@@ -53,13 +47,14 @@ class PanelRows {
   bool Next();
   const std::string& Problem() const { return m_strProblem; }
 
-  /// The panel read last: its fields as read, its plate values, what its
-  /// sheet shows (each project text from its row, or the base document's
-  /// where the row has no such column or leaves it blank) and its sizing.
+  /// The panel read last: its fields as read, its plate and its sizing.
   const CsvRecord& Row() const { return m_row; }
-  const PanelPlate& Plate() const { return m_plate; }
-  DocumentFileContents Contents() const;
-  BraceSizing Sizing() const;
+  const Plate& GetPlate() const { return m_plate; }
+  BraceSizing Sizing() const { return SizingOf(m_plate); }
+  /// Makes doc the panel's sheet: its plate, and each project text from its
+  /// row, or the base document's where the row has no such column or leaves
+  /// it blank.
+  void ApplyTo(CKorvaneDoc& doc) const;
   /// Panels read so far.
   std::size_t PanelCount() const { return m_nPanels; }
 
@@ -83,9 +78,9 @@ class PanelRows {
   CsvRecord m_header;
   CsvRecord m_row;
   bool m_bHaveHeader = false;
-  std::vector<std::size_t> m_plateSlots;  // for each column, its place in PanelPlate; npos for others
+  std::vector<std::size_t> m_plateSlots;  // for each column, its value's place in kPlateColumns; npos for others
   std::array<std::size_t, 5> m_textColumns{};
-  PanelPlate m_plate{};
+  Plate m_plate;
   std::size_t m_nPanels = 0;
   std::string m_strProblem;
 };
@@ -93,56 +88,23 @@ class PanelRows {
 /// The results table's first line: every input column's name as read, then
 /// kResultColumns; with the input's byte-order mark and line break.
 void AppendResultsHeader(std::string& strOut, const PanelRows& rows);
+
+/// How the summary and the outline name the panel read last: by its first
+/// carried-through column (its mark), else by the row it stands on in the
+/// schedule ("Row 7").
+std::string PanelName(const PanelRows& rows);
+
+/// What a pass over the whole schedule says of the rows of empty cells it
+/// passed over ("PANELS.csv line 9: skipped 3 rows whose cells are all
+/// empty, the first here"), or empty when there were none.
+std::string SkippedRowsNote(const PanelRows& rows, std::string_view strFileName);
+
 /// The results' line of the panel read last.
 void AppendResultsRow(std::string& strOut, const PanelRows& rows);
-
-/// A whole schedule in memory.
-class PanelSchedule {
- public:
-  std::size_t PanelCount() const { return m_plates.size(); }
-
-  /// What a sheet of panel i shows, as PanelRows::Contents.
-  DocumentFileContents PanelContents(std::size_t nPanel) const;
-
-  /// The calculation for panel i, as the sheet's results block makes it.
-  BraceSizing PanelSizing(std::size_t nPanel) const;
-
-  /// The physical line on which panel i's row starts.
-  std::size_t PanelLine(std::size_t nPanel) const { return m_table.FieldLine(nPanel + 1, 0); }
-
-  /// The input as read: the header is record 0, panel i is record i + 1.
-  const CsvTable& Table() const { return m_table; }
-
- private:
-  friend std::string ReadPanelSchedule(platform::ByteSource&, std::string_view, const CKorvaneDoc&, PanelSchedule&);
-
-  CsvTable m_table;
-  std::vector<PanelPlate> m_plates;
-  std::array<std::size_t, 5> m_textColumns{};
-  DocumentFileContents m_base;
-};
-
-/// Reads a whole schedule from a source, as PanelRows reads it. Returns an
-/// empty string or the first problem; the schedule is then left as it was.
-std::string ReadPanelSchedule(platform::ByteSource& source, std::string_view strFileName, const CKorvaneDoc& base,
-                              PanelSchedule& schedule);
-
-/// Reads a schedule's bytes, as above.
-std::string ReadPanelSchedule(std::string_view bytes, std::string_view strFileName, const CKorvaneDoc& base,
-                              PanelSchedule& schedule);
-
-/// Reads a schedule file of at most kMaxScheduleBytes; a problem opening or
-/// reading it is "Could not read \"PANELS.csv\": it is a folder.".
-std::string LoadPanelSchedule(const std::filesystem::path& path, const CKorvaneDoc& base, PanelSchedule& schedule);
-
-/// The results table: every input column as read, then kResultColumns, one
-/// row per panel; the input's byte-order mark and line breaks.
-std::string WriteResultsCsv(const PanelSchedule& schedule);
-
-/// Writes the results table whole or not at all.
-std::string SaveResultsCsv(const PanelSchedule& schedule, const std::filesystem::path& path);
+/// The same, with the panel's sizing made already.
+void AppendResultsRow(std::string& strOut, const PanelRows& rows, const BraceSizing& sizing);
 
 /// A number as the results table writes it: the shortest text that reads back
 /// to the same value, and nan, inf or -inf.
-std::string ResultNumberText(double dValue);
-std::string ResultNumberText(float fValue);
+void AppendResultNumber(std::string& strOut, double dValue);
+void AppendResultNumber(std::string& strOut, float fValue);

@@ -77,8 +77,7 @@ void DrawResultsBlock(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& o
   const int R = s_nBlockRow;
   DrawBlockHeading(dc, objects, "Results:", -(200 * R + 1300), 1430, -(200 * R + 1470));
 
-  const BraceSizing sizing =
-      ComputeBraceSizing(doc.m_fSideA, doc.m_fSideB, doc.m_fThickness, doc.m_fCorrection, doc.m_fPoisson);
+  const BraceSizing sizing = SizingOf(doc.GetPlate());
 
   DrawResultLine(dc, objects, -(200 * R + 1700), "Use   %8.0f x %8.3f for a single diagonal, or",
                  sizing.dSingleDiameter, sizing.dSingleWall);

@@ -15,26 +15,53 @@ namespace {
 // behaviour, when a value has no 32-bit integer.
 class Coordinates {
  public:
-  std::int32_t Trunc(double dValue) {
-    if (dValue > -2147483649.0 && dValue < 2147483648.0) return static_cast<std::int32_t>(dValue);
-    m_bValid = false;
-    return 0;
-  }
-  std::int32_t Int(std::int64_t nValue) {
-    if (nValue >= INT32_MIN && nValue <= INT32_MAX) return static_cast<std::int32_t>(nValue);
-    m_bValid = false;
-    return 0;
-  }
+  std::int32_t Trunc(double dValue) { return Checked(TruncateToInt32(dValue)); }
+  // A 64-bit sum as a double is exact wherever it is near the 32-bit range.
+  std::int32_t Int(std::int64_t nValue) { return Checked(TruncateToInt32(static_cast<double>(nValue))); }
   POINT Point(std::int64_t x, std::int64_t y) { return POINT{Int(x), Int(y)}; }
   bool Valid() const { return m_bValid; }
 
  private:
+  std::int32_t Checked(std::optional<std::int32_t> n) {
+    if (!n) m_bValid = false;
+    return n.value_or(0);
+  }
+
   bool m_bValid = true;
 };
 
 // Each single-precision quantity is computed in double from its float
 // operands and rounded once; the drawn coordinates depend on it.
 float Single(double dValue) { return NarrowToFloat(dValue); }
+
+// The plate and its dimension lines around the centre (X0, Y0), for half
+// sides w and h in page units; nothing when a coordinate has no 32-bit value.
+std::optional<SketchLayout::Shapes> SketchShapes(std::int32_t X0, std::int32_t Y0, double w, double h) {
+  const std::int64_t y0 = Y0;
+  Coordinates c;
+  SketchLayout::Shapes shapes{};
+  shapes.rcPlate = RECT{c.Trunc(X0 - w), c.Int(y0 + c.Trunc(h)), c.Trunc(X0 + w), c.Int(y0 - c.Trunc(h))};
+
+  shapes.xa = c.Trunc(w + X0 + 550);
+  shapes.ya1 = c.Trunc(Y0 + h);
+  shapes.ya2 = c.Trunc(Y0 - h);
+  const std::int64_t xa = shapes.xa, ya1 = shapes.ya1, ya2 = shapes.ya2;
+  shapes.extensionLines[0] = {c.Point(xa, ya1), c.Point(xa - 200, ya1)};
+  shapes.extensionLines[1] = {c.Point(xa, ya2), c.Point(xa - 200, ya2)};
+  shapes.arrowheads[0] = {c.Point(xa, ya1), c.Point(xa - 30, ya1 - 100), c.Point(xa + 30, ya1 - 100)};
+  shapes.arrowheads[1] = {c.Point(xa, ya2), c.Point(xa - 30, ya2 + 100), c.Point(xa + 30, ya2 + 100)};
+
+  shapes.yb = c.Trunc(Y0 - h - 300);
+  shapes.xb1 = c.Trunc(X0 - w);
+  shapes.xb2 = c.Trunc(w + X0);
+  const std::int64_t yb = shapes.yb, xb1 = shapes.xb1, xb2 = shapes.xb2;
+  shapes.extensionLines[2] = {c.Point(xb1, yb), c.Point(xb1, yb + 200)};
+  shapes.extensionLines[3] = {c.Point(xb2, yb), c.Point(xb2, yb + 200)};
+  shapes.arrowheads[2] = {c.Point(xb1, yb), c.Point(xb1 + 100, yb - 30), c.Point(xb1 + 100, yb + 30)};
+  shapes.arrowheads[3] = {c.Point(xb2, yb), c.Point(xb2 - 100, yb - 30), c.Point(xb2 - 100, yb + 30)};
+  if (!c.Valid()) return std::nullopt;
+  return shapes;
+}
 
 }  // namespace
 
@@ -68,28 +95,7 @@ SketchLayout ComputeSketchLayout(float a, float b) {
   const std::int64_t x0 = X0;
   const std::int64_t y0 = Y0;
 
-  Coordinates c;
-  SketchLayout::Shapes shapes{};
-  shapes.rcPlate = RECT{c.Trunc(X0 - w), c.Int(y0 + c.Trunc(h)), c.Trunc(X0 + w), c.Int(y0 - c.Trunc(h))};
-
-  shapes.xa = c.Trunc(w + X0 + 550);
-  shapes.ya1 = c.Trunc(Y0 + h);
-  shapes.ya2 = c.Trunc(Y0 - h);
-  const std::int64_t xa = shapes.xa, ya1 = shapes.ya1, ya2 = shapes.ya2;
-  shapes.extensionLines[0] = {c.Point(xa, ya1), c.Point(xa - 200, ya1)};
-  shapes.extensionLines[1] = {c.Point(xa, ya2), c.Point(xa - 200, ya2)};
-  shapes.arrowheads[0] = {c.Point(xa, ya1), c.Point(xa - 30, ya1 - 100), c.Point(xa + 30, ya1 - 100)};
-  shapes.arrowheads[1] = {c.Point(xa, ya2), c.Point(xa - 30, ya2 + 100), c.Point(xa + 30, ya2 + 100)};
-
-  shapes.yb = c.Trunc(Y0 - h - 300);
-  shapes.xb1 = c.Trunc(X0 - w);
-  shapes.xb2 = c.Trunc(w + X0);
-  const std::int64_t yb = shapes.yb, xb1 = shapes.xb1, xb2 = shapes.xb2;
-  shapes.extensionLines[2] = {c.Point(xb1, yb), c.Point(xb1, yb + 200)};
-  shapes.extensionLines[3] = {c.Point(xb2, yb), c.Point(xb2, yb + 200)};
-  shapes.arrowheads[2] = {c.Point(xb1, yb), c.Point(xb1 + 100, yb - 30), c.Point(xb1 + 100, yb + 30)};
-  shapes.arrowheads[3] = {c.Point(xb2, yb), c.Point(xb2 - 100, yb - 30), c.Point(xb2 - 100, yb + 30)};
-  if (c.Valid()) layout.shapes = shapes;
+  layout.shapes = SketchShapes(X0, Y0, w, h);
 
   Coordinates labelA;
   const POINT ptA = labelA.Point(labelA.Trunc(w + X0 + 200), y0 + 100);

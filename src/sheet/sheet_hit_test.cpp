@@ -1,6 +1,8 @@
 #include "sheet/sheet_hit_test.h"
 
-#include <algorithm>
+#include <cstdint>
+
+#include "model/brace_sizing.h"
 
 using namespace platform;
 
@@ -10,7 +12,7 @@ namespace {
 // an overflow.
 std::int32_t RowOffset(std::int32_t nBlockRow, std::int64_t nFromRow) {
   const std::int64_t n = -200 * std::int64_t{nBlockRow} - nFromRow;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, INT32_MIN, INT32_MAX));
+  return TruncateToInt32(static_cast<double>(n)).value_or(n < 0 ? INT32_MIN : INT32_MAX);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <array>
 
 #include "dib/dib.h"
-#include "model/brace_sizing.h"
 #include "model/korvane_doc.h"
 #include "text/c_format.h"
 #include "sheet/input_blocks.h"
@@ -73,18 +72,18 @@ std::array<std::string_view, kSummaryColumns> SummaryCaptions() {
 }
 
 std::array<std::string, kSummaryColumns> SummaryLineTexts(const SummaryLine& line) {
-  const BraceSizing sizing =
-      ComputeBraceSizing(line.fSideA, line.fSideB, line.fThickness, line.fCorrection, line.fPoisson);
+  const Plate& plate = line.plate;
+  const BraceSizing& sizing = line.sizing;
   auto Value = [](const char* pszFormat, float fValue) {
     return FormatC(pszFormat, PrintableValue(static_cast<double>(fValue)));
   };
   return {
       SummaryMarkText(line.strMark),
-      Value("%.1f", line.fSideA),
-      Value("%.1f", line.fSideB),
-      Value("%.3f", line.fThickness),
-      Value("%.2f", line.fCorrection),
-      Value("%.2f", line.fPoisson),
+      Value("%.1f", plate.fSideA),
+      Value("%.1f", plate.fSideB),
+      Value("%.3f", plate.fThickness),
+      Value("%.2f", plate.fCorrection),
+      Value("%.2f", plate.fPoisson),
       Value("%.2f", sizing.fArea),
       TubeText(sizing.dSingleDiameter, sizing.dSingleWall),
       TubeText(sizing.dPairDiameter, sizing.dPairWall),

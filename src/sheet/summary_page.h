@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "graphics/surface.h"
+#include "model/brace_sizing.h"
 
 class CDib;
 class CKorvaneDoc;
@@ -22,11 +23,8 @@ class CKorvaneDoc;
 /// One panel's line: what the caller has for it, nothing computed.
 struct SummaryLine {
   std::string strMark;  ///< the mark (or whatever the caller names the panel by, e.g. the row number)
-  float fSideA = 0;     ///< feet
-  float fSideB = 0;     ///< feet
-  float fThickness = 0; ///< inches
-  float fCorrection = 0;
-  float fPoisson = 0;
+  Plate plate;
+  BraceSizing sizing{};     ///< the plate's, as the caller sized it once for every output
   std::uint64_t nPage = 0;  ///< the panel's page in the package, from 1
 };
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "text/utf8.h"
+
 namespace platform {
 namespace {
 
@@ -73,15 +75,13 @@ std::string SymbolToUnicode(std::string_view strText) {
     char32_t cp = 0;
     if (ch >= 0x20 && ch <= 0x7E) {
       cp = kLower[ch - 0x20];
-    } else if (ch == 0xC2 || ch == 0xC3) {
+    } else if (const Utf8Sequence character = DecodeUtf8(strText.substr(i));
+               character.cp >= 0xA0 && character.cp <= 0xFF) {
       // A UTF-8 text's U+00A0..U+00FF stand for the bytes of the upper half.
-      if (i + 1 < strText.size()) {
-        const auto byte = static_cast<unsigned char>(((ch & 0x03) << 6) | (strText[i + 1] & 0x3F));
-        if (const char32_t upper = Upper(byte); upper != 0) {
-          AppendUtf8(str, upper);
-          ++i;
-          continue;
-        }
+      if (const char32_t upper = Upper(static_cast<unsigned char>(character.cp)); upper != 0) {
+        AppendUtf8(str, upper);
+        i += character.nLength - 1;
+        continue;
       }
     }
     if (cp == 0) {

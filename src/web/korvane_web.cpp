@@ -59,12 +59,11 @@ int Give(std::string str) {
 // shown, as in the window.
 struct NumberField {
   int nId;
-  float CKorvaneDoc::*pValue;
+  float Plate::*pValue;
 };
 constexpr NumberField kNumberFields[] = {
-    {IDC_SIDE_A, &CKorvaneDoc::m_fSideA},         {IDC_SIDE_B, &CKorvaneDoc::m_fSideB},
-    {IDC_THICKNESS, &CKorvaneDoc::m_fThickness}, {IDC_CORRECTION, &CKorvaneDoc::m_fCorrection},
-    {IDC_POISSON, &CKorvaneDoc::m_fPoisson},
+    {IDC_SIDE_A, &Plate::fSideA},         {IDC_SIDE_B, &Plate::fSideB}, {IDC_THICKNESS, &Plate::fThickness},
+    {IDC_CORRECTION, &Plate::fCorrection}, {IDC_POISSON, &Plate::fPoisson},
 };
 struct TextField {
   int nId;
@@ -77,7 +76,7 @@ constexpr TextField kTextFields[] = {
     {IDC_ENGINEER, &CKorvaneDoc::m_strEngineer},
 };
 
-float CKorvaneDoc::*NumberMember(int nId) {
+float Plate::*NumberMember(int nId) {
   for (const NumberField& field : kNumberFields)
     if (field.nId == nId) return field.pValue;
   return nullptr;
@@ -261,7 +260,7 @@ KV_EXPORT(kv_dialog) int KvDialog(int nId) {
   json fields = json::array();
   for (const DialogFieldRule& rule : DialogFieldRules(nId)) {
     std::string strValue;
-    if (const auto pNumber = NumberMember(rule.nId)) strValue = platform::FormatFloatText(Doc().*pNumber);
+    if (const auto pNumber = NumberMember(rule.nId)) strValue = platform::FormatFloatText(Doc().GetPlate().*pNumber);
     if (const auto pText = TextMember(rule.nId)) strValue = Doc().*pText;
     fields.push_back({{"id", rule.nId}, {"number", rule.bNumber}, {"maxChars", rule.nMaxChars}, {"value", strValue}});
   }
@@ -284,29 +283,30 @@ KV_EXPORT(kv_dialog_ok) int KvDialogOk(int nId, const char* p, std::size_t n) {
   const std::span<const DialogFieldRule> rules = DialogFieldRules(nId);
   const std::vector<std::string_view> texts = Split(View(p, n));
   if (pDialog == nullptr || texts.size() != rules.size()) return -2;
-  std::vector<float> numbers(rules.size());
+  Plate plate = Doc().GetPlate();
   for (std::size_t i = 0; i < rules.size(); ++i) {
     const DialogFieldRule& rule = rules[i];
+    const bool bShownOnly = IsReadOnly(ControlOf(*pDialog, rule.nId));
+    std::string strMessage;
     if (rule.bNumber) {
       const std::optional<float> value = platform::ParseFloatText(texts[i]);
-      if (!value) return Give(std::string(platform::kEnterNumberMessage)), static_cast<int>(i);
-      numbers[i] = *value;
-    } else if (!IsReadOnly(ControlOf(*pDialog, rule.nId)) &&
-               !platform::FitsCharacterLimit(texts[i], static_cast<std::size_t>(rule.nMaxChars))) {
-      return Give(platform::MaxCharsMessage(static_cast<std::size_t>(rule.nMaxChars))), static_cast<int>(i);
+      if (!value) strMessage = platform::kEnterNumberMessage;
+      else if (const auto pNumber = NumberMember(rule.nId)) plate.*pNumber = *value;
+    } else if (!bShownOnly && !platform::FitsCharacterLimit(texts[i], static_cast<std::size_t>(rule.nMaxChars))) {
+      strMessage = platform::MaxCharsMessage(static_cast<std::size_t>(rule.nMaxChars));
+    }
+    if (!strMessage.empty()) {
+      Give(std::move(strMessage));
+      return static_cast<int>(i);
     }
   }
   // A changed plate value is an edit to save, by its bits; Project
   // Information counts as an edit however it ends, as in the window.
-  bool bChanged = nId == IDD_PROJECT_INFO;
-  for (std::size_t i = 0; i < rules.size(); ++i) {
-    if (const auto pNumber = NumberMember(rules[i].nId)) {
-      bChanged |= std::bit_cast<std::uint32_t>(Doc().*pNumber) != std::bit_cast<std::uint32_t>(numbers[i]);
-      Doc().*pNumber = numbers[i];
-    } else if (const auto pText = TextMember(rules[i].nId); pText && !IsReadOnly(ControlOf(*pDialog, rules[i].nId))) {
+  const bool bChanged = nId == IDD_PROJECT_INFO || !SameBits(plate, Doc().GetPlate());
+  Doc().SetPlate(plate);
+  for (std::size_t i = 0; i < rules.size(); ++i)
+    if (const auto pText = TextMember(rules[i].nId); pText && !IsReadOnly(ControlOf(*pDialog, rules[i].nId)))
       Doc().*pText = std::string(texts[i]);
-    }
-  }
   if (bChanged) Doc().SetModifiedFlag();
   return -1;
 }
@@ -337,7 +337,8 @@ KV_EXPORT(kv_schedule_begin) int KvScheduleBegin(const char* p, std::size_t n, c
 
 KV_EXPORT(kv_schedule_step) int KvScheduleStep(int nRows) {
   if (!The().schedule) return -1;
-  return Give(The().schedule->Step(static_cast<std::size_t>(nRows))), static_cast<int>(The().schedule->Done());
+  Give(The().schedule->Step(static_cast<std::size_t>(nRows)));
+  return static_cast<int>(The().schedule->Done());
 }
 
 KV_EXPORT(kv_schedule_summary) int KvScheduleSummary() {

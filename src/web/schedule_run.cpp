@@ -7,17 +7,6 @@
 
 namespace {
 
-// How the summary names a panel: by its first carried-through column (its
-// mark), else by the row it stands on in the schedule.
-std::string PanelName(const PanelRows& rows) {
-  const std::size_t nColumn = rows.FirstCarriedColumn();
-  if (nColumn != std::string::npos) {
-    const std::string_view strMark = rows.Row().Field(nColumn);
-    if (strMark.find_first_not_of(" \t") != std::string_view::npos) return std::string(strMark);
-  }
-  return "Row " + std::to_string(rows.Row().FieldLine(0));
-}
-
 std::string Json(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -43,13 +32,7 @@ const std::string& ScheduleRun::Check() {
   }
   m_strProblem = rows.Problem();
   m_nPanels = rows.PanelCount();
-  const std::size_t nSkipped = rows.Reader().SkippedRecords();
-  if (m_strProblem.empty() && nSkipped > 0) {
-    const std::string strWhere = m_strName + " line " + std::to_string(rows.Reader().FirstSkippedLine());
-    m_strSkipped = nSkipped == 1 ? strWhere + ": skipped a row whose cells are all empty"
-                                 : strWhere + ": skipped " + std::to_string(nSkipped) +
-                                       " rows whose cells are all empty, the first here";
-  }
+  if (m_strProblem.empty()) m_strSkipped = SkippedRowsNote(rows, m_strName);
   return m_strProblem;
 }
 
@@ -65,10 +48,9 @@ std::string ScheduleRun::Step(std::size_t nRows) {
   }
   for (std::size_t i = 0; i < nRows && m_results.Next(); ++i) {
     if (m_results.PanelCount() == 1) AppendResultsHeader(strPiece, m_results);
-    AppendResultsRow(strPiece, m_results);
-    const PanelPlate& plate = m_results.Plate();
-    const SummaryLine line{PanelName(m_results), plate.fSideA,      plate.fSideB, plate.fThickness,
-                           plate.fCorrection,    plate.fPoisson,    m_results.PanelCount()};
+    const BraceSizing sizing = m_results.Sizing();
+    AppendResultsRow(strPiece, m_results, sizing);
+    const SummaryLine line{PanelName(m_results), m_results.GetPlate(), sizing, m_results.PanelCount()};
     nlohmann::json texts = nlohmann::json::array();
     for (const std::string& strText : SummaryLineTexts(line)) texts.push_back(strText);
     lines.push_back(texts);

@@ -26,6 +26,13 @@
 
 namespace {
 
+// The document's file as a save writes it.
+std::string FileText(const DocumentFileContents& contents) {
+  std::string strFile;
+  if (!WriteDocumentFile(contents, strFile).empty()) qFatal("the document cannot be written");
+  return strFile;
+}
+
 using testutil::DialogScript;
 using testutil::Q;
 using testutil::RunningProgram;
@@ -37,7 +44,7 @@ std::filesystem::path WriteDocument(const std::filesystem::path& path, const std
   CKorvaneDoc doc;
   doc.m_strClient = strClient;
   doc.m_fSideA = 12.5f;
-  std::ofstream(path, std::ios::binary) << WriteDocumentFile(ContentsOf(doc));
+  std::ofstream(path, std::ios::binary) << FileText(ContentsOf(doc));
   return path;
 }
 
@@ -162,11 +169,11 @@ void TestDocumentLifecycle::saveThenOpenGivesBackEveryValueBitForBit() {
   script.Then(DialogScript::Press(QMessageBox::No)).Then(DialogScript::Choose(path));
   program.Frame().GetAction(ID_FILE_OPEN)->trigger();
   QVERIFY(script.Done());
-  QCOMPARE(Bits(doc.m_fSideA), Bits(saved.fSideA));
-  QCOMPARE(Bits(doc.m_fSideB), Bits(saved.fSideB));
-  QCOMPARE(Bits(doc.m_fThickness), Bits(saved.fThickness));
-  QCOMPARE(Bits(doc.m_fCorrection), Bits(saved.fCorrection));
-  QCOMPARE(Bits(doc.m_fPoisson), Bits(saved.fPoisson));
+  QCOMPARE(Bits(doc.m_fSideA), Bits(saved.plate.fSideA));
+  QCOMPARE(Bits(doc.m_fSideB), Bits(saved.plate.fSideB));
+  QCOMPARE(Bits(doc.m_fThickness), Bits(saved.plate.fThickness));
+  QCOMPARE(Bits(doc.m_fCorrection), Bits(saved.plate.fCorrection));
+  QCOMPARE(Bits(doc.m_fPoisson), Bits(saved.plate.fPoisson));
   QCOMPARE(doc.m_strClient, saved.strClient);
   QCOMPARE(doc.m_strProject, saved.strProject);
   QCOMPARE(doc.m_strTask, saved.strTask);

@@ -2,9 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
@@ -37,6 +40,8 @@ class TestKorvaneApp : public QObject {
   void messagesReachTheUser();
   void exitClosesTheWindowUnlessRefused();
   void endRestoresWhatStartUpReplaced();
+  void qtDialogsSpeakTheUsersLanguage_data();
+  void qtDialogsSpeakTheUsersLanguage();
 };
 
 void TestKorvaneApp::startsWithAnUntitledDocument() {
@@ -154,6 +159,43 @@ void TestKorvaneApp::endRestoresWhatStartUpReplaced() {
   }
   platform::ReportMessage("Read error");
   QCOMPARE(nMessages, 1);
+}
+
+void TestKorvaneApp::qtDialogsSpeakTheUsersLanguage_data() {
+  QTest::addColumn<QLocale>("locale");
+  QTest::addColumn<QString>("strCancel");
+  QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << QStringLiteral("Abbrechen");
+  QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << QStringLiteral("Annuler");
+  QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << QStringLiteral("Cancel");
+  QTest::newRow("C") << QLocale::c() << QStringLiteral("Cancel");
+}
+
+// Qt's translations (qt6-translations-l10n) for the user's locale: the file
+// dialog's buttons in that language, the program's own texts as they are.
+void TestKorvaneApp::qtDialogsSpeakTheUsersLanguage() {
+  QFETCH(QLocale, locale);
+  QFETCH(QString, strCancel);
+  const QLocale previous;
+  QLocale::setDefault(locale);
+  const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+  {
+    CKorvaneApp app(s_argc, s_argv);
+    QVERIFY(app.InitInstance());
+    CMainFrame* pFrame = app.GetMainWnd();
+    ModalDialogAnswerer answerer;
+    QStringList buttons;
+    answerer.SetInspector([&](QDialog& dialog) {
+      for (const QDialogButtonBox* pBox : dialog.findChildren<QDialogButtonBox*>())
+        for (const QAbstractButton* pButton : pBox->buttons()) buttons << pButton->text();
+    });
+    pFrame->GetAction(ID_FILE_OPEN)->trigger();
+    QCOMPARE(answerer.Captions().size(), 1);
+    QVERIFY2(buttons.contains(strCancel), qPrintable(buttons.join(u", ")));
+    QCOMPARE(pFrame->windowTitle(), QStringLiteral("Untitled - Korvane"));
+    QCOMPARE(pFrame->GetPaneText(0), QStringLiteral("For Help, press F1"));
+  }
+  // The program's end takes its translations out of Qt again.
+  QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 QTEST_MAIN(TestKorvaneApp)

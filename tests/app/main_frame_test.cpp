@@ -192,7 +192,7 @@ void TestMainFrame::keysOfUnhandledCommandsDoNothing() {
   shown.View()->setFocus();
   int nUnhandled = 0;
   for (const Accelerator& accel : LoadAccelerators(IDR_MAINFRAME)) {
-    if (platform::IsCommandHandled(accel.nCommand, true)) continue;
+    if (platform::RouteCommand(accel.nCommand, true) != platform::CommandTarget::None) continue;
     QTest::keySequence(shown.View(), Key(accel));
     ++nUnhandled;
   }

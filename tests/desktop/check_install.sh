@@ -1,11 +1,14 @@
 #!/bin/sh
 # Installs a build into a fresh staging folder, as a package would, and checks
 # what a desktop needs of the tree.
-#   check_install.sh CMAKE BUILD_DIR STAGE_DIR
+#   check_install.sh CMAKE BUILD_DIR STAGE_DIR [DOC_FILES]
+# DOC_FILES 0 says the build leaves share/doc/korvane to the Debian
+# package's tools (KORVANE_INSTALL_DOC_FILES off).
 set -eu
 cmake=$1
 build=$2
 stage=$3
+doc_files=${4:-1}
 root="$stage/usr"
 status=0
 fail() {
@@ -18,6 +21,7 @@ DESTDIR="$stage" "$cmake" --install "$build" --prefix /usr >/dev/null
 
 # Exactly the listed files below the prefix: no headers, libraries or caches.
 expected=$(LC_ALL=C sort "$(dirname "$0")/installed_files.txt")
+[ "$doc_files" = 1 ] || expected=$(printf '%s\n' "$expected" | grep -v '^share/doc/korvane/')
 actual=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 if [ "$actual" != "$expected" ]; then
   fail "installed files differ from installed_files.txt (< listed, > installed):"

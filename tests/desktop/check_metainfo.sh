@@ -1,8 +1,10 @@
 #!/bin/sh
-# The installed AppStream metadata passes appstreamcli without an error or a
-# warning, alone and together with the tree's desktop entry, and agrees with
-# the entry and the program: the entry's name as id, its file type, and a
-# release of the program's version.
+# The installed AppStream metadata passes both of Debian's validators:
+# appstreamcli without an error or a warning, alone and together with the
+# tree's desktop entry, and appstream-util's strict check. It agrees with the
+# entry and the program: the entry's name as id, its file type, and a
+# release of the program's version; and it says where the project is and
+# whom to tell of a change, under the id's domain.
 #   check_metainfo.sh STAGE_DIR      (a tree staged by check_install.sh)
 set -eu
 root=$1/usr
@@ -35,6 +37,11 @@ $report"
 validate validate --no-net "$metainfo"
 validate validate-tree --no-net "$root"
 
+# appstream-util takes warnings as failures in its strict mode.
+report=$(appstream-util validate --nonet "$metainfo" 2>&1) || fail "appstream-util validate failed:
+$report"
+printf '%s\n' "$report"
+
 # Exactly one element of that name, its text.
 element() {
   count=$(grep -c "<$1[ >]" "$metainfo" || true)
@@ -47,6 +54,15 @@ element() {
 [ -n "$(element summary)" ] || fail "no summary"
 grep -q '<content_rating type="oars-1\.[01]"' "$metainfo" || fail "no content rating"
 grep -q '<category>Engineering</category>' "$metainfo" || fail "not in Engineering"
+
+# The homepage and the contact are under the domain the id is made from:
+# org.example.korvane is korvane.example.org.
+domain=$(printf '%s\n' "$id" | awk -F. '{ for (i = NF; i > 0; i--) printf "%s%s", $i, (i > 1 ? "." : "\n") }')
+parent=${domain#*.}
+[ "$(grep -c '<url type="homepage">' "$metainfo")" -eq 1 ] || fail "not one homepage"
+grep -q "<url type=\"homepage\">https://$domain/</url>" "$metainfo" || fail "the homepage is not https://$domain/"
+contact=$(element update_contact)
+[ "${contact#*@}" = "$parent" ] || fail "the update contact '$contact' is not at $parent"
 
 # The file types it opens are those of the entry.
 entry_types=$(sed -n 's/^MimeType=//p' "$entry" | tr ';' '\n' | grep . | LC_ALL=C sort | paste -sd ' ')

@@ -99,6 +99,8 @@ TEST(ParseCommandLine, ExportReadsEveryValueOnce) {
   EXPECT_EQ(doc.m_strProject, CKorvaneDoc().m_strProject);
 
   EXPECT_EQ(Parse({"--export=sheet.PNG", "--dpi", "300"}).nDpi, 300);
+  // Blanks around it, as around every number the program reads.
+  EXPECT_EQ(Parse({"--export", "sheet.png", "--dpi", " 300\t"}).nDpi, 300);
   EXPECT_EQ(Parse({"--export", "sheet.png"}).nDpi, 96);
 }
 

@@ -14,6 +14,13 @@
 
 namespace {
 
+// The document's file as a save writes it.
+std::string FileText(const DocumentFileContents& contents) {
+  std::string strFile;
+  EXPECT_EQ(WriteDocumentFile(contents, strFile), "");
+  return strFile;
+}
+
 // Before anything asks for a MIME type: the staged data folders, and no user's.
 const bool kStagedDataFolders = [] {
   qputenv("XDG_DATA_DIRS", QByteArray(KORVANE_STAGE "/usr/share:/usr/share"));
@@ -29,7 +36,7 @@ QString TypeOf(const std::filesystem::path& path) {
 
 TEST(InstalledMimeType, KnowsADocumentByItsContentOrItsExtension) {
   const CKorvaneDoc doc;
-  const std::string strDocument = WriteDocumentFile(ContentsOf(doc));
+  const std::string strDocument = FileText(ContentsOf(doc));
   // The keys in another order, written compactly, as a script might.
   const std::string strScripted =
       R"({"version":1,"plate":{"side_a":10,"side_b":20,"thickness":0.375,"correction":0.8,"poisson":0.3},)"

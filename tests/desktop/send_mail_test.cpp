@@ -22,6 +22,13 @@
 
 namespace {
 
+// The document's file as a save writes it.
+std::string FileText(const DocumentFileContents& contents) {
+  std::string strFile;
+  EXPECT_EQ(WriteDocumentFile(contents, strFile), "");
+  return strFile;
+}
+
 // An xdg-email that writes each argument it gets, NUL-terminated, to "args"
 // beside itself.
 QString WriteFakeHelper(const QTemporaryDir& dir, QFileDevice::Permissions permissions) {
@@ -188,7 +195,7 @@ TEST(PrepareMailAttachment, ACopyOfWhatIsShownOtherwise) {
     EXPECT_EQ(QFileInfo(QFileInfo(attachment.strPath).path()).path(), copies.RunFolder());
     EXPECT_TRUE(QFileInfo(copies.RunFolder()).path() == cache.path());
     // The copy holds the values as they are now; the saved file is left alone.
-    EXPECT_EQ(ReadAll(attachment.strPath), WriteDocumentFile(ContentsOf(doc)));
+    EXPECT_EQ(ReadAll(attachment.strPath), FileText(ContentsOf(doc)));
     if (c.bSave && !c.bDeleteFile) {
       EXPECT_EQ(testutil::TempDir::Read(path), strSaved);
     }
@@ -246,7 +253,7 @@ TEST(SendDocumentByMail, AnUntitledDocumentGoesAsACopy) {
     strCopy = args[4];
     EXPECT_EQ(QFileInfo(strCopy).fileName(), QStringLiteral("Untitled.kvn"));
     // Kept for the mail program, which reads it when the message goes.
-    EXPECT_EQ(ReadAll(strCopy), WriteDocumentFile(ContentsOf(doc)));
+    EXPECT_EQ(ReadAll(strCopy), FileText(ContentsOf(doc)));
   }
   // Gone when the program ends.
   EXPECT_FALSE(QFile::exists(strCopy));

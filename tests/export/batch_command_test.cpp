@@ -29,14 +29,17 @@
 #include <vector>
 
 #include "model/brace_sizing.h"
-#include "model/csv.h"
 #include "model/korvane_doc.h"
 #include "model/panel_schedule.h"
 #include "framework/data_exchange.h"
 #include "tests/export/run_korvane.h"
+#include "tests/model/csv_table.h"
 #include "tests/temp_dir.h"
 
 namespace {
+
+using testutil::CsvTable;
+using testutil::ReadCsv;
 
 struct CommandResult {
   int nExitCode;
@@ -147,6 +150,18 @@ constexpr std::string_view kSchedule =
     "P-104,L2, 12 ,12,0.5 ,0.8,0.3,,R. Ortiz\r\n"
     "P-105,roof,0,10,0.25,0.8,0.3,,\r\n"
     "P-106,roof,1,1,0.01,0.8,0.3,,\r\n";
+
+// kSchedule's results as the batch writes them, written out here so that no
+// helper of the writer's can be wrong on both sides.
+constexpr std::string_view kScheduleResults =
+    "mark,level,side_a,side_b,thickness,correction,poisson,client,engineer,"
+    "area,single_diameter,single_wall,pair_diameter,pair_wall\r\n"
+    "P-101,L1,10,20,0.375,0.8,0.3,,,77.40235,22,1.1835818570171508,16,0.81104788032766\r\n"
+    "P-102,L1,30,12,0.5,0.8,0.3,Harbour Trust,,172.98807,34,1.705027452265453,24,1.2079616096875974\r\n"
+    "P-103,L2,4,8,0.1875,0.9,0.25,\"Acme\r\nSteel\",Zoë Brandt,18.11215,10,0.6142590983211695,8,0.37821016231900595\r\n"
+    "P-104,L2, 12 ,12,0.5 ,0.8,0.3,,R. Ortiz,62.66054,20,1.0526803344624707,14,0.7528194680594265\r\n"
+    "P-105,roof,0,10,0.25,0.8,0.3,,,inf,0,nan,0,nan\r\n"
+    "P-106,roof,1,1,0.01,0.8,0.3,,,0.10443423,0,nan,0,nan\r\n";
 
 constexpr std::array<const char*, 5> kPlateOptions{"--side-a", "--side-b", "--thickness", "--correction", "--poisson"};
 
@@ -270,10 +285,7 @@ TEST(BatchCommand, EitherOutputAlone) {
 
   ASSERT_EQ(Korvane(dir, {"--batch", "PANELS.csv", "--results", "RESULTS.csv"}).nExitCode, 0);
   EXPECT_EQ(Entries(dir), (std::set<std::string>{"PANELS.csv", "RESULTS.csv"}));
-  // The table is the one the schedule's own writer makes.
-  PanelSchedule schedule;
-  ASSERT_EQ(ReadPanelSchedule(kSchedule, "PANELS.csv", CKorvaneDoc(), schedule), "");
-  EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "RESULTS.csv"), WriteResultsCsv(schedule));
+  EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "RESULTS.csv"), kScheduleResults);
 
   std::filesystem::remove(dir.Path() / "RESULTS.csv");
   ASSERT_EQ(Korvane(dir, {"--batch", "PANELS.csv", "--export", "PACKAGE.pdf"}).nExitCode, 0);
@@ -433,12 +445,6 @@ testutil::RunResult RunBatch(const testutil::TempDir& dir, const std::vector<std
   return testutil::RunProgram(KORVANE_EXECUTABLE, arguments, options);
 }
 
-std::string ResultsOf(std::string_view strSchedule) {
-  PanelSchedule schedule;
-  EXPECT_EQ(ReadPanelSchedule(strSchedule, "PANELS.csv", CKorvaneDoc(), schedule), "");
-  return WriteResultsCsv(schedule);
-}
-
 // cat panels.csv | korvane --batch - --results - --quiet: the results come
 // out of the pipe, and nothing else does.
 TEST(BatchCommand, ReadsStandardInputAndWritesStandardOutput) {
@@ -448,7 +454,7 @@ TEST(BatchCommand, ReadsStandardInputAndWritesStandardOutput) {
   options.environment["XDG_RUNTIME_DIR"] = std::nullopt;
   const testutil::RunResult result = RunBatch(dir, {"--batch", "-", "--results", "-", "--quiet"}, options);
   EXPECT_EQ(result.nExitCode, 0) << result.strStderr;
-  EXPECT_EQ(result.strStdout, ResultsOf(kSchedule));
+  EXPECT_EQ(result.strStdout, kScheduleResults);
   EXPECT_EQ(result.strStderr, "");
   EXPECT_EQ(dir.EntryCount(), 0u);
 
@@ -456,7 +462,7 @@ TEST(BatchCommand, ReadsStandardInputAndWritesStandardOutput) {
   const testutil::RunResult both =
       RunBatch(dir, {"--batch", "-", "--export", "PACKAGE.pdf", "--results", "-", "--quiet"}, options);
   EXPECT_EQ(both.nExitCode, 0) << both.strStderr;
-  EXPECT_EQ(both.strStdout, ResultsOf(kSchedule));
+  EXPECT_EQ(both.strStdout, kScheduleResults);
   EXPECT_EQ(PageCount(dir, "PACKAGE.pdf"), 6);
   options.strStdin = "side_a,side_b,thickness,correction,poisson\n1,2,3,4,x\n";
   const testutil::RunResult bad = RunBatch(dir, {"--batch", "-", "--results", "-"}, options);
@@ -468,7 +474,7 @@ TEST(BatchCommand, ReadsStandardInputAndWritesStandardOutput) {
 // The results through a link, into a FIFO and into devices; the package
 // beside them is renamed into place only when the results went in.
 TEST(BatchCommand, ResultsGoThroughLinksAndIntoDevicesAndFifos) {
-  const std::string strResults = ResultsOf(kSchedule);
+  const std::string strResults(kScheduleResults);
   {
     testutil::TempDir dir;
     dir.Write("PANELS.csv", kSchedule);
@@ -515,7 +521,10 @@ TEST(BatchCommand, RowsOfEmptyCellsAreSkippedAndSaidOnce) {
   EXPECT_EQ(shown.strStderr,
             "korvane: PANELS.csv line 3: skipped 3 rows whose cells are all empty, the first here\n"
             "korvane: 0 of 2 panels\nkorvane: 2 of 2 panels\n");
-  EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "RESULTS.csv"), ResultsOf(strHeader + strRows));
+  EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "RESULTS.csv"),
+            "mark,side_a,side_b,thickness,correction,poisson,area,single_diameter,single_wall,pair_diameter,pair_wall\n"
+            "P1,10,20,0.375,0.8,0.3,77.40235,22,1.1835818570171508,16,0.81104788032766\n"
+            "P2,12,12,0.5,0.8,0.3,62.66054,20,1.0526803344624707,14,0.7528194680594265\n");
 
   dir.Write("ONE.csv", strHeader + "P1,10,20,0.375,0.8,0.3\n,,,,,\n");
   const testutil::RunResult one = RunBatch(dir, {"--batch", "ONE.csv", "--results", "RESULTS.csv"});
@@ -535,7 +544,7 @@ TEST(BatchCommand, KeepsEveryByteOfTheNames) {
   const testutil::RunResult result =
       RunBatch(dir, {"--batch", "pan\xE9ls.csv", "--results", strLong, "--export", "p\xE9.pdf", "--quiet"});
   EXPECT_EQ(result.nExitCode, 0) << result.strStderr;
-  EXPECT_EQ(testutil::TempDir::Read(dir.Path() / strLong), ResultsOf(kSchedule));
+  EXPECT_EQ(testutil::TempDir::Read(dir.Path() / strLong), kScheduleResults);
   EXPECT_EQ(Entries(dir), (std::set<std::string>{"pan\xE9ls.csv", strLong, "p\xE9.pdf"}));
 }
 
@@ -550,7 +559,7 @@ TEST(BatchCommand, ReadsAScheduleFromAFifoForBothOutputs) {
       RunBatch(dir, {"--batch", "PANELS.csv", "--export", "PACKAGE.pdf", "--results", "RESULTS.csv", "--quiet"});
   writer.join();
   EXPECT_EQ(result.nExitCode, 0) << result.strStderr;
-  EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "RESULTS.csv"), ResultsOf(kSchedule));
+  EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "RESULTS.csv"), kScheduleResults);
   EXPECT_EQ(PageCount(dir, "PACKAGE.pdf"), 6);
   EXPECT_EQ(Entries(dir), (std::set<std::string>{"PANELS.csv", "PACKAGE.pdf", "RESULTS.csv"}));
 }
@@ -586,8 +595,6 @@ TEST(BatchCommand, TheSummaryListsEachPanelAndThePageOfItsSheet) {
   EXPECT_EQ(PageCount(dir, "SUMMARY.pdf"), 43);
   EXPECT_EQ(PageCount(dir, "PLAIN.pdf"), 41);
 
-  PanelSchedule schedule;
-  ASSERT_EQ(ReadPanelSchedule(strSchedule, "PANELS.csv", CKorvaneDoc(), schedule), "");
   const std::string strFirst = PageText(dir, "SUMMARY.pdf", 1);
   const std::string strSecond = PageText(dir, "SUMMARY.pdf", 2);
   EXPECT_NE(strFirst.find("Summary 1 of 2"), std::string::npos) << strFirst;
@@ -598,9 +605,9 @@ TEST(BatchCommand, TheSummaryListsEachPanelAndThePageOfItsSheet) {
     std::istringstream in(*pText);
     for (std::string strLine; std::getline(in, strLine);) lines.push_back(Words(strLine));
   }
-  for (std::size_t i = 0; i < schedule.PanelCount(); ++i) {
+  for (std::size_t i = 0; i < 41; ++i) {
     SCOPED_TRACE(i);
-    const BraceSizing sizing = schedule.PanelSizing(i);
+    const BraceSizing sizing = ComputeBraceSizing(4.0f + static_cast<float>(i), 20.0f, 0.375f, 0.8f, 0.3f);
     const std::string strMark = i == 40 ? "Row 42" : "S-" + std::to_string(i + 1);
     std::vector<std::string> expected = Words(strMark);
     char szValues[128];

@@ -42,7 +42,8 @@ TEST(SummaryRender, TheFortiethLineEndsAboveTheFooter) {
   const platform::PageMapping mapping{kDpi, kDpi, 0, 0};
   QImage image(kSheetWidth * kDpi / 1000, kSheetHeight * kDpi / 1000, QImage::Format_RGB32);
   image.fill(Qt::white);
-  std::vector<SummaryLine> lines(kSummaryLinesPerPage, SummaryLine{"Wg|y", 10, 20, 0.375f, 0.8f, 0.3f, 205000});
+  const Plate plate{10, 20, 0.375f, 0.8f, 0.3f};
+  std::vector<SummaryLine> lines(kSummaryLinesPerPage, SummaryLine{"Wg|y", plate, SizingOf(plate), 205000});
   {
     SheetPictureSet pictures;
     QPainter painter(&image);

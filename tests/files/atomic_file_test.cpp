@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -445,6 +447,65 @@ TEST(StagedFile, StagedInPiecesForAFifoNothingAppearsBesideIt) {
   reader.join();
   EXPECT_EQ(strRead.size(), 5 * strPiece.size());
   EXPECT_EQ(strRead.find_first_not_of('p'), std::string::npos);
+}
+
+// A results table staged over an older, longer one: the target holds the
+// new bytes alone, and a folder that does not exist takes nothing.
+TEST(StagedFile, StagedInPiecesReplacesALongerFileWhole) {
+  testutil::TempDir dir;
+  const auto target = dir.Write("RESULTS.csv", std::string(100000, 'x'));
+  {
+    platform::StagedFile staged(target);
+    ASSERT_EQ(staged.StartStaging(), "");
+    ASSERT_EQ(platform::WriteAll(staged.Descriptor(), "a,b\n"), "");
+    ASSERT_EQ(platform::WriteAll(staged.Descriptor(), "1,2\n"), "");
+    ASSERT_EQ(staged.FinishStaging(), "");
+    ASSERT_EQ(staged.Commit(), "");
+  }
+  EXPECT_EQ(testutil::TempDir::Read(target), "a,b\n1,2\n");
+  EXPECT_EQ(dir.EntryCount(), 1u);
+
+  platform::StagedFile nowhere(dir.Path() / "no folder" / "RESULTS.csv");
+  EXPECT_EQ(nowhere.StartStaging(), "No such file or directory");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "no folder"));
+  EXPECT_EQ(dir.EntryCount(), 1u);
+}
+
+// A file size limit makes write() fail partway, as a full disk does: each
+// writer gives the reason and leaves the old file, with nothing beside it.
+TEST(WriteFileAtomically, AWriteThatFailsPartwayLeavesTheOldFile) {
+  const std::string strBytes(64 * 1024, 'r');
+  const std::vector<std::pair<const char*, std::function<std::string(const std::filesystem::path&)>>> writers = {
+      {"whole", [&](const std::filesystem::path& path) { return platform::WriteFileAtomically(path, strBytes); }},
+      {"staged in pieces",
+       [&](const std::filesystem::path& path) {
+         platform::StagedFile staged(path);
+         if (std::string strReason = staged.StartStaging(); !strReason.empty()) return strReason;
+         for (int i = 0; i < 4; ++i)
+           if (std::string strReason = platform::WriteAll(staged.Descriptor(), strBytes.substr(0, 16 * 1024));
+               !strReason.empty())
+             return strReason;
+         return staged.FinishStaging();
+       }},
+  };
+  for (const auto& [pszName, write] : writers) {
+    SCOPED_TRACE(pszName);
+    const testutil::TempDir dir;
+    const auto path = dir.Write("RESULTS.csv", "old results\n");
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit tiny = saved;
+    tiny.rlim_cur = 1024;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const std::string strError = write(path);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(strError, "File too large");
+    EXPECT_EQ(testutil::TempDir::Read(path), "old results\n");
+    EXPECT_EQ(dir.EntryCount(), 1u);
+  }
 }
 
 }  // namespace

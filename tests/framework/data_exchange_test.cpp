@@ -56,9 +56,6 @@ TEST(Utf8, CountsCharactersNotBytes) {
   EXPECT_EQ(platform::CountCharacters("Müller"), 6u);
   EXPECT_EQ(platform::CountCharacters("東京🏗"), 3u);
   EXPECT_EQ(platform::CountCharacters("a\xFF" "b"), 3u);
-  EXPECT_TRUE(platform::IsValidUtf8("Zoë 東京 🏗"));
-  for (const char* pszBad : {"\xFF", "\xC3\x28", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"})
-    EXPECT_FALSE(platform::IsValidUtf8(pszBad)) << pszBad;
 }
 
 }  // namespace

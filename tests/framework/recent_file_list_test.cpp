@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/data_exchange.h"
+#include "text/utf8.h"
 #include "tests/temp_dir.h"
 
 namespace {

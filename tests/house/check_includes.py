@@ -34,7 +34,7 @@ QT = {
     "graphics/qt": ["graphics", "text", "text/qt"],
     "files/qt": ["files", "text", "text/qt"],
     "framework/qt": ["framework", "files", "res", "text", "text/qt"],
-    "dialogs": ["framework/qt", "framework", "res", "text", "text/qt"],
+    "dialogs": ["framework/qt", "framework", "model", "res", "text", "text/qt"],
     "sheet/qt": ["sheet", "dialogs", "dib", "model", "framework", "framework/qt", "files",
                  "graphics", "graphics/qt", "res", "text", "text/qt"],
     # The application at the top may use every floor.

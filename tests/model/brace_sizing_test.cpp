@@ -191,8 +191,10 @@ TEST(NarrowToFloat, RoundsToNearestAndOverflowsToInfinity) {
   EXPECT_EQ(TruncateToInt32(-1999.5), -1999);
   EXPECT_EQ(TruncateToInt32(2147483647.9), 2147483647);
   EXPECT_EQ(TruncateToInt32(-2147483648.9), -2147483647 - 1);
-  EXPECT_EQ(TruncateToInt32(2147483648.0, 7), 7);
-  EXPECT_EQ(TruncateToInt32(kNaN, 7), 7);
+  EXPECT_EQ(TruncateToInt32(2147483648.0), std::nullopt);
+  EXPECT_EQ(TruncateToInt32(-2147483649.0), std::nullopt);
+  EXPECT_EQ(TruncateToInt32(kNaN), std::nullopt);
+  EXPECT_EQ(TruncateToInt32(HUGE_VAL), std::nullopt);
 }
 
 }  // namespace

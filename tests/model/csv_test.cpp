@@ -5,7 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/model/csv_table.h"
+
 namespace {
+
+using testutil::CsvTable;
+using testutil::ReadCsv;
+using testutil::WriteCsv;
 
 using Records = std::vector<std::vector<std::string>>;
 
@@ -27,14 +33,8 @@ class TrickleSource final : public platform::ByteSource {
 
 // As ReadCsv reads the text, but a byte at a time.
 std::optional<CsvError> ReadCsvInPieces(std::string_view bytes, CsvTable& table) {
-  table = CsvTable{};
   TrickleSource source(bytes);
-  CsvReader reader(source);
-  CsvRecord record;
-  while (reader.Next(record)) table.AddRecord(record);
-  table.m_bByteOrderMark = reader.ByteOrderMark();
-  table.m_bCrlf = reader.Crlf();
-  return reader.Error();
+  return ReadCsv(source, table);
 }
 
 Records RecordsOf(const CsvTable& table) {

@@ -7,6 +7,9 @@
 #include <csignal>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -14,6 +17,13 @@
 #include "tests/temp_dir.h"
 
 namespace {
+
+// The document's file as a save writes it.
+std::string FileText(const DocumentFileContents& contents) {
+  std::string strFile;
+  EXPECT_EQ(WriteDocumentFile(contents, strFile), "");
+  return strFile;
+}
 
 std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
 
@@ -26,7 +36,7 @@ std::string ValidFile(const std::string& strPlate, const std::string& strVersion
 const std::string kPlate = R"("side_a": 12, "side_b": 8.5, "thickness": 0.5, "correction": 0.8, "poisson": 0.3)";
 
 TEST(DocumentFile, WritesShortReadableNumbers) {
-  const std::string strFile = WriteDocumentFile(Defaults());
+  const std::string strFile = FileText(Defaults());
   EXPECT_NE(strFile.find("\"format\": \"korvane-document\""), std::string::npos);
   EXPECT_NE(strFile.find("\"version\": 1"), std::string::npos);
   EXPECT_NE(strFile.find("\"side_a\": 10,"), std::string::npos) << strFile;
@@ -44,11 +54,11 @@ TEST(DocumentFile, EveryFloatReadsBackBitForBit) {
   for (float f : values) {
     SCOPED_TRACE(f);
     DocumentFileContents written = Defaults();
-    written.fSideA = written.fSideB = written.fThickness = written.fCorrection = written.fPoisson = f;
+    written.plate = {f, f, f, f, f};
     DocumentFileContents read;
-    ASSERT_EQ(ReadDocumentFile(WriteDocumentFile(written), read), "");
-    EXPECT_EQ(Bits(read.fSideA), Bits(f));
-    EXPECT_EQ(Bits(read.fPoisson), Bits(f));
+    ASSERT_EQ(ReadDocumentFile(FileText(written), read), "");
+    EXPECT_EQ(Bits(read.plate.fSideA), Bits(f));
+    EXPECT_EQ(Bits(read.plate.fPoisson), Bits(f));
   }
 }
 
@@ -63,11 +73,11 @@ TEST(DocumentFile, ValidFormsAreRead) {
     SCOPED_TRACE(strFile);
     DocumentFileContents contents = Defaults();
     ASSERT_EQ(ReadDocumentFile(strFile, contents), "");
-    EXPECT_EQ(contents.fSideA, 12.0f);
-    EXPECT_EQ(contents.fSideB, 8.5f);
-    EXPECT_EQ(contents.fThickness, 0.5f);
-    EXPECT_EQ(Bits(contents.fCorrection), 0x3F4CCCCDu);
-    EXPECT_EQ(Bits(contents.fPoisson), 0x3E99999Au);
+    EXPECT_EQ(contents.plate.fSideA, 12.0f);
+    EXPECT_EQ(contents.plate.fSideB, 8.5f);
+    EXPECT_EQ(contents.plate.fThickness, 0.5f);
+    EXPECT_EQ(Bits(contents.plate.fCorrection), 0x3F4CCCCDu);
+    EXPECT_EQ(Bits(contents.plate.fPoisson), 0x3E99999Au);
     EXPECT_EQ(contents.strProjectNo, "7");
   }
 }
@@ -114,31 +124,29 @@ TEST(DocumentFile, AnyOtherFileIsRefusedWithItsProblem) {
     DocumentFileContents contents = Defaults();
     const std::string strError = ReadDocumentFile(strFile, contents);
     EXPECT_NE(strError.find(strProblem), std::string::npos) << strError;
-    EXPECT_EQ(contents.fSideA, 10.0f);
+    EXPECT_EQ(contents.plate.fSideA, 10.0f);
     EXPECT_EQ(contents.strClient, "Your Client");
   }
 }
 
-TEST(DocumentFile, ContentsThatCannotBeWrittenAreNamedAndNotWritten) {
-  const struct {
-    const char* pszName;
-    void (*spoil)(DocumentFileContents&);
-    const char* pszProblem;
-  } cases[] = {
-      {"text not UTF-8", [](DocumentFileContents& c) { c.strEngineer = "\xFF"; }, "a project text is not valid UTF-8"},
-      {"infinite side", [](DocumentFileContents& c) { c.fSideB = std::numeric_limits<float>::infinity(); },
-       "the value of side_b is not a finite number"},
-      {"not a number", [](DocumentFileContents& c) { c.fPoisson = std::numeric_limits<float>::quiet_NaN(); },
-       "the value of poisson is not a finite number"},
+TEST(DocumentFile, ValuesAFileCannotHoldAreNotWritten) {
+  DocumentFileContents badText = Defaults();
+  badText.strEngineer = "\xFF";
+  DocumentFileContents infinite = Defaults();
+  infinite.plate.fThickness = std::numeric_limits<float>::infinity();
+  DocumentFileContents notANumber = Defaults();
+  notANumber.plate.fPoisson = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<std::pair<DocumentFileContents, std::string>> cases = {
+      {badText, "a project text is not valid UTF-8"},
+      {infinite, "the value of thickness is not a finite number"},
+      {notANumber, "the value of poisson is not a finite number"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.pszName);
-    DocumentFileContents contents = Defaults();
-    c.spoil(contents);
-    EXPECT_EQ(DocumentFileProblem(contents), c.pszProblem);
-    EXPECT_EQ(WriteDocumentFile(contents), "");
+  for (const auto& [contents, strProblem] : cases) {
+    SCOPED_TRACE(strProblem);
+    std::string strFile = "as it was";
+    EXPECT_EQ(WriteDocumentFile(contents, strFile), strProblem);
+    EXPECT_EQ(strFile, "as it was");
   }
-  EXPECT_EQ(DocumentFileProblem(Defaults()), "");
 }
 
 class FailedSave : public testing::Test {

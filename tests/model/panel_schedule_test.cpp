@@ -1,13 +1,11 @@
 #include "model/panel_schedule.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -16,11 +14,18 @@
 #include <thread>
 #include <vector>
 
+#include "files/file_reading.h"
 #include "model/korvane_doc.h"
+#include "tests/files/text_source.h"
+#include "tests/model/csv_table.h"
+#include "tests/model/schedule_reading.h"
 #include "tests/temp_dir.h"
 #include "tests/user_locale.h"
 
 namespace {
+
+using testutil::ReadSchedule;
+using testutil::ScheduleRead;
 
 const std::string kHeader = "side_a,side_b,thickness,correction,poisson";
 const std::string kRow = "10,20,0.375,0.8,0.3";
@@ -56,11 +61,11 @@ struct Panel {
 };
 
 void ExpectContents(const DocumentFileContents& contents, const Panel& panel) {
-  EXPECT_EQ(Bits(contents.fSideA), Bits(panel.a));
-  EXPECT_EQ(Bits(contents.fSideB), Bits(panel.b));
-  EXPECT_EQ(Bits(contents.fThickness), Bits(panel.tp));
-  EXPECT_EQ(Bits(contents.fCorrection), Bits(panel.k));
-  EXPECT_EQ(Bits(contents.fPoisson), Bits(panel.nu));
+  EXPECT_EQ(Bits(contents.plate.fSideA), Bits(panel.a));
+  EXPECT_EQ(Bits(contents.plate.fSideB), Bits(panel.b));
+  EXPECT_EQ(Bits(contents.plate.fThickness), Bits(panel.tp));
+  EXPECT_EQ(Bits(contents.plate.fCorrection), Bits(panel.k));
+  EXPECT_EQ(Bits(contents.plate.fPoisson), Bits(panel.nu));
   EXPECT_EQ(contents.strClient, panel.texts.strClient);
   EXPECT_EQ(contents.strProject, panel.texts.strProject);
   EXPECT_EQ(contents.strTask, panel.texts.strTask);
@@ -159,43 +164,40 @@ TEST(PanelSchedule, FormsAreReadAndCarriedThroughToTheResults) {
        "client,engineer," + kHeader + "," + kResultHeader + "\nBauherr M\xC3\xBCller \xE2\x9C\x93,Zo\xC3\xAB," + kRow +
            "," + kDefaultResults + "\n"},
   };
-  const BaseDocument base;
+  const DocumentFileContents base = ContentsOf(BaseDocument());
   for (const ScheduleForm& form : forms) {
     SCOPED_TRACE(form.pszName);
-    PanelSchedule schedule;
-    ASSERT_EQ(ReadPanelSchedule(form.strCsv, "PANELS.csv", base, schedule), "");
-    ASSERT_EQ(schedule.PanelCount(), form.panels.size());
+    const ScheduleRead schedule = ReadSchedule(form.strCsv, base);
+    ASSERT_EQ(schedule.strProblem, "");
+    ASSERT_EQ(schedule.panels.size(), form.panels.size());
     for (std::size_t i = 0; i < form.panels.size(); ++i) {
       SCOPED_TRACE(i);
-      ExpectContents(schedule.PanelContents(i), form.panels[i]);
+      ExpectContents(schedule.panels[i], form.panels[i]);
     }
-    EXPECT_EQ(WriteResultsCsv(schedule), form.strResults);
+    EXPECT_EQ(schedule.strResults, form.strResults);
   }
 }
 
 TEST(PanelSchedule, TextsFallBackToTheDefaultsWithoutAFile) {
-  PanelSchedule schedule;
-  ASSERT_EQ(ReadPanelSchedule("engineer," + kHeader + "\n," + kRow + "\n", "PANELS.csv", CKorvaneDoc(), schedule), "");
+  const ScheduleRead schedule = ReadSchedule("engineer," + kHeader + "\n," + kRow + "\n");
+  ASSERT_EQ(schedule.strProblem, "");
+  ASSERT_EQ(schedule.panels.size(), 1u);
   const CKorvaneDoc defaults;
-  ExpectContents(schedule.PanelContents(0), Panel{10,
+  ExpectContents(schedule.panels[0], Panel{10,
                                                   20,
                                                   0.375f,
                                                   0.8f,
                                                   0.3f,
                                                   {defaults.m_strClient, defaults.m_strProject, defaults.m_strTask,
                                                    defaults.m_strProjectNo, defaults.m_strEngineer}});
-  EXPECT_EQ(Bits(schedule.PanelContents(0).fCorrection), 0x3F4CCCCDu);
-  EXPECT_EQ(Bits(schedule.PanelContents(0).fPoisson), 0x3E99999Au);
+  EXPECT_EQ(Bits(schedule.panels[0].plate.fCorrection), 0x3F4CCCCDu);
+  EXPECT_EQ(Bits(schedule.panels[0].plate.fPoisson), 0x3E99999Au);
 }
 
 TEST(PanelSchedule, RowLinesCountQuotedLineBreaks) {
-  PanelSchedule schedule;
-  ASSERT_EQ(ReadPanelSchedule("note," + kHeader + "\n\"a\nb\"," + kRow + "\n\n" + "c," + kRow + "\n", "PANELS.csv",
-                              CKorvaneDoc(), schedule),
-            "");
-  ASSERT_EQ(schedule.PanelCount(), 2u);
-  EXPECT_EQ(schedule.PanelLine(0), 2u);
-  EXPECT_EQ(schedule.PanelLine(1), 5u);
+  const ScheduleRead schedule = ReadSchedule("note," + kHeader + "\n\"a\nb\"," + kRow + "\n\n" + "c," + kRow + "\n");
+  ASSERT_EQ(schedule.strProblem, "");
+  EXPECT_EQ(schedule.lines, (std::vector<std::size_t>{2, 5}));
 }
 
 std::string Rows(int nRows) {
@@ -298,26 +300,30 @@ TEST(PanelSchedule, BadSchedulesAreRefusedWithTheLineAndColumn) {
   };
   for (const Refusal& refusal : refusals) {
     SCOPED_TRACE(refusal.pszName);
-    PanelSchedule schedule;
-    EXPECT_EQ(ReadPanelSchedule(refusal.strCsv, "PANELS.csv", CKorvaneDoc(), schedule), refusal.strMessage);
-    EXPECT_EQ(schedule.PanelCount(), 0u);
+    EXPECT_EQ(ReadSchedule(refusal.strCsv).strProblem, refusal.strMessage);
   }
 }
 
 TEST(PanelSchedule, TheFileIsNamedAsTheUserGaveIt) {
-  PanelSchedule schedule;
-  EXPECT_EQ(
-      ReadPanelSchedule(kHeader + "\nten,20,0.375,0.8,0.3\n", "../schedules/Level 2.csv", CKorvaneDoc(), schedule),
-      "../schedules/Level 2.csv line 2, column side_a: 'ten' is not a number");
+  const std::string strCsv = kHeader + "\nten,20,0.375,0.8,0.3\n";
+  testutil::TextSource source(strCsv);
+  EXPECT_EQ(ReadSchedule(source, "../schedules/Level 2.csv", DocumentFileContents{}).strProblem,
+            "../schedules/Level 2.csv line 2, column side_a: 'ten' is not a number");
 }
 
-TEST(PanelSchedule, ARefusalLeavesTheScheduleAsItWas) {
-  PanelSchedule schedule;
-  ASSERT_EQ(ReadPanelSchedule(kHeader + "\n" + Rows(3), "PANELS.csv", CKorvaneDoc(), schedule), "");
-  const std::string strResults = WriteResultsCsv(schedule);
-  EXPECT_NE(ReadPanelSchedule(kHeader + "\n" + Rows(1) + "1,2,3,4,x\n", "PANELS.csv", CKorvaneDoc(), schedule), "");
-  EXPECT_EQ(schedule.PanelCount(), 3u);
-  EXPECT_EQ(WriteResultsCsv(schedule), strResults);
+// The batch stops at a schedule's first problem: no row after it is read,
+// however often it asks.
+TEST(PanelSchedule, AProblemEndsTheRows) {
+  const std::string strCsv = kHeader + "\n" + Rows(1) + "1,2,3,4,x\n" + Rows(2);
+  testutil::TextSource source(strCsv);
+  PanelRows rows(source, "PANELS.csv", DocumentFileContents{});
+  ASSERT_TRUE(rows.Next());
+  EXPECT_FALSE(rows.Next());
+  const std::string strProblem = rows.Problem();
+  EXPECT_EQ(strProblem, "PANELS.csv line 3, column poisson: 'x' is not a number");
+  EXPECT_FALSE(rows.Next());
+  EXPECT_EQ(rows.Problem(), strProblem);
+  EXPECT_EQ(rows.PanelCount(), 1u);
 }
 
 struct NumberText {
@@ -334,14 +340,19 @@ TEST(PanelSchedule, NumbersAreWrittenShortestWithoutASignedNan) {
       {HUGE_VAL, "inf"},     {-HUGE_VAL, "-inf"},
       {std::nan(""), "nan"}, {-std::nan(""), "nan"},
   };
+  const auto Text = [](auto value) {
+    std::string str = "x,";
+    AppendResultNumber(str, value);
+    return str;
+  };
   for (const NumberText& number : doubles) {
     SCOPED_TRACE(number.pszText);
-    EXPECT_EQ(ResultNumberText(number.dValue), number.pszText);
+    EXPECT_EQ(Text(number.dValue), "x," + std::string(number.pszText));
   }
-  EXPECT_EQ(ResultNumberText(std::bit_cast<float>(std::uint32_t{0x429ACE01})), "77.40235");
-  EXPECT_EQ(ResultNumberText(0.3f), "0.3");
-  EXPECT_EQ(ResultNumberText(-std::numeric_limits<float>::quiet_NaN()), "nan");
-  EXPECT_EQ(ResultNumberText(-std::numeric_limits<float>::infinity()), "-inf");
+  EXPECT_EQ(Text(std::bit_cast<float>(std::uint32_t{0x429ACE01})), "x,77.40235");
+  EXPECT_EQ(Text(0.3f), "x,0.3");
+  EXPECT_EQ(Text(-std::numeric_limits<float>::quiet_NaN()), "x,nan");
+  EXPECT_EQ(Text(-std::numeric_limits<float>::infinity()), "x,-inf");
 }
 
 TEST(PanelSchedule, DegeneratePanelsGiveNanAndInfinities) {
@@ -357,9 +368,9 @@ TEST(PanelSchedule, DegeneratePanelsGiveNanAndInfinities) {
   };
   for (const auto& [strRow, strResults] : rows) {
     SCOPED_TRACE(strRow);
-    PanelSchedule schedule;
-    ASSERT_EQ(ReadPanelSchedule(kHeader + "\n" + strRow + "\n", "PANELS.csv", CKorvaneDoc(), schedule), "");
-    EXPECT_EQ(WriteResultsCsv(schedule), kHeader + "," + kResultHeader + "\n" + strRow + "," + strResults + "\n");
+    const ScheduleRead schedule = ReadSchedule(kHeader + "\n" + strRow + "\n");
+    ASSERT_EQ(schedule.strProblem, "");
+    EXPECT_EQ(schedule.strResults, kHeader + "," + kResultHeader + "\n" + strRow + "," + strResults + "\n");
   }
 }
 
@@ -403,15 +414,15 @@ TEST(PanelSchedule, ResultsReadBackToTheSizingBitForBit) {
               Shortest(thickness(random)) + "," + Shortest(ratio(random)) + "," + Shortest(ratio(random)) + "\n";
   }
 
-  PanelSchedule schedule;
-  ASSERT_EQ(ReadPanelSchedule(strCsv, "PANELS.csv", CKorvaneDoc(), schedule), "");
-  CsvTable results;
-  ASSERT_FALSE(ReadCsv(WriteResultsCsv(schedule), results));
-  ASSERT_EQ(results.RecordCount(), schedule.PanelCount() + 1);
+  const ScheduleRead schedule = ReadSchedule(strCsv);
+  ASSERT_EQ(schedule.strProblem, "");
+  testutil::CsvTable results;
+  ASSERT_FALSE(testutil::ReadCsv(schedule.strResults, results));
+  ASSERT_EQ(results.RecordCount(), schedule.panels.size() + 1);
   ASSERT_EQ(results.ColumnCount(), 11u);
-  CsvTable input;
-  ASSERT_FALSE(ReadCsv(strCsv, input));
-  for (std::size_t nPanel = 0; nPanel < schedule.PanelCount(); ++nPanel) {
+  testutil::CsvTable input;
+  ASSERT_FALSE(testutil::ReadCsv(strCsv, input));
+  for (std::size_t nPanel = 0; nPanel < schedule.panels.size(); ++nPanel) {
     const std::size_t r = nPanel + 1;
     SCOPED_TRACE(std::string(input.Field(r, 0)));
     for (std::size_t c = 0; c < 6; ++c) EXPECT_EQ(results.Field(r, c), input.Field(r, c));
@@ -428,39 +439,46 @@ TEST(PanelSchedule, ResultsReadBackToTheSizingBitForBit) {
 
 TEST(PanelSchedule, AUsersLocaleChangesNothing) {
   const std::string strCsv = "client," + kHeader + "\nA,12.5,8.25,0.375,0.8,0.3\n";
-  PanelSchedule schedule;
-  ASSERT_EQ(ReadPanelSchedule(strCsv, "PANELS.csv", CKorvaneDoc(), schedule), "");
-  const std::string strResults = WriteResultsCsv(schedule);
-  EXPECT_NE(strResults.find("\nA,12.5,8.25,0.375,0.8,0.3,"), std::string::npos);
+  const ScheduleRead schedule = ReadSchedule(strCsv);
+  ASSERT_EQ(schedule.strProblem, "");
+  EXPECT_NE(schedule.strResults.find("\nA,12.5,8.25,0.375,0.8,0.3,"), std::string::npos);
 
   const testutil::UserLocale german("de_DE.UTF-8");
-  PanelSchedule again;
-  ASSERT_EQ(ReadPanelSchedule(strCsv, "PANELS.csv", CKorvaneDoc(), again), "");
-  EXPECT_EQ(WriteResultsCsv(again), strResults);
+  const ScheduleRead again = ReadSchedule(strCsv);
+  ASSERT_EQ(again.strProblem, "");
+  EXPECT_EQ(again.strResults, schedule.strResults);
+}
+
+// A schedule file as the batch opens it: up to kMaxScheduleBytes, then
+// row by row. Returns why it could not be read, or the schedule's problem.
+std::string LoadSchedule(const std::filesystem::path& path, std::size_t* pPanels = nullptr,
+                         std::string* pResults = nullptr) {
+  platform::RereadableFile file(kMaxScheduleBytes);
+  if (std::string strReason = file.Open(path); !strReason.empty()) return strReason;
+  const ScheduleRead schedule = ReadSchedule(file, path.string(), DocumentFileContents{});
+  if (!file.Error().empty()) return file.Error();
+  if (pPanels != nullptr) *pPanels = schedule.panels.size();
+  if (pResults != nullptr) *pResults = schedule.strResults;
+  return schedule.strProblem;
 }
 
 TEST(PanelScheduleFile, IsReadFromAFileUpToItsLimit) {
   const testutil::TempDir dir;
-  PanelSchedule schedule;
   const auto path = dir.Write("PANELS.csv", "mark," + kHeader + "\r\nP1," + kRow + "\r\n");
-  ASSERT_EQ(LoadPanelSchedule(path, CKorvaneDoc(), schedule), "");
-  EXPECT_EQ(schedule.PanelCount(), 1u);
+  std::size_t nPanels = 0;
+  ASSERT_EQ(LoadSchedule(path, &nPanels), "");
+  EXPECT_EQ(nPanels, 1u);
 
-  const auto missing = dir.Path() / "missing.csv";
-  EXPECT_EQ(LoadPanelSchedule(missing, CKorvaneDoc(), schedule),
-            "Could not read \"" + missing.string() + "\": No such file or directory.");
-  EXPECT_EQ(LoadPanelSchedule(dir.Path(), CKorvaneDoc(), schedule),
-            "Could not read \"" + dir.Path().string() + "\": it is a folder.");
+  EXPECT_EQ(LoadSchedule(dir.Path() / "missing.csv"), "No such file or directory");
+  EXPECT_EQ(LoadSchedule(dir.Path()), "it is a folder");
 
   // Zeros after two good lines: a third row of one long field.
   const auto full = dir.Write("full.csv", kHeader + "\n" + kRow + "\n");
   std::filesystem::resize_file(full, kMaxScheduleBytes);
-  EXPECT_EQ(LoadPanelSchedule(full, CKorvaneDoc(), schedule),
+  EXPECT_EQ(LoadSchedule(full),
             full.string() + " line 3, column side_b: the row ends before this field (it has 1 of the header's 5)");
   std::filesystem::resize_file(full, kMaxScheduleBytes + 1);
-  EXPECT_EQ(LoadPanelSchedule(full, CKorvaneDoc(), schedule),
-            "Could not read \"" + full.string() + "\": it is larger than 64 MiB.");
-  EXPECT_EQ(schedule.PanelCount(), 1u);
+  EXPECT_EQ(LoadSchedule(full), "it is larger than 64 MiB");
 }
 
 TEST(PanelScheduleFile, IsReadThroughAPipe) {
@@ -477,52 +495,13 @@ TEST(PanelScheduleFile, IsReadThroughAPipe) {
     std::ofstream out(fifo, std::ios::binary);
     out << strCsv;
   });
-  PanelSchedule schedule;
-  const std::string strError = LoadPanelSchedule(fifo, CKorvaneDoc(), schedule);
+  std::size_t nPanels = 0;
+  std::string strResults;
+  const std::string strError = LoadSchedule(fifo, &nPanels, &strResults);
   writer.join();
   ASSERT_EQ(strError, "");
-  ASSERT_EQ(schedule.PanelCount(), 20000u);
-  EXPECT_EQ(schedule.Table().Field(20000, 0), "P19999");
-}
-
-TEST(PanelScheduleFile, ResultsAreWrittenWholeOrNotAtAll) {
-  const testutil::TempDir dir;
-  PanelSchedule schedule;
-  ASSERT_EQ(ReadPanelSchedule(kHeader + "\n" + Rows(2), "PANELS.csv", CKorvaneDoc(), schedule), "");
-
-  const auto path = dir.Path() / "RESULTS.csv";
-  dir.Write("RESULTS.csv", std::string(100000, 'x'));
-  ASSERT_EQ(SaveResultsCsv(schedule, path), "");
-  EXPECT_EQ(testutil::TempDir::Read(path), WriteResultsCsv(schedule));
-  EXPECT_EQ(dir.EntryCount(), 1u);
-
-  const auto nowhere = dir.Path() / "no folder" / "RESULTS.csv";
-  EXPECT_EQ(SaveResultsCsv(schedule, nowhere),
-            "Could not write \"" + nowhere.string() + "\": No such file or directory.");
-  EXPECT_FALSE(std::filesystem::exists(nowhere));
-  EXPECT_EQ(dir.EntryCount(), 1u);
-}
-
-TEST(PanelScheduleFile, AWriteThatFailsPartwayLeavesTheOldResults) {
-  const testutil::TempDir dir;
-  PanelSchedule schedule;
-  ASSERT_EQ(ReadPanelSchedule(kHeader + "\n" + Rows(50), "PANELS.csv", CKorvaneDoc(), schedule), "");
-  const auto path = dir.Write("RESULTS.csv", "old results\n");
-
-  // A file size limit makes write() fail partway, as a full disk does.
-  struct rlimit saved {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct rlimit tiny = saved;
-  tiny.rlim_cur = 1024;
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
-  const std::string strError = SaveResultsCsv(schedule, path);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
-
-  EXPECT_EQ(strError, "Could not write \"" + path.string() + "\": File too large.");
-  EXPECT_EQ(testutil::TempDir::Read(path), "old results\n");
-  EXPECT_EQ(dir.EntryCount(), 1u);
+  ASSERT_EQ(nPanels, 20000u);
+  EXPECT_TRUE(strResults.ends_with("\nP19999," + kRow + "," + kDefaultResults + "\n"));
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST(ResourceConsistency, MnemonicsDifferWithinEachPopup) {
 TEST(ResourceConsistency, OnlyEditAndPaneCommandsGoNowhere) {
   std::set<int> unhandled;
   for (int nCommand : FrameCommands(IDR_MAINFRAME))
-    if (!platform::IsCommandHandled(nCommand, true)) unhandled.insert(nCommand);
+    if (platform::RouteCommand(nCommand, true) == platform::CommandTarget::None) unhandled.insert(nCommand);
   EXPECT_EQ(unhandled, (std::set<int>{ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_NEXT_PANE,
                                       ID_PREV_PANE}));
 }

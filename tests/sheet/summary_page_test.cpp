@@ -26,9 +26,13 @@ constexpr int kBodyCell = 150;
 constexpr int kHeadingCell = 180;
 const std::string kEllipsis = "\xE2\x80\xA6";
 
+// A line as the batch makes it: the plate with its sizing.
+SummaryLine Line(std::string strMark, const Plate& plate, std::uint64_t nPage) {
+  return {std::move(strMark), plate, SizingOf(plate), nPage};
+}
+
 SummaryLine DefaultPanel(std::string strMark, std::uint64_t nPage) {
-  const CKorvaneDoc doc;
-  return {std::move(strMark), doc.m_fSideA, doc.m_fSideB, doc.m_fThickness, doc.m_fCorrection, doc.m_fPoisson, nPage};
+  return Line(std::move(strMark), CKorvaneDoc().GetPlate(), nPage);
 }
 
 struct RecordedSummary {
@@ -226,8 +230,8 @@ TEST(SummaryPage, AnEmptyScheduleSaysSo) {
 }
 
 TEST(SummaryPage, ValuesWithoutARealSizeStillPrint) {
-  SummaryLine tiny{"T", 1.0f, 1.0f, 0.01f, 0.8f, 0.3f, 2};
-  SummaryLine flat{"F", 10.0f, 20.0f, 0.0f, 0.8f, 0.3f, 3};
+  const SummaryLine tiny = Line("T", {1.0f, 1.0f, 0.01f, 0.8f, 0.3f}, 2);
+  const SummaryLine flat = Line("F", {10.0f, 20.0f, 0.0f, 0.8f, 0.3f}, 3);
   const RecordedSummary summary({tiny, flat}, 0, 1);
   EXPECT_EQ(std::count_if(summary.dc.Calls().begin(), summary.dc.Calls().end(),
                           [](const RecordedCall& c) { return c.strText == "0 x nan"; }),

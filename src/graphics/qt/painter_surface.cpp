@@ -7,7 +7,10 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
+#include "graphics/dib_pixels.h"
 #include "text/qt/qt_text.h"
 #include "text/symbol_encoding.h"
 
@@ -68,38 +71,15 @@ QFont MakeCellFont(const FontDesc& desc, double dCellPixels, double dDeviceDpi) 
 }
 
 QImage DibToImage(const BITMAPINFOHEADER* pInfo, const void* pBits) {
-  if (pInfo == nullptr || pBits == nullptr || pInfo->biSize < 40 || pInfo->biCompression != 0) return {};
-  const int nWidth = pInfo->biWidth;
-  const int nHeight = pInfo->biHeight < 0 ? -pInfo->biHeight : pInfo->biHeight;
-  const int nBits = pInfo->biBitCount;
-  if (nWidth <= 0 || nHeight <= 0 || nWidth > 16384 || nHeight > 16384) return {};
-  if (nBits != 1 && nBits != 4 && nBits != 8 && nBits != 16 && nBits != 24 && nBits != 32) return {};
-
-  const auto* pTable = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const std::uint8_t*>(pInfo) + pInfo->biSize);
-  const int nColors = nBits <= 8 ? (pInfo->biClrUsed != 0 ? static_cast<int>(pInfo->biClrUsed) : 1 << nBits) : 0;
-  const auto* pRows = static_cast<const std::uint8_t*>(pBits);
-  const std::size_t nStride = ((static_cast<std::size_t>(nWidth) * nBits + 31) / 32) * 4;
-
-  QImage image(nWidth, nHeight, QImage::Format_RGB32);
-  for (int y = 0; y < nHeight; ++y) {
-    // Bottom-up unless the height is negative.
-    const int nRow = pInfo->biHeight > 0 ? nHeight - 1 - y : y;
-    const std::uint8_t* pRow = pRows + nStride * static_cast<std::size_t>(nRow);
-    auto* pOut = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < nWidth; ++x) {
-      if (nBits <= 8) {
-        const int nPerByte = 8 / nBits;
-        const int nShift = (nPerByte - 1 - x % nPerByte) * nBits;
-        const int nIndex = (pRow[x / nPerByte] >> nShift) & ((1 << nBits) - 1);
-        const RGBQUAD q = nIndex < nColors ? pTable[nIndex] : RGBQUAD{0, 0, 0, 0};
-        pOut[x] = qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
-      } else if (nBits == 16) {
-        const unsigned n = pRow[2 * x] | (pRow[2 * x + 1] << 8);
-        pOut[x] = qRgb(((n >> 10) & 31) * 255 / 31, ((n >> 5) & 31) * 255 / 31, (n & 31) * 255 / 31);
-      } else {
-        const std::uint8_t* p = pRow + static_cast<std::size_t>(x) * (nBits / 8);
-        pOut[x] = qRgb(p[2], p[1], p[0]);
-      }
+  const std::optional<DibPixels> dib = DibPixels::Of(pInfo, pBits);
+  if (!dib) return {};
+  QImage image(static_cast<int>(dib->Width()), static_cast<int>(dib->Height()), QImage::Format_RGB32);
+  for (std::uint32_t y = 0; y < dib->Height(); ++y) {
+    const std::uint8_t* pRow = dib->Row(y);
+    auto* pOut = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
+    for (std::uint32_t x = 0; x < dib->Width(); ++x) {
+      const PixelColour colour = dib->Colour(pRow, x);
+      pOut[x] = qRgb(colour.nRed, colour.nGreen, colour.nBlue);
     }
   }
   return image;

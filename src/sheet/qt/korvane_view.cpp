@@ -12,8 +12,6 @@
 #include <QStyle>
 #include <QToolBar>
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 
 #include "dialogs/plate_input_dlg.h"
 #include "dialogs/project_info_dlg.h"
@@ -31,19 +29,8 @@ using platform::ToQString;
 
 namespace {
 
-// What each edit copies between the document and its dialog.
-struct PlateField {
-  float CKorvaneDoc::*pDoc;
-  float CPlateInputDlg::*pDlg;
-};
-constexpr PlateField kPlateFields[] = {
-    {&CKorvaneDoc::m_fSideA, &CPlateInputDlg::m_fSideA},
-    {&CKorvaneDoc::m_fSideB, &CPlateInputDlg::m_fSideB},
-    {&CKorvaneDoc::m_fThickness, &CPlateInputDlg::m_fThickness},
-    {&CKorvaneDoc::m_fCorrection, &CPlateInputDlg::m_fCorrection},
-    {&CKorvaneDoc::m_fPoisson, &CPlateInputDlg::m_fPoisson},
-};
-
+// What the Project Information edit copies between the document and its
+// dialog.
 struct ProjectField {
   std::string CKorvaneDoc::*pDoc;
   std::string CProjectInfoDlg::*pDlg;
@@ -178,16 +165,13 @@ void CKorvaneView::OnInputProjectInfo() {
 void CKorvaneView::OnInputPlate() {
   CKorvaneDoc& doc = *GetDocument();
   CPlateInputDlg dlg(window());
-  for (const PlateField& field : kPlateFields) dlg.*field.pDlg = doc.*field.pDoc;
+  dlg.SetPlate(doc.GetPlate());
   if (dlg.DoModal() == IDOK) {
     // The file keeps the plate parameters, so a changed one is an edit to
     // save; bits, so that -0 for 0 counts and a not-a-number kept does not.
-    bool bChanged = false;
-    for (const PlateField& field : kPlateFields) {
-      bChanged |= std::bit_cast<std::uint32_t>(doc.*field.pDoc) != std::bit_cast<std::uint32_t>(dlg.*field.pDlg);
-      doc.*field.pDoc = dlg.*field.pDlg;
-    }
-    if (bChanged) doc.SetModifiedFlag();
+    const Plate edited = dlg.GetPlate();
+    if (!SameBits(edited, doc.GetPlate())) doc.SetModifiedFlag();
+    doc.SetPlate(edited);
   }
   InvalidateSheet();
 }

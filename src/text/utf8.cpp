@@ -1,0 +1,40 @@
+#include "text/utf8.h"
+
+namespace platform {
+
+Utf8Sequence DecodeUtf8(std::string_view str) {
+  if (str.empty()) return {};
+  const auto b0 = static_cast<unsigned char>(str[0]);
+  if (b0 < 0x80) return {b0, 1};
+  std::size_t nLength = 0;
+  char32_t cp = 0;
+  char32_t cpMin = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    nLength = 2, cp = b0 & 0x1F, cpMin = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    nLength = 3, cp = b0 & 0x0F, cpMin = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    nLength = 4, cp = b0 & 0x07, cpMin = 0x10000;
+  } else {
+    return {};
+  }
+  if (str.size() < nLength) return {};
+  for (std::size_t i = 1; i < nLength; ++i) {
+    const auto b = static_cast<unsigned char>(str[i]);
+    if ((b & 0xC0) != 0x80) return {};
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < cpMin || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
+  return {cp, nLength};
+}
+
+bool IsValidUtf8(std::string_view strText) {
+  while (!strText.empty()) {
+    const std::size_t nLength = DecodeUtf8(strText).nLength;
+    if (nLength == 0) return false;
+    strText.remove_prefix(nLength);
+  }
+  return true;
+}
+
+}  // namespace platform
