@@ -199,19 +199,30 @@
       return this.withBytes(text, (p, n) => this.k.kv_count_characters(p, n));
     }
 
-    // A schedule: {panels, note} once checked, or {error}.
+    // A schedule to read a step at a time.
     beginSchedule(bytes, name) {
-      const count = this.withTwo(bytes, name, (p, n, q, m) => this.k.kv_schedule_begin(p, n, q, m));
-      if (count < 0) return { error: this.outText() };
-      return { panels: count, note: this.outText() };
+      this.withTwo(bytes, name, (p, n, q, m) => this.k.kv_schedule_begin(p, n, q, m));
     }
 
-    // Up to rows more rows: {results, summary, done}.
+    // Up to rows more rows: {results, done, progress} and, at the end,
+    // finished with the note on skipped rows, or the schedule's error.
     stepSchedule(rows) {
-      const done = this.k.kv_schedule_step(rows);
-      const results = this.outBytes();
-      this.k.kv_schedule_summary();
-      return { results, summary: JSON.parse(this.outText()), done };
+      const state = this.k.kv_schedule_step(rows);
+      const step = { done: this.k.kv_schedule_done(), progress: this.k.kv_schedule_progress() };
+      if (state === 2) return Object.assign(step, { finished: true, error: this.outText() });
+      step.results = this.outBytes();
+      if (state === 1) {
+        this.k.kv_schedule_note();
+        Object.assign(step, { finished: true, note: this.outText() });
+      }
+      return step;
+    }
+
+    // The summary's captions, then the texts of up to count lines from
+    // line first (from 0).
+    scheduleSummary(first, count) {
+      if (this.k.kv_schedule_summary(first, count)) return null;
+      return JSON.parse(this.outText());
     }
 
     endSchedule() {

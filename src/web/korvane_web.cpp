@@ -321,29 +321,43 @@ KV_EXPORT(kv_count_characters) std::size_t KvCountCharacters(const char* p, std:
   return platform::CountCharacters(View(p, n));
 }
 
-// A schedule: the check over all its rows, then its results and summary a
-// step at a time. See ScheduleRun.
-KV_EXPORT(kv_schedule_begin) int KvScheduleBegin(const char* p, std::size_t n, const char* pName, std::size_t nName) {
+// A schedule, read a step at a time. See ScheduleRun.
+KV_EXPORT(kv_schedule_begin) void KvScheduleBegin(const char* p, std::size_t n, const char* pName, std::size_t nName) {
   The().schedule = std::make_unique<ScheduleRun>(std::string(View(p, n)), std::string(View(pName, nName)),
                                                  ContentsOf(Doc()));
-  const std::string& strProblem = The().schedule->Check();
-  if (!strProblem.empty()) {
-    Give(strProblem);
-    return -1;
-  }
-  Give(The().schedule->SkippedNote());
-  return static_cast<int>(The().schedule->PanelCount());
 }
 
+// Up to nRows more rows: 0 while there are more, 1 at the end, with the
+// results' piece in the out buffer; 2 on the schedule's problem, which the
+// out buffer then holds.
 KV_EXPORT(kv_schedule_step) int KvScheduleStep(int nRows) {
-  if (!The().schedule) return -1;
-  Give(The().schedule->Step(static_cast<std::size_t>(nRows)));
-  return static_cast<int>(The().schedule->Done());
+  ScheduleRun* pRun = The().schedule.get();
+  if (pRun == nullptr || nRows < 0) return 2;
+  Give(pRun->Step(static_cast<std::size_t>(nRows)));
+  if (!pRun->Finished()) return 0;
+  if (pRun->Problem().empty()) return 1;
+  Give(pRun->Problem());
+  return 2;
 }
 
-KV_EXPORT(kv_schedule_summary) int KvScheduleSummary() {
-  if (!The().schedule) return 1;
-  return Give(The().schedule->TakeSummary());
+KV_EXPORT(kv_schedule_done) int KvScheduleDone() {
+  return The().schedule ? static_cast<int>(The().schedule->Done()) : 0;
+}
+
+// How far into the schedule's bytes the reading is, as a fraction.
+KV_EXPORT(kv_schedule_progress) double KvScheduleProgress() {
+  const ScheduleRun* pRun = The().schedule.get();
+  if (pRun == nullptr || pRun->Bytes() == 0) return 1.0;
+  return static_cast<double>(pRun->BytesRead()) / static_cast<double>(pRun->Bytes());
+}
+
+KV_EXPORT(kv_schedule_note) int KvScheduleNote() {
+  return Give(The().schedule ? The().schedule->SkippedNote() : std::string());
+}
+
+KV_EXPORT(kv_schedule_summary) int KvScheduleSummary(int nFirst, int nCount) {
+  if (!The().schedule || nFirst < 0 || nCount < 0) return 1;
+  return Give(The().schedule->SummaryTexts(static_cast<std::size_t>(nFirst), static_cast<std::size_t>(nCount)));
 }
 
 KV_EXPORT(kv_schedule_end) void KvScheduleEnd() { The().schedule.reset(); }

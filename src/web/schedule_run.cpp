@@ -3,16 +3,6 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "sheet/summary_page.h"
-
-namespace {
-
-std::string Json(const nlohmann::json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-}  // namespace
-
 std::size_t ScheduleRun::Source::Read(char* pBuffer, std::size_t nCount) {
   const std::size_t n = std::min(nCount, m_bytes.size());
   std::copy_n(m_bytes.data(), n, pBuffer);
@@ -23,40 +13,31 @@ std::size_t ScheduleRun::Source::Read(char* pBuffer, std::size_t nCount) {
 ScheduleRun::ScheduleRun(std::string strBytes, std::string strName, const DocumentFileContents& base)
     : m_strBytes(std::move(strBytes)), m_strName(std::move(strName)), m_base(base) {}
 
-const std::string& ScheduleRun::Check() {
-  if (m_bChecked) return m_strProblem;
-  m_bChecked = true;
-  Source source(m_strBytes);
-  PanelRows rows(source, m_strName, m_base);
-  while (rows.Next()) {
-  }
-  m_strProblem = rows.Problem();
-  m_nPanels = rows.PanelCount();
-  if (m_strProblem.empty()) m_strSkipped = SkippedRowsNote(rows, m_strName);
-  return m_strProblem;
-}
-
 std::string ScheduleRun::Step(std::size_t nRows) {
   std::string strPiece;
-  if (!m_bChecked || !m_strProblem.empty()) return strPiece;
-  nlohmann::json lines = nlohmann::json::array();
-  if (!m_bCaptionsGiven) {
-    nlohmann::json captions = nlohmann::json::array();
-    for (const std::string_view strCaption : SummaryCaptions()) captions.push_back(std::string(strCaption));
-    lines.push_back(captions);
-    m_bCaptionsGiven = true;
-  }
-  for (std::size_t i = 0; i < nRows && m_results.Next(); ++i) {
+  for (std::size_t i = 0; i < nRows && !m_bFinished; ++i) {
+    if (!m_results.Next()) {
+      m_bFinished = true;
+      if (m_results.Problem().empty()) m_strSkipped = SkippedRowsNote(m_results, m_strName);
+      break;
+    }
     if (m_results.PanelCount() == 1) AppendResultsHeader(strPiece, m_results);
     const BraceSizing sizing = m_results.Sizing();
     AppendResultsRow(strPiece, m_results, sizing);
-    const SummaryLine line{PanelName(m_results), m_results.GetPlate(), sizing, m_results.PanelCount()};
-    nlohmann::json texts = nlohmann::json::array();
-    for (const std::string& strText : SummaryLineTexts(line)) texts.push_back(strText);
-    lines.push_back(texts);
+    m_lines.push_back({PanelName(m_results), m_results.GetPlate(), sizing, m_results.PanelCount()});
   }
-  m_strSummary = Json(lines);
   return strPiece;
 }
 
-std::string ScheduleRun::TakeSummary() { return std::move(m_strSummary); }
+std::string ScheduleRun::SummaryTexts(std::size_t nFirst, std::size_t nCount) const {
+  nlohmann::json lines = nlohmann::json::array();
+  nlohmann::json captions = nlohmann::json::array();
+  for (const std::string_view strCaption : SummaryCaptions()) captions.push_back(std::string(strCaption));
+  lines.push_back(captions);
+  for (std::size_t i = nFirst; i < m_lines.size() && i - nFirst < nCount; ++i) {
+    nlohmann::json texts = nlohmann::json::array();
+    for (const std::string& strText : SummaryLineTexts(m_lines[i])) texts.push_back(strText);
+    lines.push_back(texts);
+  }
+  return lines.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}

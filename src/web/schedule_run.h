@@ -1,14 +1,18 @@
 #pragma once
-/// A schedule worked through in the browser: checked whole first, as the
-/// command line does, then its results table and summary lines made a few
-/// thousand rows at a time, so that the page can show how far it is.
+/// A schedule worked through in the browser, a few thousand rows at a time
+/// so that the page can show how far it is: each row checked as the command
+/// line checks it, and its results line made as it is read, kept only if
+/// the whole schedule reads. The summary's lines are kept as values and
+/// written out a page at a time, as the page shows them.
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "files/file_reading.h"
 #include "model/document_file.h"
 #include "model/panel_schedule.h"
+#include "sheet/summary_page.h"
 
 class ScheduleRun {
  public:
@@ -16,31 +20,34 @@ class ScheduleRun {
   /// base gives the texts a row leaves blank.
   ScheduleRun(std::string strBytes, std::string strName, const DocumentFileContents& base);
 
-  /// Reads every row: an empty string, or the schedule's first problem
-  /// with its line ("panels.csv line 7, column thickness: '3/8' is not a
-  /// number"). Nothing else works before it has passed.
-  const std::string& Check();
-  std::size_t PanelCount() const { return m_nPanels; }
-  /// The note the command line prints about rows of empty cells it passed
-  /// over ("panels.csv line 9: skipped 3 rows whose cells are all empty,
-  /// the first here"), or empty.
-  const std::string& SkippedNote() const { return m_strSkipped; }
-
-  /// The next piece of the results table, up to nRows rows (the header with
-  /// the first), byte for byte as --results writes it.
+  /// Reads up to nRows more rows and gives their piece of the results table
+  /// (the header with the first row), byte for byte as --results writes it.
   std::string Step(std::size_t nRows);
-  /// Rows done so far.
+  /// Whether the schedule has been read to its end, or to its first
+  /// problem.
+  bool Finished() const { return m_bFinished; }
+  /// Once finished: empty, or the problem with its line ("panels.csv line
+  /// 7, column thickness: '3/8' is not a number"), the results then void.
+  const std::string& Problem() const { return m_results.Problem(); }
+  /// Once finished: the note the command line prints about rows of empty
+  /// cells it passed over, or empty.
+  const std::string& SkippedNote() const { return m_strSkipped; }
+  /// Panels read so far, and how far into the schedule's bytes.
   std::size_t Done() const { return m_results.PanelCount(); }
-  /// The summary lines of the rows done since the last call, as JSON: an
-  /// array of the table's texts for each (the captions first, once).
-  std::string TakeSummary();
+  std::size_t BytesRead() const { return m_strBytes.size() - m_source.Left(); }
+  std::size_t Bytes() const { return m_strBytes.size(); }
+
+  /// The summary's captions and the texts of up to nCount lines from line
+  /// nFirst (from 0), as JSON: an array of arrays of texts.
+  std::string SummaryTexts(std::size_t nFirst, std::size_t nCount) const;
 
  private:
-  // The schedule's bytes, read from the start as often as needed.
+  // The schedule's bytes, read from the start.
   class Source final : public platform::ByteSource {
    public:
     explicit Source(const std::string& strBytes) : m_bytes(strBytes) {}
     std::size_t Read(char* pBuffer, std::size_t nCount) override;
+    std::size_t Left() const { return m_bytes.size(); }
 
    private:
     std::string_view m_bytes;
@@ -49,12 +56,9 @@ class ScheduleRun {
   std::string m_strBytes;
   std::string m_strName;
   DocumentFileContents m_base;
-  std::string m_strProblem;
+  Source m_source{m_strBytes};
+  PanelRows m_results{m_source, m_strName, m_base};
+  bool m_bFinished = false;
   std::string m_strSkipped;
-  std::size_t m_nPanels = 0;
-  bool m_bChecked = false;
-  Source m_resultsSource{m_strBytes};
-  PanelRows m_results{m_resultsSource, m_strName, m_base};
-  std::string m_strSummary;
-  bool m_bCaptionsGiven = false;
+  std::vector<SummaryLine> m_lines;
 };

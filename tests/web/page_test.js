@@ -38,6 +38,16 @@ function pdfWords(file) {
               text: m[4].replace(/&amp;/g, "&").replace(/&quot;/g, '"').replace(/&apos;/g, "'") }));
 }
 
+// A panel's summary line made from the native program's results row, as
+// the summary page writes it (the numbers rounded as printf does).
+function summaryLine(results, mark) {
+  const row = results.split("\r\n").find((line) => line.startsWith(mark + ",")).split(",");
+  const [a, b, tp, k, nu] = row.slice(2, 7).map(Number);
+  const [area, singleD, singleT, pairD, pairT] = row.slice(8, 13).map(Number);
+  return [mark, a.toFixed(1), b.toFixed(1), tp.toFixed(3), k.toFixed(2), nu.toFixed(2), area.toFixed(2),
+    singleD.toFixed(0) + " x " + singleT.toFixed(3), pairD.toFixed(0) + " x " + pairT.toFixed(3)].join("|");
+}
+
 function pngSize(bytes) {
   const signature = bytes.subarray(0, 8).toString("latin1") === "\x89PNG\r\n\x1a\n";
   return signature ? [bytes.readUInt32BE(16), bytes.readUInt32BE(20)] : null;
@@ -241,8 +251,14 @@ async function main() {
       (await page.evaluate("document.getElementById('schedule').dataset.note")) === "panels.csv line 3002: skipped a row whose cells are all empty");
     const results = await saved.next(() => page.evaluate("document.getElementById('schedule-download').click()"));
     check("the results download is the native program's byte for byte", results.bytes.equals(fs.readFileSync(path.join(folder, "results.csv"))));
+    await page.waitFor("document.getElementById('schedule').dataset.summaryFirst === '0'");
     check("the summary shows its first page of 40 lines", (await page.evaluate("document.querySelectorAll('#summary-table tbody tr').length")) === 40 &&
       (await page.evaluate("document.getElementById('summary-page').textContent")) === "Summary 1 of 75");
+    await page.evaluate("document.getElementById('summary-next').click()");
+    await page.waitFor("document.getElementById('schedule').dataset.summaryFirst === '40'");
+    check("its next page starts at the 41st panel, as the package's summary writes it",
+      (await page.evaluate("[...document.querySelectorAll('#summary-table tbody tr:first-child > *')].map((c) => c.textContent).join('|')")) ===
+      summaryLine(fs.readFileSync(path.join(folder, "results.csv"), "utf8"), "SP-40"));
 
     // A bad schedule: the desktop's message with its line.
     fs.writeFileSync(path.join(folder, "bad.csv"), "mark,side_a,side_b,thickness,correction,poisson\nA,10,20,3/8,0.8,0.3\n");

@@ -99,16 +99,17 @@ function bytesOf(text) {
 }
 
 function runModule(korvane, bytes, name) {
-  const begun = korvane.beginSchedule(bytes, name);
-  if (begun.error !== undefined) return { error: begun.error };
+  korvane.beginSchedule(bytes, name);
   const pieces = [];
-  for (let done = 0; done < begun.panels; ) {
+  for (;;) {
     const step = korvane.stepSchedule(997);
+    if (step.error !== undefined) return { error: step.error };
     pieces.push(Buffer.from(step.results));
-    done = step.done;
+    if (step.finished) {
+      korvane.endSchedule();
+      return { results: Buffer.concat(pieces), note: step.note };
+    }
   }
-  korvane.endSchedule();
-  return { results: Buffer.concat(pieces), note: begun.note };
 }
 
 async function main() {

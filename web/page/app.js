@@ -424,25 +424,29 @@
     return new Blob([$("worker-source").textContent], { type: "text/javascript" });
   }
 
-  let summaryLines = [];
-  let summaryPage = 0;
   let scheduleWorker = null;
+  let summaryPanels = 0;
+  let summaryPage = 0;
 
-  function showSummaryPage(page) {
-    const pages = Math.max(1, Math.ceil((summaryLines.length - 1) / SUMMARY_LINES_PER_PAGE));
+  function askSummaryPage(page) {
+    const pages = Math.max(1, Math.ceil(summaryPanels / SUMMARY_LINES_PER_PAGE));
     summaryPage = Math.min(Math.max(page, 0), pages - 1);
+    scheduleWorker.postMessage({ type: "summary", first: summaryPage * SUMMARY_LINES_PER_PAGE, count: SUMMARY_LINES_PER_PAGE });
+  }
+
+  function showSummaryPage(lines) {
+    const pages = Math.max(1, Math.ceil(summaryPanels / SUMMARY_LINES_PER_PAGE));
     const table = $("summary-table");
-    // The package's page number means nothing here; the rest is as the summary prints it.
-    const captions = summaryLines[0].slice(0, -1);
-    table.tHead.innerHTML = "<tr>" + captions.map((c) => '<th scope="col">' + escapeHtml(c) + "</th>").join("") + "</tr>";
-    const first = 1 + summaryPage * SUMMARY_LINES_PER_PAGE;
-    const rows = summaryLines.slice(first, first + SUMMARY_LINES_PER_PAGE);
-    table.tBodies[0].innerHTML = rows
-      .map((line) => "<tr>" + line.slice(0, -1).map((t, i) => (i === 0 ? '<th scope="row">' : "<td>") + escapeHtml(t) + (i === 0 ? "</th>" : "</td>")).join("") + "</tr>")
-      .join("");
+    // The package's page number means nothing here; the rest is as the
+    // summary page prints it.
+    const cells = (line, first, other) =>
+      line.slice(0, -1).map((t, i) => (i === 0 ? first : other).replace("%", escapeHtml(t))).join("");
+    table.tHead.innerHTML = "<tr>" + cells(lines[0], '<th scope="col">%</th>', '<th scope="col">%</th>') + "</tr>";
+    table.tBodies[0].innerHTML = lines.slice(1).map((line) => "<tr>" + cells(line, '<th scope="row">%</th>', "<td>%</td>") + "</tr>").join("");
     $("summary-page").textContent = "Summary " + (summaryPage + 1) + " of " + pages;
     $("summary-previous").disabled = summaryPage === 0;
     $("summary-next").disabled = summaryPage === pages - 1;
+    $("schedule-summary").hidden = false;
   }
 
   function runSchedule(file) {
@@ -462,6 +466,7 @@
     URL.revokeObjectURL(url);
     scheduleWorker = worker;
     const started = performance.now();
+    delete section.dataset.note;
     worker.onmessage = (event) => {
       const message = event.data;
       if (message.type === "error") {
@@ -469,30 +474,29 @@
         progress.value = 0;
         section.dataset.state = "error";
         messageBox(message.message);
-      } else if (message.type === "checked") {
-        progress.max = message.panels;
-        status.textContent = (message.note ? message.note + ". " : "") + "0 of " + message.panels + " panels done.";
-        section.dataset.note = message.note;
       } else if (message.type === "progress") {
-        progress.value = message.done;
-        status.textContent = (section.dataset.note ? section.dataset.note + ". " : "") + message.done + " of " + progress.max + " panels done.";
+        progress.value = message.progress;
+        status.textContent = message.done + " panels done.";
       } else if (message.type === "done") {
-        summaryLines = message.summary;
-        const name = file.name.replace(/\.csv$/i, "") + "-results.csv";
-        const download$ = $("schedule-download");
-        download$.hidden = false;
-        download$.onclick = () => download(message.results, name, "text/csv");
-        $("schedule-summary").hidden = false;
-        showSummaryPage(0);
-        section.dataset.state = "done";
+        progress.value = 1;
         section.dataset.milliseconds = String(Math.round(performance.now() - started));
-        worker.terminate();
-        scheduleWorker = null;
+        section.dataset.note = message.note;
+        status.textContent = (message.note ? message.note + ". " : "") + message.panels + " panels done.";
+        summaryPanels = message.panels;
+        const name = file.name.replace(/\.csv$/i, "") + "-results.csv";
+        const button = $("schedule-download");
+        button.hidden = false;
+        button.onclick = () => download(message.results, name, "text/csv");
+        section.dataset.state = "done";
+        askSummaryPage(0);
+      } else if (message.type === "summary") {
+        showSummaryPage(message.lines);
+        section.dataset.summaryFirst = String(message.first);
       }
     };
     section.dataset.state = "running";
     file.arrayBuffer().then((buffer) => {
-      worker.postMessage({ module: compiledModule, bytes: new Uint8Array(buffer), name: file.name, step: SCHEDULE_STEP_ROWS }, [buffer]);
+      worker.postMessage({ type: "run", module: compiledModule, bytes: new Uint8Array(buffer), name: file.name, step: SCHEDULE_STEP_ROWS }, [buffer]);
     });
     section.scrollIntoView();
   }
@@ -696,8 +700,8 @@
     setUpMenus();
     setUpShortcuts();
     setUpDrops();
-    $("summary-previous").addEventListener("click", () => showSummaryPage(summaryPage - 1));
-    $("summary-next").addEventListener("click", () => showSummaryPage(summaryPage + 1));
+    $("summary-previous").addEventListener("click", () => askSummaryPage(summaryPage - 1));
+    $("summary-next").addEventListener("click", () => askSummaryPage(summaryPage + 1));
     $("schedule-close").addEventListener("click", () => {
       if (scheduleWorker) scheduleWorker.terminate();
       scheduleWorker = null;

@@ -1,30 +1,36 @@
-// The schedule's worker: the module's own instance checks the schedule,
-// then makes its results and summary a step at a time, telling the page
-// how far it is, so that a long schedule never holds the page up.
+// The schedule's worker: the module's own instance reads the schedule a
+// step at a time, telling the page how far it is, so that a long schedule
+// never holds the page up; afterwards it gives the summary a page at a time.
 "use strict";
 
-self.onmessage = async (event) => {
-  const { module, bytes, name, step } = event.data;
-  try {
-    const korvane = await KorvaneLoader.loadKorvane(module);
-    const begun = korvane.beginSchedule(bytes, name);
-    if (begun.error !== undefined) {
-      self.postMessage({ type: "error", message: begun.error });
+let korvane = null;
+
+async function run({ module, bytes, name, step }) {
+  korvane = await KorvaneLoader.loadKorvane(module);
+  korvane.beginSchedule(bytes, name);
+  const pieces = [];
+  for (;;) {
+    const piece = korvane.stepSchedule(step);
+    if (piece.error !== undefined) {
+      self.postMessage({ type: "error", message: piece.error });
       return;
     }
-    self.postMessage({ type: "checked", panels: begun.panels, note: begun.note });
-    const pieces = [];
-    const summary = [];
-    for (let done = 0; done < begun.panels; ) {
-      const piece = korvane.stepSchedule(step);
-      pieces.push(piece.results);
-      for (const line of piece.summary) summary.push(line);
-      if (piece.done === done) break;
-      done = piece.done;
-      self.postMessage({ type: "progress", done });
+    pieces.push(piece.results);
+    if (piece.finished) {
+      self.postMessage({ type: "done", results: new Blob(pieces, { type: "text/csv" }), panels: piece.done, note: piece.note });
+      return;
     }
-    korvane.endSchedule();
-    self.postMessage({ type: "done", results: new Blob(pieces, { type: "text/csv" }), summary });
+    self.postMessage({ type: "progress", done: piece.done, progress: piece.progress });
+  }
+}
+
+self.onmessage = async (event) => {
+  const message = event.data;
+  try {
+    if (message.type === "run") await run(message);
+    else if (message.type === "summary") {
+      self.postMessage({ type: "summary", first: message.first, lines: korvane.scheduleSummary(message.first, message.count) });
+    }
   } catch (error) {
     self.postMessage({ type: "error", message: String(error && error.message ? error.message : error) });
   }
