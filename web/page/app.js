@@ -694,6 +694,8 @@
     korvane = await KorvaneLoader.loadKorvane(compiledModule, (fd, chunk) => console.error(decoder.decode(chunk)));
     restoreKept();
     render();
+    // For scripts/bench-web: when the first sheet reached the screen.
+    requestAnimationFrame(() => performance.mark("korvane-first-frame"));
     $("sheet").addEventListener("dblclick", onSheetDoubleClick);
     for (const button of document.querySelectorAll(".toolbar [data-command]"))
       button.addEventListener("click", () => run(button.dataset.command));
