@@ -82,10 +82,31 @@
     }
   }
 
+  // The SVG writes one element a line, in drawing order. Where the new
+  // sheet has the same lines but a few, only those elements are replaced:
+  // the pictures and most texts stay as they are drawn.
+  function showSheet(previousText) {
+    const lines = svgText.split("\n");
+    const before = previousText.split("\n");
+    const svg = $("sheet").querySelector("svg");
+    const elements = lines.length - 4;  // less the declaration, <svg>, </svg> and the end
+    if (svg && before.length === lines.length && before[1] === lines[1] && svg.children.length === elements) {
+      const holder = document.createElementNS("http://www.w3.org/2000/svg", "svg");
+      for (let i = 2; i < lines.length - 2; i++) {
+        if (lines[i] === before[i]) continue;
+        holder.innerHTML = lines[i];
+        svg.children[i - 2].replaceWith(holder.firstElementChild);
+      }
+      return;
+    }
+    $("sheet").innerHTML = svgText.replace(/^<\?xml[^>]*>\s*/, "");
+  }
+
   function render() {
+    const previousText = svgText;
     svgBytes = korvane.sheetBytes(sheetSeconds());
     svgText = decoder.decode(svgBytes);
-    $("sheet").innerHTML = svgText.replace(/^<\?xml[^>]*>\s*/, "");
+    showSheet(previousText);
     showTitle();
     const live = $("results-live");
     live.textContent = "";
