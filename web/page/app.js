@@ -389,19 +389,18 @@
 
   // A double-click on the sheet opens what the window's hit test says, on
   // the page units under the pointer.
-  async function onSheetDoubleClick(event) {
-    const svg = $("sheet").querySelector("svg");
-    if (!svg || busy) return;
-    const box = svg.getBoundingClientRect();
-    const point = () => [((event.clientX - box.left) * 8000) / box.width, ((event.clientY - box.top) * 11000) / box.height];
-    busy = true;
-    try {
+  function onSheetDoubleClick(event) {
+    // Where the pointer is on the sheet as it stands now: the page may have
+    // scrolled while a form was open.
+    const point = () => {
+      const box = $("sheet").querySelector("svg").getBoundingClientRect();
+      return [((event.clientX - box.left) * 8000) / box.width, ((event.clientY - box.top) * 11000) / box.height];
+    };
+    run(async () => {
       if (korvane.hit(...point()) & 1) await editForm(IDD_PROJECT_INFO);
       // Tested again once that form has closed, on the sheet drawn since.
       if (korvane.hit(...point()) & 2) await editForm(IDD_PLATE_INPUT);
-    } finally {
-      busy = false;
-    }
+    });
   }
 
   // --- Documents ---------------------------------------------------------
@@ -430,13 +429,15 @@
     return true;
   }
 
-  function pickFile(input) {
-    return new Promise((resolve) => {
-      input.value = "";
-      input.onchange = () => resolve(input.files[0] || null);
-      input.oncancel = () => resolve(null);
-      input.click();
-    });
+  // Shows the file picker; onFile runs with the file chosen, if one is.
+  // Nothing waits for it: a picker closed without a choice may say
+  // nothing at all.
+  function pickFile(input, onFile) {
+    input.value = "";
+    input.onchange = () => {
+      if (input.files[0]) onFile(input.files[0]);
+    };
+    input.click();
   }
 
   // --- Schedules ---------------------------------------------------------
@@ -532,8 +533,7 @@
     },
     async open() {
       if (!(await saveModified())) return;
-      const file = await pickFile($("open-file"));
-      if (file) await openDocumentFile(file);
+      pickFile($("open-file"), (file) => run(() => openDocumentFile(file)));
     },
     save() {
       saveDocument();
@@ -548,9 +548,8 @@
     async png() {
       download(await sheetPng(), baseName() + ".png", "image/png");
     },
-    async schedule() {
-      const file = await pickFile($("schedule-file"));
-      if (file) runSchedule(file);
+    schedule() {
+      pickFile($("schedule-file"), runSchedule);
     },
     plate() {
       return editForm(IDD_PLATE_INPUT);
@@ -563,11 +562,12 @@
     },
   };
 
-  async function run(name) {
+  // Runs a command (by name) or a step, one at a time.
+  async function run(command) {
     if (busy || !korvane) return;
     busy = true;
     try {
-      await commands[name]();
+      await (typeof command === "function" ? command() : commands[command]());
     } finally {
       busy = false;
     }
@@ -683,17 +683,14 @@
       depth = 0;
       zone.hidden = true;
       const file = event.dataTransfer && event.dataTransfer.files[0];
-      if (!file || busy || !korvane) return;
+      if (!file) return;
       if (/\.csv$/i.test(file.name) || file.type === "text/csv") {
-        runSchedule(file);
+        run(() => runSchedule(file));
         return;
       }
-      busy = true;
-      try {
+      run(async () => {
         if (await saveModified()) await openDocumentFile(file);
-      } finally {
-        busy = false;
-      }
+      });
     });
   }
 
