@@ -49,10 +49,11 @@ TEST_P(SvgText, IsPlacedFromTheFacesTables) {
   desc.nCharSet = c.nCharSet;
   desc.strFaceName = c.pszFace;
   const platform::HFONT hFont = dc.CreateFont(desc);
-  dc.SelectObject(hFont);
+  const platform::HFONT hBefore = dc.SelectObject(hFont);
   dc.TextOut(100, -200, c.pszText);
   EXPECT_NE(dc.Document().find(c.pszExpected), std::string::npos) << dc.Document();
-  dc.DeleteObject(hFont);
+  dc.SelectObject(hBefore);
+  EXPECT_TRUE(dc.DeleteObject(hFont));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, SvgText, testing::ValuesIn(kTexts),
