@@ -304,6 +304,18 @@ async function main() {
     await page.waitFor("!document.getElementById('message-dialog').open");
     check("Cancel keeps the document", (await page.evaluate("document.title")) === "panel.kvn - Korvane");
 
+    // A document dropped on the page asks first too; No opens it.
+    fs.writeFileSync(path.join(folder, "other.kvn"), JSON.stringify({ format: "korvane-document", version: 1,
+      plate: { side_a: 8, side_b: 16, thickness: 0.25, correction: 0.8, poisson: 0.3 },
+      project: { client: "Other", project: "P", task: "T", project_no: "2", engineer: "E" } }));
+    const dropped = { items: [], files: [path.join(folder, "other.kvn")], dragOperationsMask: 1 };
+    for (const type of ["dragEnter", "dragOver", "drop"]) await page.send("Input.dispatchDragEvent", { type, x: dx, y: dy, data: dropped });
+    await page.waitFor("document.getElementById('message-dialog').open");
+    check("Open by a drop asks to save the changes first", (await page.evaluate("document.getElementById('message-text').textContent")) === "Save changes to panel.kvn?");
+    await page.evaluate("document.querySelectorAll('#message-buttons button')[1].click()");
+    await page.waitFor("document.title === 'other.kvn - Korvane'");
+    check("No drops them and opens the dropped document", (await live()) === nativeResultLines(folder, ["other.kvn"]));
+
     check("no network request of any kind", page.refused.length === 0, page.refused.join(", "));
     check("no error in the page", page.errors.length === 0 && page.consoleErrors.length === 0,
       JSON.stringify(page.errors).slice(0, 500) + page.consoleErrors.join("; "));
