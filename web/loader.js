@@ -199,6 +199,11 @@
       return this.withBytes(text, (p, n) => this.k.kv_count_characters(p, n));
     }
 
+    // The largest schedule the core reads.
+    scheduleLimit() {
+      return this.k.kv_schedule_limit();
+    }
+
     // A schedule to read a step at a time.
     beginSchedule(bytes, name) {
       this.withTwo(bytes, name, (p, n, q, m) => this.k.kv_schedule_begin(p, n, q, m));

@@ -340,6 +340,9 @@ KV_EXPORT(kv_schedule_step) int KvScheduleStep(int nRows) {
   return 2;
 }
 
+// The largest schedule read: the page hands over no more than a byte past it.
+KV_EXPORT(kv_schedule_limit) double KvScheduleLimit() { return static_cast<double>(kMaxScheduleBytes); }
+
 KV_EXPORT(kv_schedule_done) int KvScheduleDone() {
   return The().schedule ? static_cast<int>(The().schedule->Done()) : 0;
 }

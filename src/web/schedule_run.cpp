@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "files/size_limit.h"
+
 std::size_t ScheduleRun::Source::Read(char* pBuffer, std::size_t nCount) {
   const std::size_t n = std::min(nCount, m_bytes.size());
   std::copy_n(m_bytes.data(), n, pBuffer);
@@ -11,7 +13,12 @@ std::size_t ScheduleRun::Source::Read(char* pBuffer, std::size_t nCount) {
 }
 
 ScheduleRun::ScheduleRun(std::string strBytes, std::string strName, const DocumentFileContents& base)
-    : m_strBytes(std::move(strBytes)), m_strName(std::move(strName)), m_base(base) {}
+    : m_strBytes(std::move(strBytes)), m_strName(std::move(strName)), m_base(base) {
+  if (m_strBytes.size() > kMaxScheduleBytes) {
+    m_strTooLarge = "Could not read \"" + m_strName + "\": " + platform::TooLargeReason(kMaxScheduleBytes) + ".";
+    m_bFinished = true;
+  }
+}
 
 std::string ScheduleRun::Step(std::size_t nRows) {
   std::string strPiece;

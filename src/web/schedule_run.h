@@ -28,7 +28,9 @@ class ScheduleRun {
   bool Finished() const { return m_bFinished; }
   /// Once finished: empty, or the problem with its line ("panels.csv line
   /// 7, column thickness: '3/8' is not a number"), the results then void.
-  const std::string& Problem() const { return m_results.Problem(); }
+  /// A schedule over kMaxScheduleBytes is refused unread, as the command
+  /// line refuses it.
+  const std::string& Problem() const { return m_strTooLarge.empty() ? m_results.Problem() : m_strTooLarge; }
   /// Once finished: the note the command line prints about rows of empty
   /// cells it passed over, or empty.
   const std::string& SkippedNote() const { return m_strSkipped; }
@@ -59,6 +61,7 @@ class ScheduleRun {
   Source m_source{m_strBytes};
   PanelRows m_results{m_source, m_strName, m_base};
   bool m_bFinished = false;
+  std::string m_strTooLarge;
   std::string m_strSkipped;
   std::vector<SummaryLine> m_lines;
 };

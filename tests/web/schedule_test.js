@@ -122,6 +122,10 @@ async function main() {
   const cases = [];
   for (let seed = 1; seed <= 12; seed++) cases.push(["schedule " + seed, bytesOf(schedule(seed, seed === 12 ? 20000 : 60 * seed))]);
   BAD_ROWS.forEach(([name, spoil], i) => cases.push([name, bytesOf(schedule(100 + i, 40, spoil))]));
+  // Refused unread: a byte past the 64 MiB a schedule may have.
+  const header = Buffer.from("side_a,side_b,thickness,correction,poisson\n");
+  const rows = Buffer.alloc(64 * 1024 * 1024 + 1 - header.length, "10,20,0.375,0.8,0.3\n");
+  cases.push(["a schedule over 64 MiB", Buffer.concat([header, rows])]);
   for (const [name, bytes] of cases) {
     fs.writeFileSync(path.join(folder, "panels.csv"), bytes);
     fs.rmSync(path.join(folder, "results.csv"), { force: true });
@@ -147,7 +151,7 @@ async function main() {
   for (const fault of faults) console.log("FAIL " + fault);
   console.log(good + " schedules (" + rows + " panels) with the native results byte for byte, " + bad +
     " with the native message; " + faults.length + " differ");
-  if (faults.length > 0 || bad !== BAD_ROWS.length) process.exit(1);
+  if (faults.length > 0 || bad !== BAD_ROWS.length + 1) process.exit(1);
 }
 
 main().catch((error) => {

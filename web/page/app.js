@@ -517,7 +517,8 @@
       }
     };
     section.dataset.state = "running";
-    file.arrayBuffer().then((buffer) => {
+    // A byte past the limit is enough for the core to refuse the schedule.
+    file.slice(0, korvane.scheduleLimit() + 1).arrayBuffer().then((buffer) => {
       worker.postMessage({ type: "run", module: compiledModule, bytes: new Uint8Array(buffer), name: file.name, step: SCHEDULE_STEP_ROWS }, [buffer]);
     });
     section.scrollIntoView();
