@@ -124,8 +124,8 @@ async function main() {
   BAD_ROWS.forEach(([name, spoil], i) => cases.push([name, bytesOf(schedule(100 + i, 40, spoil))]));
   // Refused unread: a byte past the 64 MiB a schedule may have.
   const header = Buffer.from("side_a,side_b,thickness,correction,poisson\n");
-  const rows = Buffer.alloc(64 * 1024 * 1024 + 1 - header.length, "10,20,0.375,0.8,0.3\n");
-  cases.push(["a schedule over 64 MiB", Buffer.concat([header, rows])]);
+  const body = Buffer.alloc(64 * 1024 * 1024 + 1 - header.length, "10,20,0.375,0.8,0.3\n");
+  cases.push(["a schedule over 64 MiB", Buffer.concat([header, body])]);
   for (const [name, bytes] of cases) {
     fs.writeFileSync(path.join(folder, "panels.csv"), bytes);
     fs.rmSync(path.join(folder, "results.csv"), { force: true });
