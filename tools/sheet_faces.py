@@ -132,6 +132,8 @@ def write_subsets(out_dir):
         options.notdef_outline = True
         options.layout_features = []
         options.hinting = False
+        # FontForge's timestamp table, which the subsetter would only note it drops.
+        options.drop_tables += ["FFTM"]
         options.flavor = "woff2"
         subsetter = subset.Subsetter(options)
         if name == "Symbol":
