@@ -115,7 +115,7 @@ async function main() {
     await page.waitFor("document.body.dataset.ready === 'true' || document.body.dataset.failed");
     check("the page starts from file://", await page.evaluate("document.body.dataset.ready === 'true'"),
       await page.evaluate("document.body.dataset.failed"));
-    const live = () => page.evaluate("document.getElementById('results-live').textContent");
+    const live = () => page.evaluate("document.getElementById('results-live').textContent.trim()");
     check("the result lines are in the live region", (await live()) === nativeResultLines(folder, []), await live());
 
     // Plate Input: type a value, press Enter.

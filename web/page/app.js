@@ -108,9 +108,12 @@
     svgText = decoder.decode(svgBytes);
     showSheet(previousText);
     showTitle();
+    // Said after every edit, also one that leaves the results as they were:
+    // a region whose text does not change says nothing, so the same lines
+    // come with a blank after them every other time.
     const live = $("results-live");
-    live.textContent = "";
-    live.textContent = resultLines().join(" ");
+    const lines = resultLines().join(" ");
+    live.textContent = live.textContent === lines ? lines + "\u00a0" : lines;
     keep();
     document.body.dataset.sheetDrawn = String(Number(document.body.dataset.sheetDrawn || 0) + 1);
   }
