@@ -1,7 +1,6 @@
 #include "app/batch_command.h"
 
-#include <atomic>
-#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <malloc.h>
@@ -12,15 +11,18 @@
 
 #include "app/batch_progress.h"
 #include "app/command_line.h"
+#include "app/held_signals.h"
 #include "app/sheet_export.h"
 #include "model/document_file.h"
 #include "model/korvane_doc.h"
 #include "model/panel_schedule.h"
 #include "files/atomic_file.h"
+#include "files/output_lock.h"
 #include "files/file_reading.h"
 #include "formats/pdf_outline.h"
 #include "files/qt/descriptor_device.h"
 #include "sheet/summary_page.h"
+#include "text/utf8.h"
 
 // A run reads the schedule once to check it whole, writes nothing when it
 // is bad, and then reads it again for each output, which streams into its
@@ -33,36 +35,8 @@ bool IsStandardStream(const std::filesystem::path& path) { return path == kStand
 
 // How a message names an output.
 std::string Quoted(const std::filesystem::path& path) {
-  return IsStandardStream(path) ? std::string("standard output") : "\"" + path.string() + "\"";
+  return IsStandardStream(path) ? std::string("standard output") : platform::QuotedName(path.native());
 }
-
-// A signal that would end the run while the outputs are staged or put in
-// place waits until they are cleaned up or in place. Any thread may take the
-// signal, so it is caught, not blocked.
-class DeferredSignals {
- public:
-  DeferredSignals() {
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-      struct sigaction action {};
-      action.sa_handler = [](int nSignal) { s_nPending.store(nSignal); };
-      sigemptyset(&action.sa_mask);
-      ::sigaction(kSignals[i], &action, &m_previous[i]);
-    }
-  }
-  ~DeferredSignals() {
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &m_previous[i], nullptr);
-    if (const int nSignal = s_nPending.exchange(0); nSignal != 0) std::raise(nSignal);
-  }
-  /// Whether a signal is waiting to end the run.
-  static bool Pending() { return s_nPending.load() != 0; }
-  DeferredSignals(const DeferredSignals&) = delete;
-  DeferredSignals& operator=(const DeferredSignals&) = delete;
-
- private:
-  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-  static inline std::atomic<int> s_nPending{0};
-  struct sigaction m_previous[std::size(kSignals)] {};
-};
 
 // The outputs in order, the package first; or why one cannot be written.
 // Nothing the run reads may be one of its outputs, nor one output the
@@ -70,16 +44,22 @@ class DeferredSignals {
 std::string CheckOutputs(const CommandLineRequest& request, std::vector<std::filesystem::path>& outputs) {
   if (request.output) outputs.push_back(*request.output);
   if (request.results) outputs.push_back(*request.results);
+  // Standard input and output are compared by the files they are, if any.
+  const auto Named = [](const std::filesystem::path& path, const char* pszDescriptor) {
+    return IsStandardStream(path) ? std::filesystem::path(pszDescriptor) : path;
+  };
+  const std::filesystem::path panels = Named(request.panels, "/proc/self/fd/0");
   for (std::size_t i = 0; i < outputs.size(); ++i) {
-    const std::filesystem::path& output = outputs[i];
-    if (IsStandardStream(output)) continue;
-    if (!IsStandardStream(request.panels) && platform::NameTheSameFile(output, request.panels))
-      return Quoted(output) + " is the schedule itself; name another file";
+    const std::filesystem::path output = Named(outputs[i], "/proc/self/fd/1");
+    if (platform::NameTheSameFile(output, panels))
+      return Quoted(outputs[i]) + " is the schedule itself" +
+             (IsStandardStream(request.panels) ? " (standard input)" : "") + "; name another file";
     if (request.document && platform::NameTheSameFile(output, *request.document))
-      return Quoted(output) + " is the document FILE itself; name another file";
+      return Quoted(outputs[i]) + " is the document FILE itself; name another file";
+    if (IsStandardStream(outputs[i])) continue;
     if (i > 0 && platform::NameTheSameFile(output, outputs[0])) return "--export and --results name the same file";
     if (std::string strProblem = platform::OutputProblem(output); !strProblem.empty())
-      return "could not write " + Quoted(output) + ": " + strProblem;
+      return "could not write " + Quoted(outputs[i]) + ": " + strProblem;
   }
   return {};
 }
@@ -91,12 +71,19 @@ struct Schedule {
   std::string strReadName;  // as "Could not read" names it
   DocumentFileContents base;
   std::size_t nPanels = 0;
+  std::optional<std::uint64_t> digest;  // of the bytes the check read
 };
+
+// A schedule edited while the run reads it again and again would give
+// outputs of different rows, even when every row still reads.
+std::string ChangedProblem(const Schedule& schedule) {
+  return schedule.strReadName + " changed while Korvane read it; nothing was written";
+}
 
 std::string OpenSchedule(const std::filesystem::path& panels, Schedule& schedule) {
   const bool bStandardInput = IsStandardStream(panels);
-  schedule.strName = bStandardInput ? std::string("standard input") : panels.string();
-  schedule.strReadName = bStandardInput ? schedule.strName : "\"" + panels.string() + "\"";
+  schedule.strName = bStandardInput ? std::string("standard input") : platform::EscapedText(panels.native());
+  schedule.strReadName = bStandardInput ? schedule.strName : platform::QuotedName(panels.native());
   // A schedule from a pipe is kept in a temporary file, to be read again.
   const std::string strReason = bStandardInput ? schedule.file.OpenStandardInput() : schedule.file.Open(panels);
   if (!strReason.empty()) return "Could not read " + schedule.strReadName + ": " + strReason + ".";
@@ -105,8 +92,9 @@ std::string OpenSchedule(const std::filesystem::path& panels, Schedule& schedule
 
 // Reads the schedule from its start, giving each panel to onPanel, which
 // returns the reason it cannot go on, or nothing, and the rows at the end of
-// a whole pass to onEnd. Returns the first problem: reading, a bad row (the
-// file changed since it was checked), or onPanel's.
+// a whole pass to onEnd. Returns the first problem: reading, onPanel's, a
+// bad row, or once the schedule is checked, the file no longer being what
+// was checked.
 template <typename OnPanel, typename OnEnd>
 std::string ForEachPanel(Schedule& schedule, OnPanel onPanel, OnEnd onEnd) {
   schedule.file.Rewind();
@@ -116,6 +104,9 @@ std::string ForEachPanel(Schedule& schedule, OnPanel onPanel, OnEnd onEnd) {
   if (!schedule.file.Error().empty())
     return "Could not read " + schedule.strReadName + ": " + schedule.file.Error() + ".";
   if (!strStopped.empty()) return strStopped;
+  // Once checked, a row that no longer reads is a change too.
+  if (schedule.digest && (!rows.Problem().empty() || schedule.file.Digest() != *schedule.digest))
+    return ChangedProblem(schedule);
   if (!rows.Problem().empty()) return rows.Problem();
   onEnd(rows);
   return {};
@@ -139,6 +130,7 @@ std::string CheckSchedule(Schedule& schedule, bool bQuiet) {
       schedule, [](const PanelRows&) { return std::string(); },
       [&](const PanelRows& rows) {
         schedule.nPanels = rows.PanelCount();
+        schedule.digest = schedule.file.Digest();
         if (!bQuiet) SaySkippedRows(schedule, rows);
       });
 }
@@ -176,7 +168,7 @@ std::string AddSummaryPages(Schedule& schedule, const CKorvaneDoc& doc, SheetPdf
       writer.AddSummaryPage(doc, lines, nPage++, nPageCount);
       lines.clear();
     }
-    if (DeferredSignals::Pending()) return kInterrupted;
+    if (HeldSignals::Pending()) return kInterrupted;
     return device.Error();
   });
   if (!strProblem.empty()) return strProblem;
@@ -194,7 +186,7 @@ StageProblem AddOutline(Schedule& schedule, int fd) {
   const std::size_t nFirstSheet = SummaryPageCount(schedule.nPanels);
   const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
     if (strWriteReason.empty()) strWriteReason = outline.Add(PanelName(rows), nFirstSheet + rows.PanelCount() - 1);
-    if (DeferredSignals::Pending()) return kInterrupted;
+    if (HeldSignals::Pending()) return kInterrupted;
     return strWriteReason;
   });
   if (strWriteReason.empty()) strWriteReason = outline.Finish();
@@ -214,12 +206,13 @@ StageProblem StagePackage(Schedule& schedule, CKorvaneDoc& doc, platform::Staged
     rows.ApplyTo(doc);
     writer.AddSheet(doc);
     progress.Update(rows.PanelCount());
-    if (DeferredSignals::Pending()) return kInterrupted;
+    if (HeldSignals::Pending()) return kInterrupted;
     return device.Error();
   });
   if (!device.Error().empty() || !strProblem.empty()) return FromPass(strProblem, device.Error());
   writer.Finish();
   if (std::string strReason = device.Flush(); !strReason.empty()) return {{}, strReason};
+  if (std::string strReason = StampCreationDate(staged.Descriptor()); !strReason.empty()) return {{}, strReason};
   if (bSummary) {
     const StageProblem problem = AddOutline(schedule, staged.Descriptor());
     if (!problem.strReadProblem.empty() || !problem.strWriteReason.empty()) return problem;
@@ -240,7 +233,7 @@ StageProblem StageResults(Schedule& schedule, platform::StagedFile& staged) {
       strWriteReason = platform::WriteAll(staged.Descriptor(), strPiece);
       strPiece.clear();
     }
-    if (DeferredSignals::Pending()) return kInterrupted;
+    if (HeldSignals::Pending()) return kInterrupted;
     return strWriteReason;
   });
   if (!strWriteReason.empty() || !strProblem.empty()) return FromPass(strProblem, strWriteReason);
@@ -286,8 +279,22 @@ int RunBatchCommand(const CommandLineRequest& request) {
 
   // A signal waits until the staged files are cleaned up or put in place: a
   // file half renamed would be worse than either state. Declared first so
-  // that it ends the run only after the staged files are gone.
-  const DeferredSignals deferred;
+  // that it ends the run only after the staged files are gone. Another run
+  // writing the same outputs waits its turn, from staging to the commit.
+  const HeldSignals held;
+  platform::OutputLocks locks;
+  const auto Waiting = [&](const std::filesystem::path& path, long nProcess) {
+    if (!request.bQuiet) SayWaiting(path, nProcess);
+  };
+  if (std::string strReason = locks.Lock(outputs, Waiting); !strReason.empty()) {
+    if (HeldSignals::Pending()) return kUsageExitCode;
+    return Fail("could not lock the outputs: " + strReason);
+  }
+  for (const std::filesystem::path& output : outputs) {
+    if (IsStandardStream(output)) continue;
+    const std::vector<std::filesystem::path> removed = platform::RemoveLeftovers(output);
+    if (!request.bQuiet) SayLeftoversRemoved(output, removed);
+  }
   std::vector<platform::StagedFile> staged;
   for (const std::filesystem::path& output : outputs) {
     if (IsStandardStream(output)) {
@@ -301,14 +308,22 @@ int RunBatchCommand(const CommandLineRequest& request) {
     const bool bPackage = request.output && i == 0;
     const StageProblem problem = bPackage ? StagePackage(schedule, doc, staged[i], progress, request.bSummary)
                                           : StageResults(schedule, staged[i]);
-    if (DeferredSignals::Pending()) return 2;
+    if (HeldSignals::Pending()) return kUsageExitCode;
     if (!problem.strReadProblem.empty()) return Fail(problem.strReadProblem);
-    if (!problem.strWriteReason.empty())
-      return Fail("could not write " + Quoted(outputs[i]) + ": " + problem.strWriteReason +
-                  (outputs.size() > 1 ? "; neither file was changed" : ""));
+    if (!problem.strWriteReason.empty()) {
+      const std::string strNeither = outputs.size() > 1 ? "; neither file was changed" : "";
+      // Contents for a device or standard output wait in the temporary
+      // folder, whose trouble (a full disk) is not the output's.
+      if (!staged[i].SpoolFolder().empty())
+        return Fail("could not keep what goes to " + Quoted(outputs[i]) + " in the temporary folder " +
+                    staged[i].SpoolFolder() + ": " + problem.strWriteReason + strNeither);
+      return Fail("could not write " + Quoted(outputs[i]) + ": " + problem.strWriteReason + strNeither);
+    }
   }
   progress.Finish();
 
-  if (std::string strProblem = CommitOutputs(outputs, staged); !strProblem.empty()) return Fail(strProblem);
+  const std::string strProblem = CommitOutputs(outputs, staged);
+  if (HeldSignals::Pending()) return kUsageExitCode;
+  if (!strProblem.empty()) return Fail(strProblem);
   return 0;
 }

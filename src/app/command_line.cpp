@@ -4,19 +4,25 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string_view>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "model/korvane_doc.h"
+#include "files/file_descriptor.h"
 #include "framework/data_exchange.h"
 #include "res/resource_ids.h"
 #include "res/string_table.h"
 #include "res/version_info.h"
 #include "text/blanks.h"
+#include "text/utf8.h"
 
 // Last: its macros (None, Bool, Status) would clash with names above.
 #include <X11/Xlib.h>
@@ -332,7 +338,7 @@ std::string CheckBatch(const GivenArguments& given, CommandLineRequest& request)
   if (request.output && *request.output == kStandardStream)
     return "--export needs a file name for the package; - (standard output) goes with --results";
   if (request.output && LowerSuffix(*request.output) != "pdf")
-    return request.output->string() + ": a package is a PDF; the file name must end in .pdf";
+    return platform::EscapedText(request.output->native()) + ": a package is a PDF; the file name must end in .pdf";
   return ReadDocument(given, request, "only one document can be given as FILE");
 }
 
@@ -353,12 +359,13 @@ std::string CheckExport(const GivenArguments& given, CommandLineRequest& request
   if (*request.output == kStandardStream)
     return "--export needs a file name ending in .pdf, .png or .svg, which chooses the format";
   if (strSuffix != "pdf" && strSuffix != "png" && strSuffix != "svg")
-    return request.output->string() + ": the file name must end in .pdf, .png or .svg";
+    return platform::EscapedText(request.output->native()) + ": the file name must end in .pdf, .png or .svg";
   request.eFormat = strSuffix == "png"   ? CommandLineRequest::Format::Png
                     : strSuffix == "svg" ? CommandLineRequest::Format::Svg
                                          : CommandLineRequest::Format::Pdf;
   if (given.Has("dpi")) {
-    if (strSuffix != "png") return "--dpi sets a PNG's resolution; " + request.output->string() + " is not a PNG";
+    if (strSuffix != "png")
+      return "--dpi sets a PNG's resolution; " + platform::EscapedText(request.output->native()) + " is not a PNG";
     if (std::string strError = ReadDpi(given.Value("dpi"), request.nDpi); !strError.empty()) return strError;
   }
   return ReadDocument(given, request, "only one document can be exported at a time");
@@ -399,8 +406,12 @@ CommandLineRequest ParseCommandLine(std::span<const std::string> arguments) {
 
 int PrintStartupOutput(const CommandLineRequest& request) {
   std::FILE* pStream = request.nExitCode == 0 ? stdout : stderr;
-  std::fwrite(request.strOutput.data(), 1, request.strOutput.size(), pStream);
-  std::fflush(pStream);
+  const bool bWritten = std::fwrite(request.strOutput.data(), 1, request.strOutput.size(), pStream) ==
+                            request.strOutput.size() &&
+                        std::fflush(pStream) == 0;
+  // The help or the version that did not arrive (a full disk, a closed
+  // pipe where SIGPIPE is ignored) is a failure, as the GNU tools take it.
+  if (!bWritten && request.nExitCode == 0) return Fail("could not write standard output: " + platform::ErrnoText(errno));
   return request.nExitCode;
 }
 
@@ -409,29 +420,156 @@ int Fail(std::string_view strMessage) {
   return kUsageExitCode;
 }
 
-std::string WindowDisplayProblem() {
-  const auto Get = [](const char* pszName) -> std::string {
-    const char* psz = std::getenv(pszName);
-    return psz == nullptr ? std::string() : std::string(psz);
-  };
-  const std::string strPlatform = Get("QT_QPA_PLATFORM");
-  const std::string strDisplay = Get("DISPLAY");
-  // A platform chosen by the user is Qt's to check, except X11's, whose
-  // failure Qt reports only by aborting.
-  if (!strPlatform.empty() && !strPlatform.starts_with("xcb")) return {};
-  if (strDisplay.empty()) {
-    if (strPlatform.empty() && !Get("WAYLAND_DISPLAY").empty()) return {};
-    return "there is no display to show the window on; korvane --export FILE writes the sheet without one";
-  }
-  Display* pDisplay = XOpenDisplay(strDisplay.c_str());
-  if (pDisplay == nullptr) return "cannot connect to display " + strDisplay;
-  XCloseDisplay(pDisplay);
-  return {};
+namespace {
+
+std::string Environment(const char* pszName) {
+  const char* psz = std::getenv(pszName);
+  return psz == nullptr ? std::string() : std::string(psz);
 }
 
-void SilenceQtMessages() {
+// The platforms Qt tries for the window, in order, as Qt 6.4 chooses them:
+// those QT_QPA_PLATFORM lists, else Wayland first where a Wayland display
+// is named or the session is one, then X11.
+std::vector<std::string> WindowPlatforms() {
+  std::vector<std::string> platforms;
+  std::string strList = Environment("QT_QPA_PLATFORM");
+  if (strList.empty()) {
+    if (!Environment("WAYLAND_DISPLAY").empty() || Environment("XDG_SESSION_TYPE") == "wayland")
+      platforms.emplace_back("wayland");
+    platforms.emplace_back("xcb");
+    return platforms;
+  }
+  for (std::string_view str = strList; !str.empty();) {
+    const std::size_t nEnd = std::min(str.find(';'), str.size());
+    // "xcb:option" is the plugin xcb with its options.
+    const std::string_view strEntry = str.substr(0, nEnd);
+    platforms.emplace_back(strEntry.substr(0, strEntry.find(':')));
+    str.remove_prefix(std::min(nEnd + 1, str.size()));
+  }
+  return platforms;
+}
+
+// A Wayland display is a socket in the runtime folder, unless named by a
+// full path.
+bool WaylandReachable(const std::string& strDisplay) {
+  const std::string strRuntime = Environment("XDG_RUNTIME_DIR");
+  if (!strDisplay.starts_with('/') && strRuntime.empty()) return false;
+  const std::string strSocket = strDisplay.starts_with('/') ? strDisplay : strRuntime + "/" + strDisplay;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (strSocket.size() >= sizeof address.sun_path) return false;
+  std::copy(strSocket.begin(), strSocket.end(), address.sun_path);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool bReached = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bReached;
+}
+
+bool X11Reachable(const std::string& strDisplay) {
+  Display* pDisplay = XOpenDisplay(strDisplay.c_str());
+  if (pDisplay == nullptr) return false;
+  XCloseDisplay(pDisplay);
+  return true;
+}
+
+// What was said of the window's display, for Qt's failure at start-up too.
+std::string s_strDisplayProblem;
+
+}  // namespace
+
+std::string WindowDisplayProblem() {
+  // The displays named that cannot be reached, in the order Qt tries them.
+  std::vector<std::string> unreachable;
+  for (const std::string& strPlatform : WindowPlatforms()) {
+    if (strPlatform == "xcb") {
+      const std::string strDisplay = Environment("DISPLAY");
+      if (strDisplay.empty()) continue;
+      if (X11Reachable(strDisplay)) return {};
+      unreachable.push_back(strDisplay);
+    } else if (strPlatform.starts_with("wayland")) {
+      std::string strDisplay = Environment("WAYLAND_DISPLAY");
+      if (strDisplay.empty()) strDisplay = "wayland-0";
+      if (WaylandReachable(strDisplay)) return {};
+      unreachable.push_back(strDisplay);
+    } else {
+      // Any other platform is Qt's to check.
+      return {};
+    }
+  }
+  if (unreachable.empty())
+    return "there is no display to show the window on; korvane --export FILE writes the sheet without one";
+  std::string strNames;
+  for (const std::string& strDisplay : unreachable)
+    strNames += (strNames.empty() ? "" : " or ") + platform::EscapedText(strDisplay);
+  return "cannot connect to display " + strNames;
+}
+
+void SilenceQtMessages(bool bWindow) {
+  // A display reached a moment ago may refuse Qt all the same: the first
+  // that Qt tries is named, where it is one.
+  const std::vector<std::string> platforms = WindowPlatforms();
+  if (bWindow && !platforms.empty()) {
+    std::string strDisplay;
+    if (platforms.front() == "xcb") strDisplay = Environment("DISPLAY");
+    if (platforms.front().starts_with("wayland")) {
+      strDisplay = Environment("WAYLAND_DISPLAY");
+      if (strDisplay.empty()) strDisplay = "wayland-0";
+    }
+    if (!strDisplay.empty()) s_strDisplayProblem = "cannot connect to display " + platform::EscapedText(strDisplay);
+  }
   qInstallMessageHandler([](QtMsgType eType, const QMessageLogContext&, const QString& strMessage) {
+    if (eType != QtFatalMsg) return;
+    // Qt gives up when no platform can start: the display, said as ever.
+    if (!s_strDisplayProblem.empty()) {
+      std::fprintf(stderr, "korvane: %s\n", s_strDisplayProblem.c_str());
+      std::_Exit(kUsageExitCode);
+    }
     // A fatal error ends the program; it should not end it unexplained.
-    if (eType == QtFatalMsg) std::fprintf(stderr, "korvane: %s\n", strMessage.toLocal8Bit().constData());
+    std::fprintf(stderr, "korvane: %s\n", strMessage.toLocal8Bit().constData());
   });
+}
+
+void QtStarted() { s_strDisplayProblem.clear(); }
+
+StartupRuntimeFolder::StartupRuntimeFolder() {
+  // Qt takes the folder only if it is the user's own and no one else's.
+  const std::string strRuntime = Environment("XDG_RUNTIME_DIR");
+  struct stat st {};
+  if (!strRuntime.empty() && ::stat(strRuntime.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+      (st.st_mode & 07777) == 0700)
+    return;
+  std::string strTemporary = Environment("TMPDIR");
+  if (strTemporary.empty()) strTemporary = "/tmp";
+  std::string strFolder = strTemporary + "/korvane-runtime-XXXXXX";
+  if (::mkdtemp(strFolder.data()) == nullptr) return;
+  m_strFolder = strFolder;
+  m_previous = std::getenv("XDG_RUNTIME_DIR") != nullptr ? std::optional<std::string>(strRuntime) : std::nullopt;
+  ::setenv("XDG_RUNTIME_DIR", m_strFolder.c_str(), 1);
+}
+
+StartupRuntimeFolder::~StartupRuntimeFolder() {
+  if (m_strFolder.empty()) return;
+  ::rmdir(m_strFolder.c_str());
+  if (m_previous) {
+    ::setenv("XDG_RUNTIME_DIR", m_previous->c_str(), 1);
+  } else {
+    ::unsetenv("XDG_RUNTIME_DIR");
+  }
+}
+
+void SayWaiting(const std::filesystem::path& path, long nProcess) {
+  const std::string strWho =
+      nProcess > 0 ? "the run of korvane (process " + std::to_string(nProcess) + ")" : std::string("another run of korvane");
+  std::fprintf(stderr, "korvane: waiting for %s that is writing %s\n", strWho.c_str(),
+               platform::QuotedName(path.native()).c_str());
+}
+
+void SayLeftoversRemoved(const std::filesystem::path& path, const std::vector<std::filesystem::path>& removed) {
+  if (removed.empty()) return;
+  std::string strNames;
+  for (const std::filesystem::path& leftover : removed)
+    strNames += (strNames.empty() ? "" : ", ") + platform::QuotedName(leftover.filename().native());
+  std::fprintf(stderr, "korvane: cleared up what a run that did not finish left beside %s (%s)\n",
+               platform::QuotedName(path.native()).c_str(), strNames.c_str());
 }

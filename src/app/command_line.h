@@ -80,15 +80,40 @@ int PrintStartupOutput(const CommandLineRequest& request);
 /// message) and returns its exit status, kUsageExitCode.
 int Fail(std::string_view strMessage);
 
-/// Why the window cannot be shown: no display at all, or one that cannot be
-/// reached ("cannot connect to display :99"). Empty when it can, as far as
-/// can be told before Qt starts.
+/// What a command says on stderr while it writes its files: that it waits
+/// for the run of process nProcess (0: not known) that is writing path, and
+/// that it cleared what a run that did not finish left beside path.
+void SayWaiting(const std::filesystem::path& path, long nProcess);
+void SayLeftoversRemoved(const std::filesystem::path& path, const std::vector<std::filesystem::path>& removed);
+
+/// Why the window cannot be shown: no display at all, or none of those Qt
+/// would try can be reached, X11 or Wayland ("cannot connect to display
+/// :99"). Empty when one can, as far as can be told before Qt starts.
 std::string WindowDisplayProblem();
 
-/// Keeps Qt's own notices (a missing runtime folder, a face without a
-/// script) off stderr, which carries only Korvane's messages in the
-/// commands that need no window.
-void SilenceQtMessages();
+/// Keeps Qt's own notices (a face without a script, a display it gave up
+/// on) off stderr, which carries only Korvane's messages. For the window,
+/// Qt's failure to start on the display is said as WindowDisplayProblem
+/// says it, with exit status 2.
+void SilenceQtMessages(bool bWindow);
+/// Qt has started: a fatal error from here on is Qt's own.
+void QtStarted();
+
+/// While Qt starts, a runtime folder of the user's own: without one
+/// (XDG_RUNTIME_DIR unset, or not a folder only the user may enter) Qt
+/// makes one in $TMPDIR, leaves it there and says so on stderr. This one is
+/// made in $TMPDIR and removed again, and the environment put back.
+class StartupRuntimeFolder {
+ public:
+  StartupRuntimeFolder();
+  ~StartupRuntimeFolder();
+  StartupRuntimeFolder(const StartupRuntimeFolder&) = delete;
+  StartupRuntimeFolder& operator=(const StartupRuntimeFolder&) = delete;
+
+ private:
+  std::string m_strFolder;  // empty where the user's own will do
+  std::optional<std::string> m_previous;
+};
 
 /// "Korvane 1.0.0.1": the program's name and the version record's numbers.
 QString VersionText();

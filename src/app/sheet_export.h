@@ -51,8 +51,9 @@ class SheetPdfWriter {
   /// A page of the schedule summary, with doc's title block.
   void AddSummaryPage(const CKorvaneDoc& doc, std::span<const SummaryLine> lines, std::size_t nPage,
                       std::size_t nPageCount);
-  /// Ends the document and gives its bytes; written into a device, they
-  /// are there instead and none are given.
+  /// Ends the document and gives its bytes, dated by the sheet's clock;
+  /// written into a device, they are there instead and none are given (see
+  /// StampCreationDate).
   QByteArray Finish();
 
   static constexpr int kDpi = 1200;
@@ -71,6 +72,18 @@ class SheetPdfWriter {
 
 /// The 8 x 11 inch page at nDpi, on white.
 QImage RenderSheetImage(const CKorvaneDoc& doc, int nDpi);
+
+/// Sets the creation date of a PDF that SheetPdfWriter wrote into a device,
+/// open for reading and writing at fd, as Finish does for one in memory: the
+/// sheet's date rather than the moment Qt wrote it. Returns an empty string
+/// or the reason.
+std::string StampCreationDate(int fd);
+
+/// Where SOURCE_DATE_EPOCH is set (seconds since 1970, as reproducible
+/// builds give it), the sheets' date and the PDFs' creation date are that
+/// moment in UTC, so that the same input gives the same bytes. Returns an
+/// empty string, or why the value cannot be used.
+std::string UseSourceDateEpoch();
 
 /// `--export OUT [FILE] [options]`: writes the sheet and returns the exit
 /// status (0, or 2 with a message on stderr and no file left behind).

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <system_error>
@@ -14,6 +19,7 @@
 #include "text/c_format.h"
 #include "files/file_descriptor.h"
 #include "files/file_reading.h"
+#include "text/utf8.h"
 
 namespace platform {
 namespace {
@@ -25,16 +31,50 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
 // Where the bytes for a name go once its links are followed.
 struct OutputTarget {
   std::filesystem::path path;
-  bool bInPlace = false;  // a device or FIFO: written into, never renamed over
+  bool bInPlace = false;  // a device, a FIFO or a descriptor: written into, never renamed over
   bool bExists = false;
+  int nDescriptor = -1;  // where the name stands for one of the process's own descriptors
   std::string strProblem;
 };
+
+// "/dev/stdout", "/dev/fd/3", "/proc/self/fd/3" and the names bash gives
+// >(...): the process's own descriptor the name stands for, as the shell
+// takes them. Such a name is a link to whatever the descriptor holds (for a
+// pipe, "pipe:[4711]", which names no file), so it is never followed by hand.
+std::optional<int> DescriptorNamed(const std::filesystem::path& path) {
+  const std::string strName = path.filename().string();
+  int nDescriptor = -1;
+  const auto [ptr, ec] = std::from_chars(strName.data(), strName.data() + strName.size(), nDescriptor);
+  if (strName.empty() || ec != std::errc() || ptr != strName.data() + strName.size() || nDescriptor < 0)
+    return std::nullopt;
+  char szFolder[PATH_MAX];
+  if (::realpath(FolderOf(path).c_str(), szFolder) == nullptr) return std::nullopt;
+  const std::string strFolder = szFolder;
+  const std::string strProcess = "/proc/" + std::to_string(::getpid());
+  // /proc/self/fd, or /proc/thread-self/fd under the thread's own folder.
+  const bool bOwn = strFolder == strProcess + "/fd" ||
+                    (strFolder.starts_with(strProcess + "/task/") && strFolder.ends_with("/fd"));
+  if (!bOwn) return std::nullopt;
+  return nDescriptor;
+}
 
 OutputTarget ResolveOutput(const std::filesystem::path& path) {
   OutputTarget target;
   target.path = path;
   // The kernel's own limit on links in a row.
   for (int nLinks = 0; nLinks <= 40; ++nLinks) {
+    if (const std::optional<int> nDescriptor = DescriptorNamed(target.path)) {
+      target.nDescriptor = *nDescriptor;
+      target.bInPlace = true;
+      target.bExists = true;
+      const int nFlags = ::fcntl(*nDescriptor, F_GETFL);
+      if (nFlags < 0) {
+        target.strProblem = ErrnoText(errno);
+      } else if ((nFlags & O_ACCMODE) == O_RDONLY) {
+        target.strProblem = ErrnoText(EBADF);
+      }
+      return target;
+    }
     struct stat st {};
     if (::lstat(target.path.c_str(), &st) != 0) {
       // A link to a name that does not exist yet makes that file.
@@ -65,7 +105,7 @@ OutputTarget ResolveOutput(const std::filesystem::path& path) {
 std::string FolderText(const std::filesystem::path& path) {
   std::string str = FolderOf(path).string();
   if (!str.ends_with('/')) str += '/';
-  return str;
+  return EscapedText(str);
 }
 
 // Why a new file cannot be made beside path: the folder's own problem is
@@ -76,14 +116,25 @@ std::string CreateProblem(const std::filesystem::path& path, int nError) {
   return ErrnoText(nError);
 }
 
+// A short name that still tells whose it is: FNV-1a of the target's name.
+std::uint64_t NameHash(std::string_view strName) {
+  std::uint64_t nHash = 14695981039346656037ull;
+  for (const char ch : strName) nHash = (nHash ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+  return nHash;
+}
+
+// The start of every name beside path that holds its bytes for a while.
+std::string BesidePrefix(const std::filesystem::path& path, bool bShort) {
+  if (bShort) return FormatC(".korvane-%016llx.", static_cast<unsigned long long>(NameHash(path.filename().native())));
+  return "." + path.filename().native() + ".";
+}
+
 // A new name beside path. It starts with a dot so that a folder listing
-// hides it; where the target's own name leaves no room for the additions,
-// a short one does, so that any name the file system takes can be written.
+// hides it, and ends in eight random hex digits and pszSuffix.
 std::filesystem::path BesideName(const std::filesystem::path& path, const char* pszSuffix, bool bShort,
                                  std::random_device& random) {
   const unsigned nRandom = random();
-  if (bShort) return FolderOf(path) / FormatC(".korvane-%08x.%s", nRandom, pszSuffix);
-  return FolderOf(path) / FormatC(".%s.%08x.%s", path.filename().c_str(), nRandom, pszSuffix);
+  return FolderOf(path) / (BesidePrefix(path, bShort) + FormatC("%08x.%s", nRandom, pszSuffix));
 }
 
 // A new file beside path whose name no other file has, opened for writing.
@@ -110,8 +161,9 @@ int CreateBeside(const std::filesystem::path& path, const char* pszSuffix, std::
 
 // Writes bytes into a device or FIFO, as the shell's > does: it is never
 // replaced, and its own errors ("No space left on device") are the reasons.
-std::string WriteInto(const std::filesystem::path& path, std::string_view bytes) {
-  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+std::string WriteInto(const OutputTarget& target, std::string_view bytes) {
+  if (target.nDescriptor >= 0) return WriteAll(target.nDescriptor, bytes);
+  FileDescriptor fd(::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
   if (fd.Get() < 0) return ErrnoText(errno);
   if (std::string strReason = WriteAll(fd.Get(), bytes); !strReason.empty()) return strReason;
   if (fd.Close() != 0) return ErrnoText(errno);
@@ -136,6 +188,14 @@ int OpenBeside(const std::filesystem::path& path, std::filesystem::path& tempora
   }
   FileDescriptor fd(CreateBeside(path, "tmp", temporary, strReason));
   if (fd.Get() < 0) return -1;
+  // The owner and group carry over as far as the user may give them, as
+  // they would with the file written in place; before the mode, which a
+  // change of owner may clear bits of.
+  if (bTargetExists && (stTarget.st_uid != ::geteuid() || stTarget.st_gid != ::getegid()) &&
+      ::fchown(fd.Get(), stTarget.st_uid, stTarget.st_gid) != 0 &&
+      ::fchown(fd.Get(), static_cast<uid_t>(-1), stTarget.st_gid) != 0) {
+    // Neither may be given: the file is the user's, as a new one would be.
+  }
   if (bTargetExists && ::fchmod(fd.Get(), stTarget.st_mode & 07777) != 0) {
     strReason = ErrnoText(errno);
     ::unlink(temporary.c_str());
@@ -194,7 +254,7 @@ void SyncFolder(const std::filesystem::path& path) {
 std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
   const OutputTarget target = ResolveOutput(path);
   if (!target.strProblem.empty()) return target.strProblem;
-  if (target.bInPlace) return WriteInto(target.path, bytes);
+  if (target.bInPlace) return WriteInto(target, bytes);
   std::filesystem::path temporary;
   if (std::string strReason = WriteBeside(target.path, bytes, temporary); !strReason.empty()) return strReason;
   if (::rename(temporary.c_str(), target.path.c_str()) != 0) {
@@ -208,7 +268,7 @@ std::string WriteFileAtomically(const std::filesystem::path& path, std::string_v
 
 std::string OutputProblem(const std::filesystem::path& path) {
   const OutputTarget target = ResolveOutput(path);
-  if (!target.strProblem.empty()) return target.strProblem;
+  if (!target.strProblem.empty() || target.nDescriptor >= 0) return target.strProblem;
   if (target.bExists && ::access(target.path.c_str(), W_OK) != 0) return ErrnoText(errno);
   if (target.bInPlace) return {};
   if (::access(FolderOf(target.path).c_str(), W_OK | X_OK) != 0) return CreateProblem(target.path, errno);
@@ -228,18 +288,73 @@ bool NameTheSameFile(const std::filesystem::path& a, const std::filesystem::path
   return Where(a) == Where(b);
 }
 
+std::filesystem::path NameBeside(const std::filesystem::path& path, std::string_view strSuffix, bool bShort) {
+  return FolderOf(path) / (BesidePrefix(path, bShort) + std::string(strSuffix));
+}
+
+std::optional<std::filesystem::path> ReplacedFile(const std::filesystem::path& path) {
+  const OutputTarget target = ResolveOutput(path);
+  if (!target.strProblem.empty() || target.bInPlace) return std::nullopt;
+  return target.path;
+}
+
+std::vector<std::filesystem::path> RemoveLeftovers(const std::filesystem::path& path) {
+  std::vector<std::filesystem::path> removed;
+  const std::optional<std::filesystem::path> target = ReplacedFile(path);
+  if (!target) return removed;
+  const std::filesystem::path folder = FolderOf(*target);
+  DIR* pFolder = ::opendir(folder.c_str());
+  if (pFolder == nullptr) return removed;
+  // ".sheet.pdf.0123abcd.tmp": the prefix, eight hex digits, the suffix.
+  const auto Leftover = [&](std::string_view strName) -> const char* {
+    for (const bool bShort : {false, true}) {
+      const std::string strPrefix = BesidePrefix(*target, bShort);
+      if (!strName.starts_with(strPrefix)) continue;
+      std::string_view strRest = strName.substr(strPrefix.size());
+      if (strRest.size() != 12 || strRest.substr(0, 8).find_first_not_of("0123456789abcdef") != std::string_view::npos)
+        continue;
+      if (strRest.substr(8) == ".tmp") return "tmp";
+      if (strRest.substr(8) == ".old") return "old";
+    }
+    return nullptr;
+  };
+  std::vector<std::pair<std::filesystem::path, bool>> found;  // the file, and whether it holds the old contents
+  while (const dirent* pEntry = ::readdir(pFolder)) {
+    const char* pszKind = Leftover(pEntry->d_name);
+    if (pszKind == nullptr) continue;
+    const std::filesystem::path leftover = folder / pEntry->d_name;
+    struct stat st {};
+    if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      found.emplace_back(leftover, std::string_view(pszKind) == "old");
+  }
+  ::closedir(pFolder);
+  for (const auto& [leftover, bOld] : found) {
+    // A run stopped between moving the target aside and putting the new one
+    // in its place leaves the old contents as all there is of the file.
+    struct stat st {};
+    const bool bRestore = bOld && ::lstat(target->c_str(), &st) != 0 && errno == ENOENT;
+    if (bRestore ? ::rename(leftover.c_str(), target->c_str()) == 0 : ::unlink(leftover.c_str()) == 0)
+      removed.push_back(leftover);
+  }
+  if (!removed.empty()) SyncFolder(*target);
+  return removed;
+}
+
 StagedFile::StagedFile(std::filesystem::path path) : m_path(std::move(path)) {}
 
-StagedFile::StagedFile(StandardOutput) : m_path("-"), m_eKind(Kind::kStandardOutput) {}
+StagedFile::StagedFile(StandardOutput) : m_path("-"), m_eKind(Kind::kDescriptor), m_nDescriptor(STDOUT_FILENO) {}
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
     : m_path(std::move(other.m_path)),
       m_target(std::move(other.m_target)),
       m_temporary(std::move(other.m_temporary)),
       m_previous(std::move(other.m_previous)),
+      m_strSpoolFolder(std::move(other.m_strSpoolFolder)),
       m_fd(std::move(other.m_fd)),
+      m_fdTarget(std::move(other.m_fdTarget)),
       m_state(std::exchange(other.m_state, State::kEmpty)),
       m_eKind(other.m_eKind),
+      m_nDescriptor(other.m_nDescriptor),
       m_bHadTarget(other.m_bHadTarget) {}
 
 StagedFile::~StagedFile() {
@@ -251,20 +366,24 @@ StagedFile::~StagedFile() {
 std::string StagedFile::StartStaging() {
   if (m_state != State::kEmpty) return "it is already staged";
   std::string strReason;
-  if (m_eKind == Kind::kStandardOutput) {
-    m_fd = FileDescriptor(OpenUnnamedFile(strReason));
-  } else {
+  if (m_eKind == Kind::kReplace) {
     const OutputTarget target = ResolveOutput(m_path);
     if (!target.strProblem.empty()) return target.strProblem;
     m_target = target.path;
-    if (target.bInPlace) {
-      // Written into only after every rename, so kept aside until then.
+    if (target.nDescriptor >= 0) {
+      m_eKind = Kind::kDescriptor;
+      m_nDescriptor = target.nDescriptor;
+    } else if (target.bInPlace) {
       if (::access(m_target.c_str(), W_OK) != 0) return ErrnoText(errno);
       m_eKind = Kind::kDevice;
-      m_fd = FileDescriptor(OpenUnnamedFile(strReason));
-    } else {
-      m_fd = FileDescriptor(OpenBeside(m_target, m_temporary, strReason));
     }
+  }
+  if (m_eKind == Kind::kReplace) {
+    m_fd = FileDescriptor(OpenBeside(m_target, m_temporary, strReason));
+  } else {
+    // Written into only after every rename, so kept aside until then.
+    m_fd = FileDescriptor(OpenUnnamedFile(strReason));
+    m_strSpoolFolder = TemporaryFolder();
   }
   if (m_fd.Get() < 0) return strReason;
   m_state = State::kOpen;
@@ -299,23 +418,31 @@ std::string StagedFile::Stage(std::string_view bytes) {
   return FinishStaging();
 }
 
+std::string StagedFile::OpenTarget() {
+  if (m_state != State::kStaged) return "nothing is staged";
+  if (m_eKind != Kind::kDevice || m_fdTarget.Get() >= 0) return {};
+  // A FIFO's open waits for its reader; a signal held meanwhile ends the wait.
+  m_fdTarget = FileDescriptor(::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+  if (m_fdTarget.Get() < 0) return ErrnoText(errno);
+  return {};
+}
+
 std::string StagedFile::Commit() {
   if (m_state != State::kStaged) return "nothing is staged";
   if (m_eKind != Kind::kReplace) {
     std::string strReason;
-    if (m_eKind == Kind::kStandardOutput) {
-      std::fflush(stdout);
-      strReason = CopyInto(m_fd.Get(), STDOUT_FILENO);
+    if (m_eKind == Kind::kDescriptor) {
+      if (m_nDescriptor == STDOUT_FILENO) std::fflush(stdout);
+      strReason = CopyInto(m_fd.Get(), m_nDescriptor);
     } else {
-      FileDescriptor fdTarget(::open(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
-      if (fdTarget.Get() < 0) {
-        strReason = ErrnoText(errno);
-      } else {
-        strReason = CopyInto(m_fd.Get(), fdTarget.Get());
-        if (fdTarget.Close() != 0 && strReason.empty()) strReason = ErrnoText(errno);
+      strReason = OpenTarget();
+      if (strReason.empty()) {
+        strReason = CopyInto(m_fd.Get(), m_fdTarget.Get());
+        if (m_fdTarget.Close() != 0 && strReason.empty()) strReason = ErrnoText(errno);
       }
     }
     m_fd = FileDescriptor(-1);
+    m_fdTarget = FileDescriptor(-1);
     // Whatever part reached it is there now either way.
     m_state = State::kCommitted;
     return strReason;
@@ -384,6 +511,15 @@ CommitFailure CommitStagedFiles(std::span<StagedFile> files) {
   std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return !files[i].WritesInPlace(); });
 
   CommitFailure failure;
+  // Yet each device and FIFO is opened before any rename: a FIFO's reader
+  // may be slow to come, and a run stopped while it waits has changed nothing.
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!files[i].WritesInPlace()) continue;
+    failure.strReason = files[i].OpenTarget();
+    if (failure.strReason.empty()) continue;
+    failure.nFile = i;
+    return failure;
+  }
   for (std::size_t k = 0; k < order.size(); ++k) {
     failure.strReason = files[order[k]].Commit();
     if (failure.strReason.empty()) continue;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,8 +20,11 @@ namespace platform {
 ///
 /// Only a regular file, or a name that does not exist yet, is renamed over.
 /// A symbolic link is followed and the file it leads to is replaced, the link
-/// staying as it was; a device or a FIFO is written into directly, as the
-/// shell's `>` would.
+/// staying as it was, and keeps its owner, group and permissions as far as
+/// the user may give them; a device or a FIFO is written into directly, as
+/// the shell's `>` would; a name of one of the process's descriptors
+/// ("/dev/stdout", "/dev/fd/3", "/proc/self/fd/3", what bash makes of
+/// `>(...)`) is that descriptor, written into.
 std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 /// Why bytes could not be written to path, as far as can be told without
@@ -33,6 +37,24 @@ std::string OutputProblem(const std::filesystem::path& path);
 /// spelling), or names that lead to the same file once it is written. Two
 /// names of one device or FIFO are not: writing into it destroys nothing.
 bool NameTheSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+/// A name beside path that is the same in every run: ".sheet.pdf." and
+/// strSuffix, or with bShort, for a target whose own name leaves no room,
+/// ".korvane-" and sixteen hex digits that still tell whose it is.
+std::filesystem::path NameBeside(const std::filesystem::path& path, std::string_view strSuffix, bool bShort);
+
+/// The file a write to path renames over, its links followed; none for a
+/// device, a FIFO or a descriptor, which are written into, nor for a name
+/// that cannot be written.
+std::optional<std::filesystem::path> ReplacedFile(const std::filesystem::path& path);
+
+/// What runs that did not finish (killed, or the machine stopped) left beside
+/// the file a write to path replaces: new contents staged and never put in
+/// place, and previous contents kept for taking back. Removes them, or puts
+/// back previous contents that are all there is left of the file, and
+/// returns their names. Only for a file no other run is writing (one whose
+/// OutputLocks the caller holds).
+std::vector<std::filesystem::path> RemoveLeftovers(const std::filesystem::path& path);
 
 /// Standing for the process's standard output where a file would be named.
 struct StandardOutput {};
@@ -75,9 +97,18 @@ class StagedFile {
   /// Stage leaves it. On failure nothing is left behind.
   std::string FinishStaging();
 
+  /// Where the bytes wait until the commit when they are not beside the
+  /// target (a device, a FIFO, a descriptor): the temporary folder, "/tmp/".
+  /// Empty otherwise.
+  const std::string& SpoolFolder() const { return m_strSpoolFolder; }
+
+  /// For a device or a FIFO once staged: opens it for the commit, which for
+  /// a FIFO waits for its reader. Does nothing for other files. On failure
+  /// nothing has changed.
+  std::string OpenTarget();
   /// Renames the staged file over the target, keeping the target's previous
   /// contents until Revert or destruction. On failure the target is as it was.
-  /// A device, a FIFO or standard output is written into here instead.
+  /// A device, a FIFO or a descriptor is written into here instead.
   std::string Commit();
   /// After a commit: gives the target its previous contents back, or removes
   /// it if there was none. Does nothing otherwise. What went into a device,
@@ -93,14 +124,17 @@ class StagedFile {
   void Discard();
 
   enum class State { kEmpty, kOpen, kStaged, kCommitted, kReverted };
-  enum class Kind { kReplace, kDevice, kStandardOutput };
+  enum class Kind { kReplace, kDevice, kDescriptor };
   std::filesystem::path m_path;
   std::filesystem::path m_target;    // m_path with its links followed
   std::filesystem::path m_temporary;
   std::filesystem::path m_previous;  // empty where the target did not exist
+  std::string m_strSpoolFolder;
   FileDescriptor m_fd{-1};           // the staged bytes, while open or kept for a device
+  FileDescriptor m_fdTarget{-1};     // a device or FIFO, opened for the commit
   State m_state = State::kEmpty;
   Kind m_eKind = Kind::kReplace;
+  int m_nDescriptor = -1;            // the descriptor written into, for kDescriptor
   bool m_bHadTarget = false;
 };
 
@@ -111,10 +145,11 @@ struct CommitFailure {
   std::vector<std::size_t> notReverted; ///< earlier files that keep their new contents all the same
 };
 
-/// Commits the staged files, those that are renamed into place first (in
-/// order), then those written into. When one fails, those committed before it
-/// are reverted, so that every target has either its new contents or, as far
-/// as the file system allows, its old ones.
+/// Commits the staged files: opens each device and FIFO, then renames those
+/// that are renamed into place (in order), then writes into the others. When
+/// one fails, those committed before it are reverted, so that every target
+/// has either its new contents or, as far as the file system allows, its old
+/// ones.
 CommitFailure CommitStagedFiles(std::span<StagedFile> files);
 
 }  // namespace platform

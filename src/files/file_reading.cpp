@@ -12,6 +12,7 @@
 #include "text/c_format.h"
 #include "files/file_descriptor.h"
 #include "files/size_limit.h"
+#include "text/utf8.h"
 
 namespace platform {
 namespace {
@@ -60,16 +61,30 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::size_t nMaxByt
   return ReadWhole(fd.Get(), nMaxBytes, strBytes);
 }
 
-int OpenUnnamedFile(std::string& strReason) {
+namespace {
+
+std::string TemporaryFolderPath() {
   const char* pszFolder = std::getenv("TMPDIR");
-  const std::string strFolder = pszFolder != nullptr && *pszFolder != '\0' ? pszFolder : "/tmp";
+  return pszFolder != nullptr && *pszFolder != '\0' ? pszFolder : "/tmp";
+}
+
+}  // namespace
+
+std::string TemporaryFolder() {
+  std::string str = TemporaryFolderPath();
+  if (!str.ends_with('/')) str += '/';
+  return EscapedText(str);
+}
+
+int OpenUnnamedFile(std::string& strReason) {
+  const std::string strFolder = TemporaryFolderPath();
   int fd = ::open(strFolder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0) return fd;
   // Not every file system makes unnamed files: a named one, removed at once.
   std::string strName = strFolder + "/.korvane-XXXXXX";
   fd = ::mkostemp(strName.data(), O_CLOEXEC);
   if (fd < 0) {
-    strReason = "cannot create a temporary file in " + strFolder + "/: " + ErrnoText(errno);
+    strReason = "cannot create a temporary file in " + TemporaryFolder() + ": " + ErrnoText(errno);
     return -1;
   }
   ::unlink(strName.c_str());
@@ -115,7 +130,7 @@ std::string RereadableFile::Adopt(int fdOpened) {
     if (nCopied > m_nMaxBytes) return TooLargeReason(m_nMaxBytes);
     if (std::string strWhy = WriteAll(copy.Get(), std::string_view(strChunk.data(), static_cast<std::size_t>(n)));
         !strWhy.empty())
-      return "it could not be kept in a temporary file: " + strWhy;
+      return "it could not be kept in the temporary folder " + TemporaryFolder() + ": " + strWhy;
   }
   m_fd = std::move(copy);
   Rewind();
@@ -124,6 +139,7 @@ std::string RereadableFile::Adopt(int fdOpened) {
 
 void RereadableFile::Rewind() {
   m_nRead = 0;
+  m_nDigest = kDigestStart;
   m_strError.clear();
   if (m_fd.Get() >= 0 && ::lseek(m_fd.Get(), 0, SEEK_SET) != 0) m_strError = ErrnoText(errno);
 }
@@ -142,6 +158,7 @@ std::size_t RereadableFile::Read(char* pBuffer, std::size_t nCount) {
       return 0;
     }
     m_nRead += static_cast<std::size_t>(n);
+    for (ssize_t i = 0; i < n; ++i) m_nDigest = (m_nDigest ^ static_cast<unsigned char>(pBuffer[i])) * kDigestPrime;
     // A file that grows while it is read is refused all the same.
     if (m_nRead > m_nMaxBytes) {
       m_strError = TooLargeReason(m_nMaxBytes);

@@ -3,6 +3,7 @@
 /// in pieces from a file that can be read through more than once.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ std::string ReadWholeFile(const std::filesystem::path& path, std::size_t nMaxByt
 /// A new file with no name in $TMPDIR (or /tmp), open for reading and
 /// writing, gone once it is closed. Returns -1 with the reason on failure.
 int OpenUnnamedFile(std::string& strReason);
+
+/// The folder OpenUnnamedFile makes files in, as a message names it: "/tmp/".
+std::string TemporaryFolder();
 
 /// Bytes read in order, in pieces.
 class ByteSource {
@@ -45,12 +49,21 @@ class RereadableFile final : public ByteSource {
   /// Reading starts again at the first byte.
   void Rewind();
   std::size_t Read(char* pBuffer, std::size_t nCount) override;
+  /// A digest of the bytes read since the last Rewind: two passes to the
+  /// end of a file that did not change between them give the same digest,
+  /// and all but certainly a file that did gives another.
+  std::uint64_t Digest() const { return m_nDigest; }
 
  private:
   std::string Adopt(int fd);
 
+  // FNV-1a, 64 bits.
+  static constexpr std::uint64_t kDigestStart = 14695981039346656037ull;
+  static constexpr std::uint64_t kDigestPrime = 1099511628211ull;
+
   std::size_t m_nMaxBytes;
   std::size_t m_nRead = 0;
+  std::uint64_t m_nDigest = kDigestStart;
   FileDescriptor m_fd{-1};
 };
 

@@ -13,19 +13,17 @@ namespace {
 
 std::string Colour(COLORREF color) { return FormatC("#%02x%02x%02x", GetRValue(color), GetGValue(color), GetBValue(color)); }
 
-std::string Escaped(std::string_view str) {
+// The text as shown, which holds only characters XML allows.
+std::string Escaped(std::string_view strShown) {
   std::string out;
-  for (char ch : str) {
+  for (char ch : strShown) {
     switch (ch) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&apos;"; break;
-      default:
-        // A text is one line: control characters show as blanks (XML 1.0
-        // does not allow most of them anyway).
-        out += static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F ? ' ' : ch;
+      default: out += ch;
     }
   }
   return out;
@@ -57,8 +55,9 @@ bool SvgSurface::TextOut(int x, int y, std::string_view strText) {
   Surface::TextOut(x, y, strText);
   if (strText.empty()) return true;
   const FontDesc& desc = GetCurrentFont()->Desc();
-  const std::string strShown = desc.nCharSet == SYMBOL_CHARSET ? SymbolToUnicode(strText) : std::string(strText);
-  const TextExtent extent = MeasureText(desc, strText);
+  const std::string strShown = ShownText(desc.nCharSet == SYMBOL_CHARSET ? SymbolToUnicode(strText) : strText);
+  // The symbol face's table is by the byte drawn; the others' by what is shown.
+  const TextExtent extent = MeasureText(desc, desc.nCharSet == SYMBOL_CHARSET ? strText : std::string_view(strShown));
   const int nCell = desc.nHeight < 0 ? -desc.nHeight : desc.nHeight;
   // The cell is painted white first, as wide as the text runs.
   m_strBody += FormatC("<rect x=\"%d\" y=\"%d\" width=\"%.1f\" height=\"%d\" fill=\"#ffffff\"/>\n", x, -y,

@@ -87,29 +87,6 @@ std::string MaxCharsMessage(std::size_t nMaxChars) {
   return FormatC("Enter no more than %zu %s.", nMaxChars, nMaxChars == 1 ? "character" : "characters");
 }
 
-std::string QuotedValue(std::string_view strValue) {
-  constexpr std::size_t kMaxShown = 40;
-  std::string strOut = "'";
-  for (std::size_t nShown = 0; !strValue.empty(); ++nShown) {
-    if (nShown == kMaxShown) {
-      strOut += "...";
-      break;
-    }
-    const Utf8Sequence character = DecodeUtf8(strValue);
-    const char32_t cp = character.cp;
-    if (character.nLength == 0 || cp < 0x20 || cp == 0x7F) {
-      strOut += FormatC("\\x%02x", static_cast<unsigned char>(strValue[0]));
-      strValue.remove_prefix(1);
-    } else if (cp >= 0x80 && cp < 0xA0) {
-      // C1 controls act on terminals as C0 ones do.
-      strOut += FormatC("\\x%02x", static_cast<unsigned>(cp));
-      strValue.remove_prefix(character.nLength);
-    } else {
-      strOut.append(strValue.substr(0, character.nLength));
-      strValue.remove_prefix(character.nLength);
-    }
-  }
-  return strOut + "'";
-}
+std::string QuotedValue(std::string_view strValue) { return "'" + EscapedText(strValue, 40) + "'"; }
 
 }  // namespace platform

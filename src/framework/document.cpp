@@ -1,11 +1,12 @@
 #include "framework/document.h"
 
 #include "files/size_limit.h"
+#include "text/utf8.h"
 
 namespace platform {
 
 std::string DocumentFileMessage(const char* pszVerb, const std::filesystem::path& path, const std::string& strReason) {
-  return std::string("Could not ") + pszVerb + " \"" + path.string() + "\": " + strReason + ".";
+  return std::string("Could not ") + pszVerb + " " + QuotedName(path.native()) + ": " + strReason + ".";
 }
 
 void CDocument::SetPathName(const std::filesystem::path& path) {

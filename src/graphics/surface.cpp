@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "text/utf8.h"
+
 namespace platform {
 
 Surface::Surface()
@@ -65,6 +67,24 @@ int Surface::StretchDIBits(int, int, int, int, int, int, int, int cySrc, const v
 
 bool Surface::IsSelected(HGDIOBJ hObject) const {
   return hObject != nullptr && (hObject == m_hFont || hObject == m_hPen || hObject == m_hBrush || hObject == m_hPalette);
+}
+
+std::string ShownText(std::string_view strUtf8) {
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string strShown;
+  strShown.reserve(strUtf8.size());
+  while (!strUtf8.empty()) {
+    const Utf8Sequence ch = DecodeUtf8(strUtf8);
+    if (ch.nLength == 0 || ch.cp == 0xFFFE || ch.cp == 0xFFFF) {
+      strShown += kReplacement;
+    } else if (ch.cp < 0x20 || (ch.cp >= 0x7F && ch.cp < 0xA0)) {
+      strShown += ' ';
+    } else {
+      strShown.append(strUtf8.substr(0, ch.nLength));
+    }
+    strUtf8.remove_prefix(ch.nLength == 0 ? 1 : ch.nLength);
+  }
+  return strShown;
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "graphics/gdi.h"
@@ -81,5 +82,11 @@ class Surface {
   POINT m_position{};
   int m_nStretchMode = BLACKONWHITE;
 };
+
+/// A text as every back end draws it: on one line, so that a line break, a
+/// tab or another control character from a file shows as a blank; a byte
+/// that is not UTF-8, and U+FFFE and U+FFFF, which no face has and no XML
+/// file may hold, as the replacement sign U+FFFD.
+std::string ShownText(std::string_view strUtf8);
 
 }  // namespace platform

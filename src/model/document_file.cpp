@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <locale.h>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -81,14 +82,19 @@ class DocumentReader : public nlohmann::detail::json_sax_dom_parser<json> {
 
   bool start_object(std::size_t nElements) {
     m_keys.emplace_back();
+    m_objectKeys.emplace_back();
     return Base::start_object(nElements);
   }
   bool end_object() {
     if (!m_keys.empty()) m_keys.pop_back();
+    if (!m_objectKeys.empty()) m_objectKeys.pop_back();
     return Base::end_object();
   }
   bool key(string_t& strKey) {
     if (!m_keys.empty()) m_keys.back() = strKey;
+    // A reader would keep one of the two values and drop the other unseen.
+    if (!m_objectKeys.empty() && !m_objectKeys.back().insert(strKey).second && m_strDuplicate.empty())
+      m_strDuplicate = Path();
     return Base::key(strKey);
   }
   bool number_integer(number_integer_t n) { return Base::number_integer(n); }
@@ -109,6 +115,8 @@ class DocumentReader : public nlohmann::detail::json_sax_dom_parser<json> {
   }
   /// Why the text did not read, where a number was too large for a double.
   const std::string& Overflow() const { return m_strOverflow; }
+  /// The first key an object gives twice ("plate.side_a"), or empty.
+  const std::string& Duplicate() const { return m_strDuplicate; }
 
  private:
   std::string Path() const {
@@ -117,6 +125,8 @@ class DocumentReader : public nlohmann::detail::json_sax_dom_parser<json> {
     return str;
   }
   std::vector<std::string> m_keys;  // of each object the reader is in
+  std::vector<std::set<std::string>> m_objectKeys;  // every key so far of each
+  std::string m_strDuplicate;
   std::map<std::string, std::string> m_numberTexts;
   std::string m_strOverflow;
 };
@@ -182,6 +192,7 @@ std::string ReadDocumentFile(std::string_view bytes, DocumentFileContents& conte
     if (!reader.Overflow().empty()) return reader.Overflow();
     return "it is not a Korvane document (not JSON)";
   }
+  if (!reader.Duplicate().empty()) return "the key " + platform::EscapedText(reader.Duplicate()) + " is given twice";
   if (!root.is_object()) return "it is not a Korvane document";
   const auto format = root.find("format");
   if (format == root.end() || !format->is_string() || format->get<std::string>() != kDocumentFormatTag)

@@ -13,8 +13,27 @@ SheetClock& Clock() {
   return clock;
 }
 
+bool& InUtc() {
+  static bool bUtc = false;
+  return bUtc;
+}
+
 }  // namespace
 
-void SetSheetClock(SheetClock clock) { Clock() = std::move(clock); }
+void SetSheetClock(SheetClock clock, bool bUtc) {
+  Clock() = std::move(clock);
+  InUtc() = bUtc;
+}
 
 std::time_t SheetNow() { return Clock() ? Clock()() : std::time(nullptr); }
+
+std::tm SheetDate() {
+  const std::time_t now = SheetNow();
+  std::tm date{};
+  if (InUtc()) {
+    gmtime_r(&now, &date);
+  } else {
+    localtime_r(&now, &date);
+  }
+  return date;
+}

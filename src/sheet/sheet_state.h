@@ -19,7 +19,11 @@ extern platform::RECT s_rcSketch;
 
 /// Where the title block's date comes from.
 using SheetClock = std::function<std::time_t()>;
-/// Replaces the clock (tests); an empty one restores the system's.
-void SetSheetClock(SheetClock clock);
+/// Replaces the clock (tests, a fixed date for files that must come out the
+/// same); an empty one restores the system's. With bUtc the date is the
+/// day in UTC, else the local day.
+void SetSheetClock(SheetClock clock, bool bUtc = false);
 /// The time the next date is formatted from.
 std::time_t SheetNow();
+/// The day and time of SheetNow() the sheet shows.
+std::tm SheetDate();

@@ -49,10 +49,7 @@ void DrawTitleBlockTexts(Surface& dc, const CKorvaneDoc& doc, const SheetObjects
 
   // The clock is read at every repaint: a printed sheet shows the day it was printed.
   dc.SelectObject(objects.fontBody);
-  const std::time_t now = SheetNow();
-  std::tm local{};
-  localtime_r(&now, &local);
-  s_strScratch = FormatTimeC("%d%b%Y", local);
+  s_strScratch = FormatTimeC("%d%b%Y", SheetDate());
   dc.TextOut(6750, -550, s_strScratch);
   dc.TextOut(6750, -1230, doc.m_strProjectNo);
 

@@ -1,5 +1,7 @@
 #include "text/utf8.h"
 
+#include "text/c_format.h"
+
 namespace platform {
 
 Utf8Sequence DecodeUtf8(std::string_view str) {
@@ -36,5 +38,31 @@ bool IsValidUtf8(std::string_view strText) {
   }
   return true;
 }
+
+std::string EscapedText(std::string_view str, std::size_t nMaxChars) {
+  std::string strOut;
+  for (std::size_t nShown = 0; !str.empty(); ++nShown) {
+    if (nShown == nMaxChars) {
+      strOut += "...";
+      break;
+    }
+    const Utf8Sequence character = DecodeUtf8(str);
+    const char32_t cp = character.cp;
+    if (character.nLength == 0 || cp < 0x20 || cp == 0x7F) {
+      strOut += FormatC("\\x%02x", static_cast<unsigned char>(str[0]));
+      str.remove_prefix(1);
+    } else if (cp >= 0x80 && cp < 0xA0) {
+      // C1 controls act on terminals as C0 ones do.
+      strOut += FormatC("\\x%02x", static_cast<unsigned>(cp));
+      str.remove_prefix(character.nLength);
+    } else {
+      strOut.append(str.substr(0, character.nLength));
+      str.remove_prefix(character.nLength);
+    }
+  }
+  return strOut;
+}
+
+std::string QuotedName(std::string_view strName) { return "\"" + EscapedText(strName) + "\""; }
 
 }  // namespace platform

@@ -1,8 +1,10 @@
 #pragma once
 /// Reading UTF-8: the one decoder every text that counts, measures, cuts or
-/// converts characters goes through.
+/// converts characters goes through, and texts and names made safe to show
+/// in a message.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -27,5 +29,15 @@ inline std::size_t CharacterBytes(std::string_view str) {
 
 /// Whether a text is well-formed UTF-8 throughout.
 bool IsValidUtf8(std::string_view strText);
+
+/// A text as a message shows it: control characters (C0, DEL and C1) and
+/// bytes that are not UTF-8 as "\x1b", so that a text from a file or the
+/// command line can neither move the terminal's cursor nor split the message.
+/// After nMaxChars characters the rest is "...".
+std::string EscapedText(std::string_view str, std::size_t nMaxChars = std::string_view::npos);
+
+/// A file name (a path's bytes) as a message shows it: "plans/sheet.pdf", in
+/// double quotes, escaped as EscapedText does, however long.
+std::string QuotedName(std::string_view strName);
 
 }  // namespace platform

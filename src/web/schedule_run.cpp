@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "files/size_limit.h"
+#include "text/utf8.h"
 
 std::size_t ScheduleRun::Source::Read(char* pBuffer, std::size_t nCount) {
   const std::size_t n = std::min(nCount, m_bytes.size());
@@ -13,9 +14,9 @@ std::size_t ScheduleRun::Source::Read(char* pBuffer, std::size_t nCount) {
 }
 
 ScheduleRun::ScheduleRun(std::string strBytes, std::string strName, const DocumentFileContents& base)
-    : m_strBytes(std::move(strBytes)), m_strName(std::move(strName)), m_base(base) {
+    : m_strBytes(std::move(strBytes)), m_strName(platform::EscapedText(strName)), m_base(base) {
   if (m_strBytes.size() > kMaxScheduleBytes) {
-    m_strTooLarge = "Could not read \"" + m_strName + "\": " + platform::TooLargeReason(kMaxScheduleBytes) + ".";
+    m_strTooLarge = "Could not read " + platform::QuotedName(strName) + ": " + platform::TooLargeReason(kMaxScheduleBytes) + ".";
     m_bFinished = true;
   }
 }

@@ -16,8 +16,9 @@
 
 class ScheduleRun {
  public:
-  /// strName names the schedule in the messages, as the user picked it;
-  /// base gives the texts a row leaves blank.
+  /// strName is the schedule's file name as the user picked it, which the
+  /// messages show as the command line shows a name; base gives the texts a
+  /// row leaves blank.
   ScheduleRun(std::string strBytes, std::string strName, const DocumentFileContents& base);
 
   /// Reads up to nRows more rows and gives their piece of the results table

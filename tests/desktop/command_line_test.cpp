@@ -5,9 +5,13 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 #include "model/korvane_doc.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -235,28 +239,64 @@ class Environment {
   std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
+// A Wayland display that answers: a socket listening in a runtime folder.
+class WaylandSocket {
+ public:
+  WaylandSocket() {
+    m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string strPath = (m_dir.Path() / "wayland-7").string();
+    strPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(m_fd, 64) != 0)
+      ADD_FAILURE() << "no socket in " << strPath;
+  }
+  ~WaylandSocket() { ::close(m_fd); }
+  std::string Folder() const { return m_dir.Path().string(); }
+
+ private:
+  testutil::TempDir m_dir;
+  int m_fd = -1;
+};
+
+// Whatever display Qt would try: X11 or Wayland, named by the environment
+// or chosen by QT_QPA_PLATFORM. No server listens on display 9917, and no
+// compositor on wayland-9917.
 TEST(WindowDisplayProblem, SaysWhyTheWindowCannotBeShown) {
+  const WaylandSocket wayland;
   struct Case {
     const char* pszPlatform;
     const char* pszDisplay;
     const char* pszWayland;
+    const char* pszSession;  // XDG_SESSION_TYPE
     std::string strProblem;
   };
   const std::vector<Case> cases = {
-      // No server listens on display 9917.
-      {nullptr, ":9917", nullptr, "cannot connect to display :9917"},
-      {"xcb", ":9917", nullptr, "cannot connect to display :9917"},
-      {nullptr, nullptr, nullptr,
+      {nullptr, ":9917", nullptr, nullptr, "cannot connect to display :9917"},
+      {"xcb", ":9917", nullptr, nullptr, "cannot connect to display :9917"},
+      {nullptr, nullptr, nullptr, nullptr,
        "there is no display to show the window on; korvane --export FILE writes the sheet without one"},
-      {"offscreen", ":9917", nullptr, ""},
-      {nullptr, nullptr, "wayland-0", ""},
+      {"offscreen", ":9917", nullptr, nullptr, ""},
+      {nullptr, nullptr, "wayland-7", nullptr, ""},
+      {"wayland", nullptr, "wayland-7", nullptr, ""},
+      {nullptr, ":9917", "wayland-7", nullptr, ""},
+      {nullptr, nullptr, "wayland-9917", nullptr, "cannot connect to display wayland-9917"},
+      {nullptr, ":9917", "wayland-9917", nullptr, "cannot connect to display wayland-9917 or :9917"},
+      {"wayland", ":9917", "wayland-9917", nullptr, "cannot connect to display wayland-9917"},
+      {"wayland;offscreen", nullptr, "wayland-9917", nullptr, ""},
+      {nullptr, nullptr, nullptr, "wayland", "cannot connect to display wayland-0"},
+      {"wayland", nullptr, nullptr, nullptr, "cannot connect to display wayland-0"},
+      {nullptr, nullptr, "wayland-\x1b[2J", nullptr, "cannot connect to display wayland-\\x1b[2J"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.pszPlatform ? c.pszPlatform : "-") + " " + (c.pszDisplay ? c.pszDisplay : "-"));
+    SCOPED_TRACE(std::string(c.pszPlatform ? c.pszPlatform : "-") + " " + (c.pszDisplay ? c.pszDisplay : "-") + " " +
+                 (c.pszWayland ? c.pszWayland : "-") + " " + (c.pszSession ? c.pszSession : "-"));
     Environment environment;
     environment.Set("QT_QPA_PLATFORM", c.pszPlatform);
     environment.Set("DISPLAY", c.pszDisplay);
     environment.Set("WAYLAND_DISPLAY", c.pszWayland);
+    environment.Set("XDG_SESSION_TYPE", c.pszSession);
+    environment.Set("XDG_RUNTIME_DIR", wayland.Folder().c_str());
     EXPECT_EQ(WindowDisplayProblem(), c.strProblem);
   }
 }

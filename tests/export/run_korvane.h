@@ -30,7 +30,9 @@ struct RunOptions {
   std::map<std::string, std::optional<std::string>> environment;
   std::string strStdin;
   /// Gives up root first, where the test runs as root: permission bits
-  /// then count as they do for an engineer.
+  /// then count as they do for an engineer. The program runs from a copy in
+  /// a folder anyone may enter, since the build it comes from may lie in a
+  /// checkout only its owner may (a clone under /root, a mktemp -d folder).
   bool bOrdinaryUser = false;
 };
 
@@ -40,6 +42,14 @@ inline RunResult RunProgram(const std::string& strProgram, const std::vector<std
   if (::mkdtemp(strFolder.data()) == nullptr) return {};
   const std::filesystem::path streams(strFolder);
   std::ofstream(streams / "in", std::ios::binary) << options.strStdin;
+  std::string strRun = strProgram;
+  if (options.bOrdinaryUser && ::geteuid() == 0) {
+    std::error_code ec;
+    std::filesystem::permissions(streams, std::filesystem::perms(0755), ec);
+    strRun = (streams / "program").string();
+    std::filesystem::copy_file(strProgram, strRun, ec);
+    std::filesystem::permissions(strRun, std::filesystem::perms(0755), ec);
+  }
 
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -63,7 +73,7 @@ inline RunResult RunProgram(const std::string& strProgram, const std::vector<std
     std::vector<char*> argv{const_cast<char*>(strProgram.c_str())};
     for (const std::string& str : arguments) argv.push_back(const_cast<char*>(str.c_str()));
     argv.push_back(nullptr);
-    ::execv(strProgram.c_str(), argv.data());
+    ::execv(strRun.c_str(), argv.data());
     ::_exit(127);
   }
   int nStatus = 0;

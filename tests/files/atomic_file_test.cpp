@@ -509,3 +509,88 @@ TEST(WriteFileAtomically, AWriteThatFailsPartwayLeavesTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a run that was killed left beside a target: its staged contents and
+// the previous contents it kept aside. Only that target's are removed; old
+// contents that are all there is of the file go back in its place.
+TEST(RemoveLeftovers, ClearsWhatAnUnfinishedRunLeftBesideTheTarget) {
+  const std::string strLong = std::string(250, 'p') + ".pdf";
+  struct Case {
+    const char* pszName;
+    std::string strTarget;                      // "" where the target is gone
+    std::vector<std::string> leftovers;         // made beside it
+    std::set<std::string> entries;              // afterwards, the unrelated files besides
+    std::string strTargetAfter;
+  };
+  const std::vector<Case> cases = {
+      {"staged contents", "current", {".sheet.pdf.0123abcd.tmp"}, {"sheet.pdf"}, "current"},
+      {"old contents beside the new", "current", {".sheet.pdf.89abcdef.old", ".sheet.pdf.01234567.tmp"},
+       {"sheet.pdf"}, "current"},
+      {"old contents moved aside", "", {".sheet.pdf.89abcdef.old"}, {"sheet.pdf"}, "leftover"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    testutil::TempDir dir;
+    if (!c.strTarget.empty()) dir.Write("sheet.pdf", c.strTarget);
+    for (const std::string& strName : c.leftovers) dir.Write(strName, "leftover");
+    // Not the target's, or not a leftover's name: kept.
+    for (const char* pszOther : {".other.pdf.0123abcd.tmp", ".sheet.pdf.notahex0.tmp", ".sheet.pdf.korvane-lock",
+                                 "sheet.pdf.0123abcd.tmp"})
+      dir.Write(pszOther, "other");
+    const std::vector<std::filesystem::path> removed = platform::RemoveLeftovers(dir.Path() / "sheet.pdf");
+    std::set<std::string> names;
+    for (const std::filesystem::path& path : removed) names.insert(path.filename().string());
+    EXPECT_EQ(names, std::set<std::string>(c.leftovers.begin(), c.leftovers.end()));
+    std::set<std::string> entries = c.entries;
+    entries.insert({".other.pdf.0123abcd.tmp", ".sheet.pdf.notahex0.tmp", ".sheet.pdf.korvane-lock",
+                    "sheet.pdf.0123abcd.tmp"});
+    EXPECT_EQ(Entries(dir), entries);
+    EXPECT_EQ(testutil::TempDir::Read(dir.Path() / "sheet.pdf"), c.strTargetAfter);
+  }
+
+  // A name too long for the additions has leftovers of a short name that
+  // still tell whose they are.
+  testutil::TempDir dir;
+  {
+    platform::StagedFile staged(dir.Path() / strLong);
+    ASSERT_EQ(staged.StartStaging(), "");
+    std::set<std::string> before = Entries(dir);
+    ASSERT_EQ(before.size(), 1u);
+    // As if the run had been killed here: a copy of its staged file stays.
+    std::filesystem::copy_file(dir.Path() / *before.begin(), dir.Path() / (before.begin()->substr(0, 26) + "0badc0de.tmp"));
+  }
+  EXPECT_EQ(Entries(dir).size(), 1u);
+  EXPECT_EQ(platform::RemoveLeftovers(dir.Path() / strLong).size(), 1u);
+  EXPECT_EQ(platform::RemoveLeftovers(dir.Path() / std::string(250, 'q')).size(), 0u);
+  EXPECT_EQ(dir.EntryCount(), 0u);
+}
+
+// A name of one of the process's own descriptors is that descriptor: a pipe
+// behind it is written into, and nothing is made beside the name.
+TEST(WriteFileAtomically, WritesIntoTheDescriptorANameStandsFor) {
+  for (const char* pszForm : {"/proc/self/fd/%d", "/dev/fd/%d"}) {
+    SCOPED_TRACE(pszForm);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    char szName[64];
+    std::snprintf(szName, sizeof szName, pszForm, fds[1]);
+    EXPECT_EQ(platform::OutputProblem(szName), "");
+    EXPECT_EQ(platform::WriteFileAtomically(szName, "direct "), "");
+    platform::StagedFile staged{std::filesystem::path(szName)};
+    ASSERT_EQ(staged.Stage("staged"), "");
+    EXPECT_TRUE(staged.WritesInPlace());
+    EXPECT_EQ(staged.Commit(), "");
+    ::close(fds[1]);
+    std::string strRead;
+    char buffer[64];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) strRead.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    EXPECT_EQ(strRead, "direct staged");
+    std::snprintf(szName, sizeof szName, pszForm, fds[0]);
+    EXPECT_EQ(platform::OutputProblem(szName), "Bad file descriptor");
+  }
+}
+
+}  // namespace

@@ -42,6 +42,28 @@ TEST(RereadableFile, AFileOrAFifoReadsTheSameEachTime) {
   }
 }
 
+// Two passes tell whether the file changed between them, whatever the edit.
+TEST(RereadableFile, TheDigestOfAPassTellsAChangedFile) {
+  testutil::TempDir dir;
+  const std::string strBytes = "side_a,side_b\n10,20\n12,20\n";
+  const auto path = dir.Write("panels.csv", strBytes);
+  platform::RereadableFile file(1024);
+  ASSERT_EQ(file.Open(path), "");
+  ASSERT_EQ(ReadToEnd(file), strBytes);
+  const std::uint64_t nFirst = file.Digest();
+  file.Rewind();
+  ASSERT_EQ(ReadToEnd(file), strBytes);
+  EXPECT_EQ(file.Digest(), nFirst);
+  for (const std::string& strEdited : {std::string("side_a,side_b\n10,20\n21,20\n"), strBytes + "\n",
+                                       strBytes.substr(0, strBytes.size() - 1), std::string()}) {
+    SCOPED_TRACE(strEdited);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << strEdited;
+    file.Rewind();
+    ASSERT_EQ(ReadToEnd(file), strEdited);
+    EXPECT_NE(file.Digest(), nFirst);
+  }
+}
+
 struct LimitCase {
   const char* pszName;
   bool bFifo;

@@ -116,6 +116,13 @@ TEST(DocumentFile, AnyOtherFileIsRefusedWithItsProblem) {
       {R"({"format": "korvane-document", "version": 1, "plate": {)" + kPlate +
            R"(}, "project": {"client": "C", "project": "P", "task": "T", "project_no": "7"}})",
        "project.engineer is missing"},
+      // A key given twice: a reader keeps one value and drops the other unseen.
+      {ValidFile(kPlate + R"(, "side_a": 30)"), "the key plate.side_a is given twice"},
+      {ValidFile(kPlate).replace(0, 1, R"({"version": 1, )"), "the key version is given twice"},
+      {ValidFile(kPlate).replace(ValidFile(kPlate).find("\"C\""), 3, R"("C", "client": "D")"),
+       "the key project.client is given twice"},
+      {ValidFile(kPlate + R"(, "note": {"x": 1, "x": 2})"), "the key plate.note.x is given twice"},
+      {ValidFile(kPlate + R"(, "x\u001b[2J": 1, "x\u001b[2J": 2)"), "the key plate.x\\x1b[2J is given twice"},
       {ValidFile(kPlate).replace(ValidFile(kPlate).find("\"C\""), 3, "\"\xC3\x28\""), "not UTF-8"},
       {ValidFile(kPlate).replace(ValidFile(kPlate).find("\"C\""), 3, "\"\xED\xA0\x80\""), "not UTF-8"},
   };
@@ -127,6 +134,13 @@ TEST(DocumentFile, AnyOtherFileIsRefusedWithItsProblem) {
     EXPECT_EQ(contents.plate.fSideA, 10.0f);
     EXPECT_EQ(contents.strClient, "Your Client");
   }
+}
+
+// The same key in different objects is no repetition.
+TEST(DocumentFile, TheSameKeyInTwoObjectsIsRead) {
+  DocumentFileContents contents = Defaults();
+  EXPECT_EQ(ReadDocumentFile(ValidFile(kPlate + R"(, "a": {"x": 1}, "b": {"x": 2})"), contents), "");
+  EXPECT_EQ(contents.plate.fSideA, 12.0f);
 }
 
 TEST(DocumentFile, ValuesAFileCannotHoldAreNotWritten) {

@@ -71,4 +71,22 @@ TEST(Utf8, AValidTextIsWellFormedThroughout) {
     EXPECT_FALSE(platform::IsValidUtf8(pszBad)) << pszBad;
 }
 
+// A name is shown whole, however long, with what could act on a terminal
+// escaped; the rest of it, other scripts included, as it is.
+TEST(QuotedName, EscapesWhatATerminalWouldActOnAndKeepsTheRest) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"plans/sheet.pdf", "\"plans/sheet.pdf\""},
+      {"Träger Nord.kvn", "\"Träger Nord.kvn\""},
+      {"\x1b[31mred.pdf", "\"\\x1b[31mred.pdf\""},
+      {"two\nlines.csv", "\"two\\x0alines.csv\""},
+      {"\xC2\x9B" "2J.svg", "\"\\x9b2J.svg\""},
+      {"caf\xE9.kvn", "\"caf\\xe9.kvn\""},
+      {std::string(300, 'n'), "\"" + std::string(300, 'n') + "\""},
+  };
+  for (const auto& [strName, strShown] : cases) {
+    SCOPED_TRACE(strShown);
+    EXPECT_EQ(platform::QuotedName(strName), strShown);
+  }
+}
+
 }  // namespace

@@ -186,17 +186,12 @@ bool PainterSurface::TextOut(int x, int y, std::string_view strText) {
   const HFONT hFont = GetCurrentFont();
   QString strQt;
   if (hFont->Desc().nCharSet != SYMBOL_CHARSET) {
-    strQt = ToQString(strText);
+    strQt = ToQString(ShownText(strText));
   } else if (HaveSymbolFace()) {
     strQt = QString::fromLatin1(strText.data(), static_cast<qsizetype>(strText.size()));
   } else {
-    const std::string strSigns = SymbolToUnicode(strText);
-    strQt = ToQString(strSigns);
+    strQt = ToQString(ShownText(SymbolToUnicode(strText)));
   }
-  // A text is one line: a line break or tab from a file shows as a blank
-  // rather than running two words together.
-  for (QChar& ch : strQt)
-    if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) ch = QLatin1Char(' ');
 
   const QFont& font = CurrentQFont();
   const QFontMetricsF metrics(font, m_painter.device());
