@@ -172,6 +172,12 @@
       return this.outBytes();
     }
 
+    // The two result lines as the sheet prints them.
+    resultLines() {
+      this.k.kv_result_lines();
+      return JSON.parse(this.outText());
+    }
+
     // What a double-click at page units (x, y down) opens: bit 1 Project
     // Information, bit 2 Plate Input.
     hit(x, y) {

@@ -66,6 +66,8 @@ bool CKorvaneApp::InitInstance(const std::filesystem::path& file) {
   const QSize available = m_pMainWnd->screen()->availableGeometry().size();
   m_pMainWnd->resize(m_pMainWnd->sizeHint().boundedTo(available * 9 / 10));
   m_pMainWnd->show();
+  // The keyboard's from the start, also where no window manager gives it.
+  m_pMainWnd->activateWindow();
   return true;
 }
 

@@ -16,8 +16,10 @@
 
 #include "app/command_line.h"
 #include "app/frame_pictures.h"
+#include "app/sheet_clipboard.h"
 #include "model/korvane_doc.h"
 #include "framework/qt/help_viewer.h"
+#include "framework/qt/tool_bar_names.h"
 #include "text/qt/qt_text.h"
 #include "res/command_resources.h"
 #include "res/menu.h"
@@ -74,6 +76,8 @@ CMainFrame::CMainFrame(CKorvaneDoc& doc, QWidget* pParent)
   CreateStatusBar();
 
   m_pView = new CKorvaneView(doc, this);
+  // An edit from the sheet, not a command, changes what Undo offers.
+  connect(m_pView, &CKorvaneView::Updated, this, &CMainFrame::UpdateCommandUI);
   m_pView->setWhatsThis(ToQString(SheetWhatsThisText()));
   setCentralWidget(m_pView);
   // Only the View menu shows and hides the bars, so that its marks stay true.
@@ -136,6 +140,7 @@ void CMainFrame::CreateToolBar() {
   m_toolBar->setFloatable(true);
   m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
   m_toolBar->installEventFilter(this);
+  platform::NameOverflowButton(*m_toolBar);
   addToolBar(Qt::TopToolBarArea, m_toolBar);
   if (!pResource) return;
 
@@ -186,6 +191,11 @@ void CMainFrame::RegisterCommands() {
       {View, ID_FILE_PRINT, [this] { GetActiveView()->OnFilePrint(GetPrinter()); }, {}},
       {View, ID_FILE_PRINT_DIRECT, [this] { GetActiveView()->OnFilePrint(GetPrinter(), true); }, {}},
       {View, ID_FILE_PRINT_PREVIEW, [this] { GetActiveView()->OnFilePrintPreview(GetPrinter()); }, {}},
+      {View, ID_EDIT_COPY, [this] { CopySheet(m_doc, GetActiveView()->viewport()->logicalDpiY()); }, {}},
+      {Document, ID_EDIT_UNDO, [this] { GetActiveView()->OnEditUndo(); },
+       [this](CommandState& state) { OnUpdateEditUndo(state, m_doc.CanUndo(), "&Undo", m_doc.UndoName()); }},
+      {Document, ID_EDIT_REDO, [this] { GetActiveView()->OnEditRedo(); },
+       [this](CommandState& state) { OnUpdateEditUndo(state, m_doc.CanRedo(), "&Redo", m_doc.RedoName()); }},
       {Frame, ID_INPUT_PROJECT_INFO, [this] { OnInputProjectInfo(); }, {}},
       {Frame, ID_HELP_FINDER, [this] { OnHelpFinder(); }, {}},
       {Frame, ID_HELP, [this] { OnHelp(); }, {}},
@@ -230,6 +240,15 @@ void CMainFrame::UpdateCommandUI() {
     pAction->setEnabled(state.bEnabled);
     pAction->setCheckable(state.checked.has_value());
     if (state.checked) pAction->setChecked(*state.checked);
+    // An update handler may name the item, whose label comes back once it no
+    // longer does; items that name themselves (the recent files) keep theirs.
+    if (state.text) {
+      m_labels.emplace(nCommand, pAction->text());
+      pAction->setText(ToQString(*state.text));
+    } else if (const auto it = m_labels.find(nCommand); it != m_labels.end()) {
+      pAction->setText(it->second);
+      m_labels.erase(it);
+    }
   }
 }
 
@@ -294,12 +313,20 @@ QPrinter& CMainFrame::GetPrinter() {
 
 void CMainFrame::OnHelpFinder() { platform::OpenHelpContents(this); }
 
-// One manual for the whole program: help on the current task is its contents.
-void CMainFrame::OnHelp() { platform::OpenHelpContents(this); }
+// One manual for the whole program: help on the current task is its
+// contents, or the page the reader has open.
+void CMainFrame::OnHelp() { platform::OpenHelp(this); }
 
 void CMainFrame::OnContextHelp() { QWhatsThis::enterWhatsThisMode(); }
 
 void CMainFrame::OnBarCheck(QWidget* pBar) { pBar->setVisible(pBar->isHidden()); }
+
+// The item names what it would undo or redo: "Undo Plate Input".
+void CMainFrame::OnUpdateEditUndo(CommandState& state, bool bCan, const std::string& strVerb,
+                                  const std::string& strEdit) {
+  state.bEnabled = bCan;
+  if (bCan && !strEdit.empty()) state.text = strVerb + " " + strEdit;
+}
 
 void CMainFrame::OnUpdateControlBarMenu(const QWidget* pBar, CommandState& state) {
   // Hidden by the user, not merely not on screen yet.

@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <string>
 #include <memory>
 
 #include "app/lock_state.h"
@@ -111,11 +112,15 @@ class CMainFrame : public QMainWindow {
   void OnHelp();
   static void OnContextHelp();
   static void OnBarCheck(QWidget* pBar);
+  static void OnUpdateEditUndo(platform::CommandState& state, bool bCan, const std::string& strVerb,
+                               const std::string& strEdit);
   static void OnUpdateControlBarMenu(const QWidget* pBar, platform::CommandState& state);
 
   CKorvaneDoc& m_doc;
   platform::CommandTable m_commands;
   std::map<int, QAction*> m_actions;
+  // The labels of items an update handler renamed, to go back to.
+  std::map<int, QString> m_labels;
   QStatusBar* m_statusBar = nullptr;
   QToolBar* m_toolBar = nullptr;
   std::array<QLabel*, 4> m_panes{};

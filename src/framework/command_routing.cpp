@@ -16,6 +16,8 @@ constexpr std::array kViewEntries = {
     Entry(ID_FILE_PRINT),
     Entry(ID_FILE_PRINT_DIRECT),
     Entry(ID_FILE_PRINT_PREVIEW),
+    // The sheet as a picture and as text.
+    Entry(ID_EDIT_COPY),
 };
 
 constexpr std::array kDocumentEntries = {
@@ -23,6 +25,9 @@ constexpr std::array kDocumentEntries = {
     Entry(ID_FILE_SEND_MAIL),
     Entry(ID_FILE_SAVE),
     Entry(ID_FILE_SAVE_AS),
+    // The document's own edits, enabled while there is one to undo or redo.
+    Entry(ID_EDIT_UNDO),
+    Entry(ID_EDIT_REDO),
 };
 
 constexpr std::array kFrameEntries = {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "framework/command_routing.h"
@@ -17,12 +18,14 @@ struct CommandState {
   bool bEnabled = false;
   /// Set for an item with a check mark: whether the mark shows.
   std::optional<bool> checked;
+  /// Set where the item says more than its label: "&Undo Plate Input".
+  std::optional<std::string> text;
 };
 
 class CommandTable {
  public:
   using Handler = std::function<void()>;
-  /// Refines a handled command's state: clears bEnabled or sets checked.
+  /// Refines a handled command's state: clears bEnabled, sets checked or text.
   using UpdateHandler = std::function<void(CommandState& state)>;
 
   /// Gives target the handler of nCommand, replacing any earlier one. False,

@@ -6,7 +6,34 @@ CKorvaneDoc::CKorvaneDoc() {
   m_strFooter = m_strProgram + " " + m_strVersion + " " + std::string(kMakersNotice);
 }
 
-bool CKorvaneDoc::OnNewDocument() { return platform::CDocument::OnNewDocument(); }
+// New and Open start the history afresh.
+bool CKorvaneDoc::OnNewDocument() {
+  m_history.Clear();
+  return platform::CDocument::OnNewDocument();
+}
+
+void CKorvaneDoc::RecordEdit(std::string strName, const DocumentFileContents& before) {
+  if (!IsModified()) m_history.MarkSaved();
+  const DocumentFileContents after = ContentsOf(*this);
+  if (!SameContents(before, after)) m_history.Add(std::move(strName), before, after);
+}
+
+bool CKorvaneDoc::Undo() {
+  if (!IsModified()) m_history.MarkSaved();
+  return Step(m_history.Undo());
+}
+
+bool CKorvaneDoc::Redo() {
+  if (!IsModified()) m_history.MarkSaved();
+  return Step(m_history.Redo());
+}
+
+bool CKorvaneDoc::Step(std::optional<DocumentFileContents> contents) {
+  if (!contents) return false;
+  ApplyContents(*contents, *this);
+  SetModifiedFlag(!m_history.AtSaved());
+  return true;
+}
 
 void CKorvaneDoc::SetPlate(const Plate& plate) {
   m_fSideA = plate.fSideA;
@@ -24,5 +51,6 @@ std::string CKorvaneDoc::LoadContents(std::string_view bytes) {
   DocumentFileContents contents = ContentsOf(*this);
   if (std::string strError = ReadDocumentFile(bytes, contents); !strError.empty()) return strError;
   ApplyContents(contents, *this);
+  m_history.Clear();
   return {};
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "framework/document.h"
+#include "model/edit_history.h"
 #include "model/brace_sizing.h"
 #include "res/version_info.h"
 
@@ -37,10 +38,32 @@ class CKorvaneDoc : public platform::CDocument {
   Plate GetPlate() const { return {m_fSideA, m_fSideB, m_fThickness, m_fCorrection, m_fPoisson}; }
   void SetPlate(const Plate& plate);
 
+  // Undo and Redo. The modified flag is clear exactly when the values are
+  // those of the file (or of a new document): that is where the history
+  // takes the saved state to be.
+  /// An edit has changed the values from before to what they are now (an
+  /// edit that changed nothing is not kept). Call before the edit sets the
+  /// modified flag.
+  void RecordEdit(std::string strName, const DocumentFileContents& before);
+  bool CanUndo() const { return m_history.CanUndo(); }
+  bool CanRedo() const { return m_history.CanRedo(); }
+  std::string UndoName() const { return m_history.UndoName(); }
+  std::string RedoName() const { return m_history.RedoName(); }
+  /// Takes the last edit back, or does it again; back at the saved values,
+  /// the document is unmodified, as the save left it. False when there is
+  /// nothing to undo or redo.
+  bool Undo();
+  bool Redo();
+
   /// The maker's notice at the end of the footer.
   static constexpr std::string_view kMakersNotice = ::kMakersNotice;
 
  protected:
   std::string StoreContents(std::string& strBytes) const override;
   std::string LoadContents(std::string_view bytes) override;
+
+ private:
+  bool Step(std::optional<DocumentFileContents> contents);
+
+  CEditHistory m_history;
 };

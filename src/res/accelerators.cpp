@@ -26,6 +26,9 @@ constexpr std::array kMainAccelerators = {
     Accelerator{VK_F6, Shift, ID_PREV_PANE},
     Accelerator{VK_F1, Shift, ID_CONTEXT_HELP},
     Accelerator{VK_F1, None, ID_HELP},
+    // Redo as both families of desktops spell it.
+    Accelerator{VK_Y, Ctrl, ID_EDIT_REDO},
+    Accelerator{VK_Z, Ctrl | Shift, ID_EDIT_REDO},
 };
 
 }  // namespace

@@ -53,7 +53,8 @@ constexpr DialogControl kProjectInfoControls[] = {
 };
 
 constexpr DialogControl kAboutBoxControls[] = {
-    {Icon, IDC_STATIC, "", 11, 17, 21, 20, kChild | SS_ICON, IDR_MAINFRAME},
+    // The text names the picture for a screen reader; the icon shows no text.
+    {Icon, IDC_STATIC, "Korvane icon", 11, 17, 21, 20, kChild | SS_ICON, IDR_MAINFRAME},
     {LeftText, IDC_STATIC, "Korvane Version 1.0", 40, 10, 119, 8, kLabel | SS_NOPREFIX},
     {LeftText, IDC_STATIC, kMakersNotice, 40, 25, 158, 8, kLabel},
     {LeftText, IDC_STATIC,

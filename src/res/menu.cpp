@@ -26,6 +26,7 @@ constexpr std::array kFileItems = {
 
 constexpr std::array kEditItems = {
     MenuItem{"&Undo\tCtrl+Z", ID_EDIT_UNDO},
+    MenuItem{"&Redo\tCtrl+Y", ID_EDIT_REDO},
     kSeparator,
     MenuItem{"Cu&t\tCtrl+X", ID_EDIT_CUT},
     MenuItem{"&Copy\tCtrl+C", ID_EDIT_COPY},

@@ -46,7 +46,7 @@ constexpr std::array kStrings = {
 
     StringEntry{ID_EDIT_CLEAR, "Erase the selection\nErase"},
     StringEntry{ID_EDIT_CLEAR_ALL, "Erase everything\nErase All"},
-    StringEntry{ID_EDIT_COPY, "Copy the selection and put it on the Clipboard\nCopy"},
+    StringEntry{ID_EDIT_COPY, "Copy the sheet and put it on the Clipboard\nCopy"},
     StringEntry{ID_EDIT_CUT, "Cut the selection and put it on the Clipboard\nCut"},
     StringEntry{ID_EDIT_FIND, "Find the specified text\nFind"},
     StringEntry{ID_EDIT_PASTE, "Insert Clipboard contents\nPaste"},

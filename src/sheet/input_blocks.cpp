@@ -17,10 +17,9 @@ namespace {
 // In the symbol character set "f" is the Greek phi, the diameter sign.
 constexpr std::string_view kDiameterSign = "f";
 
-void DrawResultLine(Surface& dc, const SheetObjects& objects, int y, const char* pszFormat, double dDiameter,
-                    double dWall) {
-  s_strScratch = FormatC(pszFormat, PrintableValue(dDiameter), PrintableValue(dWall));
-  dc.TextOut(1050, y, s_strScratch);
+void DrawResultLine(Surface& dc, const SheetObjects& objects, int y, const std::string& strLine) {
+  s_strScratch = strLine;
+  dc.TextOut(kResultLineLeft, y, s_strScratch);
   // The diameter sign goes over the blanks the line leaves for it.
   dc.SelectObject(objects.fontSymbol);
   dc.TextOut(1390, y, kDiameterSign);
@@ -51,24 +50,42 @@ void DrawFormulationFigure(Surface& dc, CDib& dibFormulation) {
   dibFormulation.DrawStretched(dc, POINT{950, -4100}, SIZE{12 * size.cx, -12 * size.cy});
 }
 
-void DrawInputBlock(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& objects) {
-  const std::array<std::string, 3> labels = {
+std::array<std::string, 3> InputRowLabels(const CKorvaneDoc& doc) {
+  return {
       FormatC("Plate Size: a x b"),
       FormatC("Plate Thickness, tp"),
       FormatC("k = %3.2f,  Poisson's Ratio", static_cast<double>(doc.m_fCorrection)),
   };
-  s_nBlockRow = 8;
+}
+
+std::array<std::string, 3> InputRowValues(const CKorvaneDoc& doc) {
+  return {
+      FormatC("= %8.1f'  x %8.1f'", static_cast<double>(doc.m_fSideA), static_cast<double>(doc.m_fSideB)),
+      FormatC("= %8.3f\"", static_cast<double>(doc.m_fThickness)),
+      FormatC("= %3.2f", static_cast<double>(doc.m_fPoisson)),
+  };
+}
+
+std::array<std::string, 2> ResultLines(const CKorvaneDoc& doc) {
+  const BraceSizing sizing = SizingOf(doc.GetPlate());
+  return {
+      FormatC("Use   %8.0f x %8.3f for a single diagonal, or", PrintableValue(sizing.dSingleDiameter),
+              PrintableValue(sizing.dSingleWall)),
+      FormatC("Use   %8.0f x %8.3f for two double X members.", PrintableValue(sizing.dPairDiameter),
+              PrintableValue(sizing.dPairWall)),
+  };
+}
+
+void DrawInputBlock(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& objects) {
+  const std::array<std::string, 3> labels = InputRowLabels(doc);
+  s_nBlockRow = kBlockRow;
 
   dc.SelectObject(objects.fontBody);
   std::size_t i = 0;
   for (int y = -2100; y > -2700; y -= 200) dc.TextOut(1050, y, labels[i++]);
 
   // The values hang on the block row, so that they stand beside their labels.
-  const std::array<std::string, 3> values = {
-      FormatC("= %8.1f'  x %8.1f'", static_cast<double>(doc.m_fSideA), static_cast<double>(doc.m_fSideB)),
-      FormatC("= %8.3f\"", static_cast<double>(doc.m_fThickness)),
-      FormatC("= %3.2f", static_cast<double>(doc.m_fPoisson)),
-  };
+  const std::array<std::string, 3> values = InputRowValues(doc);
   const int R = s_nBlockRow;
   for (int nRow = 0; nRow < 3; ++nRow) dc.TextOut(2550, -(200 * R + 500) - 200 * nRow, values[nRow]);
 }
@@ -77,12 +94,15 @@ void DrawResultsBlock(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& o
   const int R = s_nBlockRow;
   DrawBlockHeading(dc, objects, "Results:", -(200 * R + 1300), 1430, -(200 * R + 1470));
 
-  const BraceSizing sizing = SizingOf(doc.GetPlate());
+  // A fresh calculation at every repaint: the results always match the inputs shown.
+  const std::array<std::string, 2> lines = ResultLines(doc);
+  DrawResultLine(dc, objects, -(200 * R + 1700), lines[0]);
+  DrawResultLine(dc, objects, -(200 * R + 1900), lines[1]);
+}
 
-  DrawResultLine(dc, objects, -(200 * R + 1700), "Use   %8.0f x %8.3f for a single diagonal, or",
-                 sizing.dSingleDiameter, sizing.dSingleWall);
-  DrawResultLine(dc, objects, -(200 * R + 1900), "Use   %8.0f x %8.3f for two double X members.",
-                 sizing.dPairDiameter, sizing.dPairWall);
+RECT InputRowsRect() { return RECT{1050, -(200 * kBlockRow + 500), 4000, -(200 * kBlockRow + 1100)}; }
+
+int ResultLineTop(std::size_t nLine) { return -(200 * kBlockRow + 1700) - 200 * static_cast<int>(nLine);
 }
 
 void DrawFormulationHeading(Surface& dc, const SheetObjects& objects) {

@@ -109,6 +109,26 @@ SketchLayout ComputeSketchLayout(float a, float b) {
   return layout;
 }
 
+namespace {
+
+std::string SideLabel(char chSide, float fValue) {
+  const double dValue = static_cast<double>(fValue);
+  return chSide == 'a' ? FormatC("a= %8.2f'", dValue) : FormatC("b= %8.2f'", dValue);
+}
+
+std::string ThicknessLabel(float fValue) { return FormatC("tp= %5.3f\"", static_cast<double>(fValue)); }
+
+}  // namespace
+
+std::vector<std::string> SketchLabelTexts(const CKorvaneDoc& doc) {
+  const SketchLayout layout = ComputeSketchLayout(doc.m_fSideA, doc.m_fSideB);
+  std::vector<std::string> labels;
+  if (layout.ptLabelA) labels.push_back(SideLabel('a', doc.m_fSideA));
+  if (layout.ptLabelB) labels.push_back(SideLabel('b', doc.m_fSideB));
+  if (layout.ptLabelThickness) labels.push_back(ThicknessLabel(doc.m_fThickness));
+  return labels;
+}
+
 void DrawPlateSketch(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& objects) {
   const SketchLayout layout = ComputeSketchLayout(doc.m_fSideA, doc.m_fSideB);
   dc.SelectObject(objects.penSketch);
@@ -122,7 +142,7 @@ void DrawPlateSketch(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& ob
   // Each dimension: its line, the two extension lines, the two arrowheads,
   // then its label over them.
   const auto drawDimension = [&](POINT from, POINT to, std::size_t nFirst, const std::optional<POINT>& ptLabel,
-                                 const char* pszFormat, float fValue) {
+                                 char chSide, float fValue) {
     if (layout.shapes) {
       const SketchLayout::Shapes& s = *layout.shapes;
       dc.MoveTo(from.x, from.y);
@@ -135,15 +155,15 @@ void DrawPlateSketch(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& ob
       dc.Polygon(s.arrowheads[nFirst + 1]);
     }
     if (ptLabel) {
-      s_strScratch = FormatC(pszFormat, static_cast<double>(fValue));
+      s_strScratch = SideLabel(chSide, fValue);
       dc.TextOut(ptLabel->x, ptLabel->y, s_strScratch);
     }
   };
   const SketchLayout::Shapes s = layout.shapes.value_or(SketchLayout::Shapes{});
-  drawDimension(POINT{s.xa, s.ya1}, POINT{s.xa, s.ya2}, 0, layout.ptLabelA, "a= %8.2f'", doc.m_fSideA);
-  drawDimension(POINT{s.xb1, s.yb}, POINT{s.xb2, s.yb}, 2, layout.ptLabelB, "b= %8.2f'", doc.m_fSideB);
+  drawDimension(POINT{s.xa, s.ya1}, POINT{s.xa, s.ya2}, 0, layout.ptLabelA, 'a', doc.m_fSideA);
+  drawDimension(POINT{s.xb1, s.yb}, POINT{s.xb2, s.yb}, 2, layout.ptLabelB, 'b', doc.m_fSideB);
   if (layout.ptLabelThickness) {
-    s_strScratch = FormatC("tp= %5.3f\"", static_cast<double>(doc.m_fThickness));
+    s_strScratch = ThicknessLabel(doc.m_fThickness);
     dc.TextOut(layout.ptLabelThickness->x, layout.ptLabelThickness->y, s_strScratch);
   }
 }

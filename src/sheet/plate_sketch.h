@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "graphics/gdi.h"
 #include "graphics/surface.h"
@@ -38,6 +40,10 @@ struct SketchLayout {
 
 /// Lays out the sketch of a plate with sides a (vertical) and b (horizontal), in feet.
 SketchLayout ComputeSketchLayout(float a, float b);
+
+/// The labels the sketch prints, in the order it prints them (a, b, the
+/// thickness); a label without a place on the page is not printed.
+std::vector<std::string> SketchLabelTexts(const CKorvaneDoc& doc);
 
 /// Draws the sketch with penSketch and the white stock brush, its labels in
 /// the font in force (fontBody), and stores the plate rectangle in

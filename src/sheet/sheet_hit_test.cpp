@@ -31,3 +31,15 @@ bool HitsPlateInput(const PageMapping& mapping, POINT ptClient, std::int32_t nBl
   return PtInRect(mapping.LPtoDP(InputBlockHitRect(nBlockRow)), ptClient) ||
          PtInRect(mapping.LPtoDP(rcSketch), ptClient);
 }
+
+RECT SheetRegionRect(SheetRegion region, std::int32_t nBlockRow, const RECT& rcSketch) {
+  switch (region) {
+    case SheetRegion::TitleBlock:
+      return RECT{750, -500, 7500, -1500};
+    case SheetRegion::InputRows:
+      return InputBlockHitRect(nBlockRow);
+    case SheetRegion::PlateSketch:
+      return rcSketch;
+  }
+  return {};
+}

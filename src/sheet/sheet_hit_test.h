@@ -2,6 +2,7 @@
 /// Which edit a double-click on the sheet opens: the title block, the input
 /// rows and the drawn plate, tested in that order on the screen's mapping.
 
+#include <array>
 #include <cstdint>
 
 #include "graphics/gdi.h"
@@ -24,3 +25,16 @@ bool HitsProjectInfo(const platform::PageMapping& mapping, platform::POINT ptCli
 /// plate rectangle rcSketch (s_rcSketch): the Plate Input edit, once.
 bool HitsPlateInput(const platform::PageMapping& mapping, platform::POINT ptClient, std::int32_t nBlockRow,
                     const platform::RECT& rcSketch);
+
+/// The parts of the sheet that the keyboard moves between, in reading order.
+enum class SheetRegion { TitleBlock, InputRows, PlateSketch };
+inline constexpr std::array<SheetRegion, 3> kSheetRegions = {SheetRegion::TitleBlock, SheetRegion::InputRows,
+                                                             SheetRegion::PlateSketch};
+
+/// What the part shows, in page units: the title block's band, the input
+/// rows of nBlockRow, the drawn plate rcSketch (s_rcSketch).
+platform::RECT SheetRegionRect(SheetRegion region, std::int32_t nBlockRow, const platform::RECT& rcSketch);
+
+/// Whether Enter on the part opens Project Information; the other parts open
+/// Plate Input, as a double-click on them does.
+inline bool OpensProjectInfo(SheetRegion region) { return region == SheetRegion::TitleBlock; }

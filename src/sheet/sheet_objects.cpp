@@ -27,7 +27,7 @@ SheetObjects CreateSheetObjects(Surface& dc) {
   objects.fontSignature = dc.CreateFont(SheetFontDesc(170, FW_NORMAL, ANSI_CHARSET, FF_SCRIPT, "Script"));
   objects.fontSymbol = dc.CreateFont(SheetFontDesc(120, FW_NORMAL, SYMBOL_CHARSET, FF_ROMAN, nullptr));
   // 450, a touch heavier than normal, as the sheet has always asked for.
-  objects.fontBody = dc.CreateFont(SheetFontDesc(150, 450, ANSI_CHARSET, FF_SWISS, "Arial"));
+  objects.fontBody = dc.CreateFont(SheetFontDesc(kBodyCellHeight, 450, ANSI_CHARSET, FF_SWISS, "Arial"));
   objects.fontHeading = dc.CreateFont(SheetFontDesc(180, FW_NORMAL, ANSI_CHARSET, FF_SWISS, "Arial"));
   objects.fontFooter = dc.CreateFont(SheetFontDesc(75, FW_NORMAL, ANSI_CHARSET, FF_SWISS, "Arial"));
   objects.penSketch = dc.CreatePen(PS_SOLID, 1, kSheetBlue);

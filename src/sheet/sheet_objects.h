@@ -9,6 +9,9 @@ inline constexpr platform::COLORREF kSheetBlue = platform::RGB(0, 0, 255);
 inline constexpr platform::COLORREF kSheetGreen = platform::RGB(0, 255, 0);
 inline constexpr platform::COLORREF kSheetBlack = platform::RGB(0, 0, 0);
 
+/// The cell height of fontBody, page units.
+inline constexpr int kBodyCellHeight = 150;
+
 /// The six fonts in the order they are made, then the sketch's pen.
 struct SheetObjects {
   platform::HFONT fontTitle = nullptr;

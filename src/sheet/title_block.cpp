@@ -49,7 +49,7 @@ void DrawTitleBlockTexts(Surface& dc, const CKorvaneDoc& doc, const SheetObjects
 
   // The clock is read at every repaint: a printed sheet shows the day it was printed.
   dc.SelectObject(objects.fontBody);
-  s_strScratch = FormatTimeC("%d%b%Y", SheetDate());
+  s_strScratch = SheetDateText();
   dc.TextOut(6750, -550, s_strScratch);
   dc.TextOut(6750, -1230, doc.m_strProjectNo);
 
@@ -59,6 +59,8 @@ void DrawTitleBlockTexts(Surface& dc, const CKorvaneDoc& doc, const SheetObjects
   dc.SelectObject(objects.fontFooter);
   dc.TextOut(2700, -10450, doc.m_strFooter);
 }
+
+std::string SheetDateText() { return FormatTimeC("%d%b%Y", SheetDate()); }
 
 void DrawLogo(Surface& dc, CDib& dibLogo) {
   dibLogo.SelectAndRealizePalette(dc, false);

@@ -68,6 +68,13 @@ void AppendUtf8(std::string& str, char32_t cp) {
 
 }  // namespace
 
+char32_t SymbolCharToUnicode(unsigned char ch) {
+  if (ch >= 0x20 && ch <= 0x7E) return kLower[ch - 0x20] != 0 ? kLower[ch - 0x20] : ch;
+  if (ch < 0x80) return ch;
+  const char32_t upper = Upper(ch);
+  return upper != 0 ? upper : 0xF000 + ch;
+}
+
 std::string SymbolToUnicode(std::string_view strText) {
   std::string str;
   for (std::size_t i = 0; i < strText.size(); ++i) {

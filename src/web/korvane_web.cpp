@@ -26,6 +26,7 @@
 #include "sheet/sheet_hit_test.h"
 #include "sheet/sheet_state.h"
 #include "sheet/sheet_svg.h"
+#include "sheet/sheet_text.h"
 #include "web/schedule_run.h"
 
 #define KV_EXPORT(name) extern "C" __attribute__((export_name(#name)))
@@ -223,6 +224,14 @@ KV_EXPORT(kv_sheet) int KvSheet(double dTime) {
   The().nSheetTime = static_cast<std::time_t>(dTime);
   SetSheetClock([] { return The().nSheetTime; });
   return Give(RenderSheetSvg(Doc()));
+}
+
+// The two result lines as the sheet prints them, the diameter sign in its
+// place, as JSON: what the page's live region says after an edit.
+KV_EXPORT(kv_result_lines) int KvResultLines() {
+  json lines = json::array();
+  for (const SheetLine& line : DescribeSheet(Doc()).results) lines.push_back(line.strText);
+  return Give(lines.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
 // Which edit a double-click at (x, y) page units, y down, opens: 1 Project

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDirIterator>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 #include <QUrl>
@@ -130,6 +131,7 @@ class TestHelpAndMail : public QObject {
   void withoutAManualHelpSaysSo();
   void helpOpensTheInstalledManual_data();
   void helpOpensTheInstalledManual();
+  void f1AgainKeepsTheReadersPlace();
   void whatsThisModeAsksForAClick();
   void whatsThisOnTheSheetAndOnItems();
   void withoutAMailHelperSendIsLeftOut();
@@ -200,6 +202,33 @@ void TestHelpAndMail::helpOpensTheInstalledManual() {
   QTest::keyClick(frame.GetActiveView(), Qt::Key_F1);
   QCOMPARE(frame.findChildren<platform::CHelpWindow*>().size(), 1);
   QVERIFY(pHelp->isVisible());
+}
+
+// F1 sent an open help window back to the top of its page.
+void TestHelpAndMail::f1AgainKeepsTheReadersPlace() {
+  const QString strManual = QDir(m_pEnvironment->DataHome()).filePath(QStringLiteral("korvane/help/index.html"));
+  QDir().mkpath(QFileInfo(strManual).path());
+  {
+    std::ofstream manual(QFile::encodeName(strManual).toStdString());
+    manual << "<html><head><title>Korvane manual</title></head><body><h1>Korvane</h1>";
+    for (int i = 0; i < 300; ++i) manual << "<p>Paragraph " << i << ".</p>";
+    manual << "</body></html>\n";
+  }
+  ActiveProgram program;
+  CMainFrame& frame = program.Frame();
+  QTest::keyClick(frame.GetActiveView(), Qt::Key_F1);
+  auto* pHelp = frame.findChild<platform::CHelpWindow*>();
+  QVERIFY(pHelp);
+  QVERIFY(QTest::qWaitForWindowExposed(pHelp));
+  QScrollBar* pBar = pHelp->GetBrowser()->verticalScrollBar();
+  QVERIFY(pBar->maximum() > 100);
+  pBar->setValue(pBar->maximum() / 2);
+  const int nPlace = pBar->value();
+  QTest::keyClick(frame.GetActiveView(), Qt::Key_F1);
+  QCOMPARE(pBar->value(), nPlace);
+  // Help Topics asks for the contents, at the top.
+  frame.GetAction(ID_HELP_FINDER)->trigger();
+  QCOMPARE(pBar->value(), 0);
 }
 
 void TestHelpAndMail::whatsThisModeAsksForAClick() {

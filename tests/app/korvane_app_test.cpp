@@ -76,7 +76,8 @@ void TestKorvaneApp::applicationCommands_data() {
   QTest::newRow("Exit") << ID_APP_EXIT << true;
   QTest::newRow("Input Plate Parameters") << ID_INPUT_PLATE << true;
   QTest::newRow("Input Project Info") << ID_INPUT_PROJECT_INFO << true;
-  QTest::newRow("Copy") << ID_EDIT_COPY << false;
+  QTest::newRow("Copy") << ID_EDIT_COPY << true;
+  QTest::newRow("Paste") << ID_EDIT_PASTE << false;
   QTest::newRow("Next Pane") << ID_NEXT_PANE << false;
 }
 

@@ -1,5 +1,6 @@
 #include "app/main_frame.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -99,6 +100,7 @@ class TestMainFrame : public QObject {
   void lockPanesBlankWithoutAKeyboardState();
   void titleAndIcon();
   void closeQuery();
+  void everyToolBarControlHasAName();
 };
 
 void TestMainFrame::menuBarFollowsTheMenuTable() {
@@ -129,10 +131,10 @@ void TestMainFrame::menuBarFollowsTheMenuTable() {
 void TestMainFrame::everyAcceleratorIsAKeyOfItsCommand() {
   ShownFrame shown;
   const std::span<const Accelerator> accelerators = LoadAccelerators(IDR_MAINFRAME);
-  QCOMPARE(accelerators.size(), 16u);
+  QCOMPARE(accelerators.size(), 18u);
   qsizetype nKeys = 0;
   for (QAction* pAction : shown.frame.actions()) nKeys += pAction->shortcuts().size();
-  QCOMPARE(nKeys, 16);
+  QCOMPARE(nKeys, 18);
   for (const Accelerator& accel : accelerators) {
     QAction* pAction = shown.frame.GetAction(accel.nCommand);
     QVERIFY(pAction);
@@ -158,10 +160,12 @@ void TestMainFrame::enabledCommands_data() {
   QTest::newRow("Help Topics") << ID_HELP_FINDER << true << true;
   QTest::newRow("Help") << ID_HELP << true << true;
   QTest::newRow("What's This") << ID_CONTEXT_HELP << true << true;
-  // Handled by nobody, ever.
+  // The sheet's; Undo and Redo have no edit to take back yet.
+  QTest::newRow("Copy") << ID_EDIT_COPY << true << false;
   QTest::newRow("Undo") << ID_EDIT_UNDO << false << false;
+  QTest::newRow("Redo") << ID_EDIT_REDO << false << false;
+  // Handled by nobody, ever.
   QTest::newRow("Cut") << ID_EDIT_CUT << false << false;
-  QTest::newRow("Copy") << ID_EDIT_COPY << false << false;
   QTest::newRow("Paste") << ID_EDIT_PASTE << false << false;
   QTest::newRow("Next Pane") << ID_NEXT_PANE << false << false;
   QTest::newRow("Previous Pane") << ID_PREV_PANE << false << false;
@@ -196,7 +200,7 @@ void TestMainFrame::keysOfUnhandledCommandsDoNothing() {
     QTest::keySequence(shown.View(), Key(accel));
     ++nUnhandled;
   }
-  QCOMPARE(nUnhandled, 10);  // the eight Edit keys, F6 and Shift+F6
+  QCOMPARE(nUnhandled, 6);  // the four keys of Cut and Paste, F6 and Shift+F6
   QCOMPARE(counter.Total(), 0);
 
   // A key reaches its command once the command has a handler.
@@ -279,8 +283,8 @@ void TestMainFrame::laterHandlersEnableTheirItemsAndButtons() {
   QCOMPARE(shown.frame.GetPopupMenu(5), nullptr);
 
   // A handler for a target the routing does not name is refused.
-  QVERIFY(!shown.frame.SetCommandHandler(CommandTarget::View, ID_EDIT_COPY, [] {}));
-  QVERIFY(!shown.frame.GetAction(ID_EDIT_COPY)->isEnabled());
+  QVERIFY(!shown.frame.SetCommandHandler(CommandTarget::View, ID_EDIT_PASTE, [] {}));
+  QVERIFY(!shown.frame.GetAction(ID_EDIT_PASTE)->isEnabled());
 }
 
 void TestMainFrame::barsShowAndHideWithCheckMarks() {
@@ -544,6 +548,25 @@ void TestMainFrame::closeQuery() {
   QVERIFY(shown.frame.close());
   QVERIFY(!shown.frame.isVisible());
   QCOMPARE(nAsked, 2);
+}
+
+// A screen reader found an unnamed check box on the toolbar: the button Qt
+// adds for the buttons that do not fit.
+void TestMainFrame::everyToolBarControlHasAName() {
+  ShownFrame shown;
+  const QAccessibleInterface* pBar = QAccessible::queryAccessibleInterface(shown.frame.GetToolBar());
+  QVERIFY(pBar);
+  QStringList unnamed;
+  QStringList checkBoxes;
+  for (int i = 0; i < pBar->childCount(); ++i) {
+    const QAccessibleInterface* pChild = pBar->child(i);
+    // The separators, which Qt shows as plain widgets, are not controls.
+    if (pChild->role() == QAccessible::Separator || pChild->role() == QAccessible::Client) continue;
+    if (pChild->text(QAccessible::Name).isEmpty()) unnamed << QString::number(i);
+    if (pChild->role() == QAccessible::CheckBox) checkBoxes << pChild->text(QAccessible::Name);
+  }
+  QCOMPARE(unnamed, QStringList());
+  QCOMPARE(checkBoxes, QStringList{QStringLiteral("More buttons")});
 }
 
 QTEST_MAIN(TestMainFrame)

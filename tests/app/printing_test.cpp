@@ -57,13 +57,18 @@ QString SortedCharacters(const QString& str) {
   return strKept;
 }
 
-// The texts the window's own repaint draws.
+// The texts the window's own repaint draws, as the reader sees them: the
+// symbol face shows its "f" as the diameter sign.
 QString ScreenTexts(CKorvaneView& view) {
   platform::RecordingSurface dc;
   view.OnDraw(dc);
   QString strTexts;
-  for (const platform::RecordedCall& call : dc.CallsOf(platform::RecordedCall::Kind::TextOut))
-    strTexts += platform::ToQString(call.strText) + QLatin1Char(' ');
+  for (const platform::RecordedCall& call : dc.CallsOf(platform::RecordedCall::Kind::TextOut)) {
+    QString strText = platform::ToQString(call.strText);
+    if (call.font.nCharSet == platform::SYMBOL_CHARSET)
+      strText = strText == QStringLiteral("f") ? QStringLiteral("\u03C6") : QStringLiteral("(unknown sign)");
+    strTexts += strText + QLatin1Char(' ');
+  }
   return strTexts;
 }
 

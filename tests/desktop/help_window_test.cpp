@@ -5,6 +5,10 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +23,13 @@
 
 #include "framework/message.h"
 #include "framework/qt/help_viewer.h"
+#include "tests/modal_dialogs.h"
+
+// Loading the desktop's printer support loads a TLS library that leaks a
+// locale in its start-up code, once; the leak checker is told so, and walks
+// the whole stack to see where a leak comes from.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libp11-kit.so\n"; }
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 namespace {
 
@@ -132,6 +143,11 @@ class TestHelpWindow : public QObject {
   void externalLinksGoToTheDesktop();
   void saysWhenTheManualCannotBeRead();
   void showsTheProgramsManual();
+  void backAndForwardComeBackToWhereTheReaderWas();
+  void backAfterAKeyboardLinkReturnsToTheLink();
+  void helpAgainKeepsTheReadersPlace();
+  void longPreformattedLinesWrap();
+  void printsTheManual();
 };
 
 void TestHelpWindow::opensTheFirstManualFound() {
@@ -276,6 +292,163 @@ void TestHelpWindow::showsTheProgramsManual() {
       if (strHref.startsWith(QLatin1Char('#')))
         QVERIFY2(anchors.count(strHref.mid(1)) == 1, qPrintable(strHref));
     }
+}
+
+namespace {
+
+// Where the view shows the document, in document pixels from its top.
+int TopShown(const QTextBrowser& browser) { return browser.verticalScrollBar()->value(); }
+
+// The top of the block that holds the anchor strName.
+int AnchorTop(const QTextBrowser& browser, const QString& strName) {
+  for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next()) {
+    bool bHolds = block.charFormat().anchorNames().contains(strName);
+    for (auto it = block.begin(); !it.atEnd(); ++it) bHolds |= it.fragment().charFormat().anchorNames().contains(strName);
+    if (bHolds) return static_cast<int>(browser.document()->documentLayout()->blockBoundingRect(block).top());
+  }
+  qWarning("no anchor %s", qPrintable(strName));
+  return -1;
+}
+
+}  // namespace
+
+// A browser's history: Back returns to where the link was, Forward to where
+// the link led, each scrolled as the reader left it.
+void TestHelpWindow::backAndForwardComeBackToWhereTheReaderWas() {
+  DataFolders folders;
+  DataFolders::Install(folders.home);
+  QWidget parent;
+  CHelpWindow* pWindow = platform::OpenHelpContents(&parent);
+  QVERIFY(pWindow);
+  pWindow->resize(500, 300);
+  QVERIFY(QTest::qWaitForWindowExposed(pWindow));
+  QTextBrowser& browser = *pWindow->GetBrowser();
+  QCOMPARE(TopShown(browser), 0);
+
+  ClickLink(browser, QStringLiteral("#tables"));
+  const int nChapter = TopShown(browser);
+  QVERIFY(nChapter > 0);
+  QCOMPARE(nChapter, std::min(AnchorTop(browser, QStringLiteral("tables")), browser.verticalScrollBar()->maximum()));
+  // The reader scrolls up a little in the chapter before going back.
+  browser.verticalScrollBar()->setValue(nChapter - 40);
+  pWindow->GetBackAction()->trigger();
+  QCOMPARE(TopShown(browser), 0);
+  pWindow->GetForwardAction()->trigger();
+  QCOMPARE(browser.source().fragment(), QStringLiteral("tables"));
+  QCOMPARE(TopShown(browser), nChapter - 40);
+  // And the same with the keys.
+  QTest::keyClick(&browser, Qt::Key_Left, Qt::AltModifier);
+  QCOMPARE(TopShown(browser), 0);
+  QTest::keyClick(&browser, Qt::Key_Right, Qt::AltModifier);
+  QCOMPARE(TopShown(browser), nChapter - 40);
+}
+
+void TestHelpWindow::backAfterAKeyboardLinkReturnsToTheLink() {
+  DataFolders folders;
+  DataFolders::Install(folders.home);
+  QWidget parent;
+  CHelpWindow* pWindow = platform::OpenHelpContents(&parent);
+  QVERIFY(pWindow);
+  pWindow->resize(500, 300);
+  pWindow->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(pWindow));
+  QTextBrowser& browser = *pWindow->GetBrowser();
+  browser.setFocus();
+  // Tab from link to link: the second page, then the table.
+  QTest::keyClick(&browser, Qt::Key_Tab);
+  QTest::keyClick(&browser, Qt::Key_Tab);
+  QCOMPARE(browser.textCursor().charFormat().anchorHref(), QStringLiteral("#tables"));
+  const int nAtLink = TopShown(browser);
+  QTest::keyClick(&browser, Qt::Key_Return);
+  QCOMPARE(browser.source().fragment(), QStringLiteral("tables"));
+  const int nChapter = TopShown(browser);
+  QVERIFY(nChapter > nAtLink);
+
+  QTest::keyClick(&browser, Qt::Key_Left, Qt::AltModifier);
+  QCOMPARE(browser.source().fragment(), QString());
+  QCOMPARE(TopShown(browser), nAtLink);
+  // The link followed has the focus again, as in a browser.
+  QCOMPARE(browser.textCursor().selectedText(), QStringLiteral("To the table"));
+  QTest::keyClick(&browser, Qt::Key_Right, Qt::AltModifier);
+  QCOMPARE(TopShown(browser), nChapter);
+}
+
+// F1 while the help is open brings it to the front where the reader was;
+// Help Topics goes to the contents, and Back from there to the reader's place.
+void TestHelpWindow::helpAgainKeepsTheReadersPlace() {
+  DataFolders folders;
+  const QString strIndex = DataFolders::Install(folders.home);
+  QWidget parent;
+  CHelpWindow* pWindow = platform::OpenHelp(&parent);
+  QVERIFY(pWindow);
+  pWindow->resize(500, 300);
+  QVERIFY(QTest::qWaitForWindowExposed(pWindow));
+  QTextBrowser& browser = *pWindow->GetBrowser();
+  ClickLink(browser, QStringLiteral("#tables"));
+  browser.verticalScrollBar()->setValue(TopShown(browser) - 25);
+  const int nPlace = TopShown(browser);
+
+  QCOMPARE(platform::OpenHelp(&parent), pWindow);
+  QCOMPARE(browser.source().fragment(), QStringLiteral("tables"));
+  QCOMPARE(TopShown(browser), nPlace);
+
+  // Closed, it opens again at the contents.
+  pWindow->close();
+  QCOMPARE(platform::OpenHelp(&parent), pWindow);
+  QCOMPARE(browser.source(), QUrl::fromLocalFile(strIndex));
+  QCOMPARE(TopShown(browser), 0);
+}
+
+void TestHelpWindow::longPreformattedLinesWrap() {
+  const QString strManual = QStringLiteral(KORVANE_SOURCE_DIR "/help/index.html");
+  CHelpWindow window(QUrl::fromLocalFile(strManual), nullptr);
+  window.resize(420, 500);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QTextBrowser& browser = *window.GetBrowser();
+  const QTextDocument& document = *browser.document();
+  // The manual's preformatted blocks, set in its fixed-pitch face: commands,
+  // the document file, the sheet's lines. Tables of numbers may be wider.
+  int nLong = 0;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    if (!block.charFormat().fontFamilies().toStringList().contains(QStringLiteral("Liberation Mono")) ||
+        QTextCursor(block).currentTable())
+      continue;
+    if (browser.fontMetrics().horizontalAdvance(block.text()) > browser.viewport()->width()) ++nLong;
+    const QRectF rc = document.documentLayout()->blockBoundingRect(block);
+    QVERIFY2(rc.right() <= browser.viewport()->width(), qPrintable(block.text().left(60)));
+  }
+  // There are lines longer than the window is wide, and they wrap.
+  QVERIFY(nLong > 0);
+}
+
+// The manual asks to be printed: Print in the help window does it, after
+// the print dialog.
+void TestHelpWindow::printsTheManual() {
+  QTemporaryDir dir;
+  const QString strManual = QStringLiteral(KORVANE_SOURCE_DIR "/help/index.html");
+  CHelpWindow window(QUrl::fromLocalFile(strManual), nullptr);
+  QCOMPARE(window.GetPrintAction()->shortcut(), QKeySequence(QKeySequence::Print));
+  // The command asks first; cancelled, it prints nothing.
+  {
+    testutil::ModalDialogAnswerer answerer;
+    bool bPrintDialog = false;
+    answerer.SetInspector([&](QDialog& dialog) { bPrintDialog = qobject_cast<QPrintDialog*>(&dialog) != nullptr; });
+    window.GetPrintAction()->trigger();
+    QVERIFY(bPrintDialog);
+    QCOMPARE(answerer.LeftOpen(), QStringList());
+  }
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath(QStringLiteral("manual.pdf")));
+  window.Print(printer);
+  QProcess text;
+  text.start(QStringLiteral("/usr/bin/pdftotext"), {printer.outputFileName(), QStringLiteral("-")});
+  QVERIFY(text.waitForFinished(60000));
+  const QString strText = QString::fromUtf8(text.readAllStandardOutput());
+  QVERIFY2(strText.contains(QStringLiteral("9. Verification")), qPrintable(strText.left(200)));
+  QVERIFY(strText.contains(QStringLiteral("1.184 for a single diagonal")));
+  QVERIFY(strText.contains(QStringLiteral("\u03C6")));
 }
 
 QTEST_MAIN(TestHelpWindow)

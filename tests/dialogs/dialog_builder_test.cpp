@@ -1,5 +1,6 @@
 #include "framework/qt/dialog_builder.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -274,6 +275,10 @@ void TestDialogBuilder::aboutBoxIcon() {
   QCOMPARE(pIcon->pixmap().toImage(), TestIcon().toImage());
   // At the template's place, as large as the icon.
   QCOMPARE(pIcon->geometry(), QRect(17, 26, 32, 32));
+  // A picture with a name for whoever cannot see it.
+  const QAccessibleInterface* pPicture = QAccessible::queryAccessibleInterface(pIcon);
+  QCOMPARE(pPicture->role(), QAccessible::Graphic);
+  QCOMPARE(pPicture->text(QAccessible::Name), QStringLiteral("Korvane icon"));
 
   // Without a provider the place stays empty.
   const auto pBare = Build(IDD_ABOUTBOX);

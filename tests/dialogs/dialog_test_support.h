@@ -2,6 +2,7 @@
 // Helpers for driving dialogs in Qt tests without a user: typing into
 // fields, capturing the dialogs' messages, saving pictures of them.
 
+#include <QAccessible>
 #include <QDir>
 #include <QtGlobal>
 #include <QLineEdit>
@@ -21,6 +22,22 @@ inline QLineEdit* Edit(const platform::CDialog& dialog, int nId) {
   auto* pEdit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(nId));
   if (!pEdit) qWarning("no edit control %d", nId);
   return pEdit;
+}
+
+/// What a screen reader calls a widget: its accessible name.
+inline QString AccessibleName(QWidget* pWidget) {
+  const QAccessibleInterface* pInterface = QAccessible::queryAccessibleInterface(pWidget);
+  return pInterface ? pInterface->text(QAccessible::Name) : QString();
+}
+
+/// The texts of the labels the accessibility layer says label a widget.
+inline QStringList LabelledBy(QWidget* pWidget) {
+  QStringList labels;
+  const QAccessibleInterface* pInterface = QAccessible::queryAccessibleInterface(pWidget);
+  if (!pInterface) return labels;
+  for (const auto& [pOther, relation] : pInterface->relations(QAccessible::Label))
+    if (pOther && (relation & QAccessible::Label)) labels << pOther->text(QAccessible::Name);
+  return labels;
 }
 
 /// Types a text key by key, one character (code point) a key, as a keyboard

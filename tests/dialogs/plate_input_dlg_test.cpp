@@ -69,6 +69,8 @@ class TestPlateInputDlg : public QObject {
   void endsWithoutExchange();
   void doModalEndsWithCancel();
   void snapshot();
+  void fieldsAreNamedByTheirLabelAndUnit_data();
+  void fieldsAreNamedByTheirLabelAndUnit();
 };
 
 void TestPlateInputDlg::constructsWithZeros() {
@@ -273,6 +275,32 @@ void TestPlateInputDlg::snapshot() {
   CPlateInputDlg dlg;
   QVERIFY(OpenOnDefaults(dlg));
   QVERIFY(testutil::SaveSnapshot(dlg.GetWindow(), QStringLiteral("plate_input")));
+}
+
+void TestPlateInputDlg::fieldsAreNamedByTheirLabelAndUnit_data() {
+  QTest::addColumn<int>("nId");
+  QTest::addColumn<QString>("strName");
+  QTest::addColumn<QString>("strLabel");
+  QTest::newRow("side a") << int(IDC_SIDE_A) << "Plate Panel Side 1, a= (feet)" << "Plate Panel Side 1, a=";
+  QTest::newRow("side b") << int(IDC_SIDE_B) << "Plate Panel Side 2, b= (feet)" << "Plate Panel Side 2, b=";
+  QTest::newRow("thickness") << int(IDC_THICKNESS) << "Plate Thickness, tp= (Inches)" << "Plate Thickness, tp=";
+  QTest::newRow("k") << int(IDC_CORRECTION) << "Correction Factor: k=" << "Correction Factor: k=";
+  QTest::newRow("Poisson") << int(IDC_POISSON) << "Poisson's Ratio =" << "Poisson's Ratio =";
+}
+
+// A screen reader said "edit, 10": each field is named by the label beside
+// it and its unit, and that label is its buddy.
+void TestPlateInputDlg::fieldsAreNamedByTheirLabelAndUnit() {
+  QFETCH(int, nId);
+  QFETCH(QString, strName);
+  QFETCH(QString, strLabel);
+  CPlateInputDlg dlg;
+  QVERIFY(OpenOnDefaults(dlg));
+  QLineEdit* pEdit = testutil::Edit(dlg, nId);
+  QVERIFY(pEdit);
+  QCOMPARE(testutil::AccessibleName(pEdit), strName);
+  QCOMPARE(testutil::LabelledBy(pEdit), QStringList{strLabel});
+  dlg.EndDialog(IDCANCEL);
 }
 
 QTEST_MAIN(TestPlateInputDlg)

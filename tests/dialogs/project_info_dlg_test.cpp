@@ -1,6 +1,7 @@
 #include "dialogs/project_info_dlg.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <algorithm>
 #include <QDialog>
 #include <QLineEdit>
@@ -79,6 +80,9 @@ class TestProjectInfoDlg : public QObject {
   void cancelAfterTyping();
   void doModalEndsWithOk();
   void snapshot();
+  void ctrlCCopiesTheSelectionTheUserMade();
+  void fieldsAreNamedByTheirOwnLabel_data();
+  void fieldsAreNamedByTheirOwnLabel();
 };
 
 void TestProjectInfoDlg::constructsEmpty() {
@@ -359,6 +363,88 @@ void TestProjectInfoDlg::snapshot() {
   PutIn(dlg, CKorvaneDoc());
   QVERIFY(Show(dlg));
   QVERIFY(testutil::SaveSnapshot(dlg.GetWindow(), QStringLiteral("project_information")));
+}
+
+namespace {
+
+// Double-clicks the word that begins at character nAt of a field, as a user
+// selects it.
+void DoubleClickWord(QLineEdit* pEdit, int nAt) {
+  const int y = pEdit->height() / 2;
+  for (int x = 0; x < pEdit->width(); ++x)
+    if (pEdit->cursorPositionAt(QPoint(x, y)) == nAt + 1) {
+      QTest::mouseDClick(pEdit, Qt::LeftButton, {}, QPoint(x, y));
+      return;
+    }
+  qWarning("no place for character %d", nAt);
+}
+
+}  // namespace
+
+// The company lines take no focus: Ctrl+C after selecting their text went to
+// the field with the focus, and copied that field's text instead.
+void TestProjectInfoDlg::ctrlCCopiesTheSelectionTheUserMade() {
+  CProjectInfoDlg dlg;
+  PutIn(dlg, CKorvaneDoc());
+  dlg.m_strCompany2 = "Steel Works";
+  QVERIFY(Show(dlg));
+  QLineEdit* pClient = testutil::Edit(dlg, IDC_CLIENT);
+  // Tab on to the client field, which selects it all.
+  while (QApplication::focusWidget() != pClient) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(pClient->selectedText(), QStringLiteral("Your Client"));
+  const auto copy = [] {
+    QApplication::clipboard()->clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    return QApplication::clipboard()->text();
+  };
+  QCOMPARE(copy(), QStringLiteral("Your Client"));
+
+  DoubleClickWord(testutil::Edit(dlg, IDC_COMPANY), 9);
+  QCOMPARE(QApplication::focusWidget(), pClient);
+  QCOMPARE(copy(), QStringLiteral("Kex"));
+  DoubleClickWord(testutil::Edit(dlg, IDC_COMPANY2), 6);
+  QCOMPARE(copy(), QStringLiteral("Works"));
+  QCOMPARE(QKeySequence(QKeySequence::Copy).toString(QKeySequence::PortableText), QStringLiteral("Ctrl+C"));
+
+  // A selection made in the focused field since is the one copied.
+  DoubleClickWord(pClient, 0);
+  QCOMPARE(copy(), QStringLiteral("Your"));
+  // Copying never changes a text.
+  QCOMPARE(testutil::Edit(dlg, IDC_COMPANY)->text(), QStringLiteral("         Kex "));
+  dlg.EndDialog(IDCANCEL);
+}
+
+void TestProjectInfoDlg::fieldsAreNamedByTheirOwnLabel_data() {
+  QTest::addColumn<int>("nId");
+  QTest::addColumn<QString>("strName");
+  QTest::addColumn<QStringList>("labels");
+  const auto row = [](const char* pszName, int nId, const char* pszLabel, bool bLabelled = true) {
+    QTest::newRow(pszName) << nId << QString::fromUtf8(pszLabel)
+                           << (bLabelled ? QStringList{QString::fromUtf8(pszLabel)} : QStringList());
+  };
+  // "Your &Company"'s mnemonic leads past its field, which takes no focus, to
+  // the client's: the client field was named after the company.
+  row("client", IDC_CLIENT, "Your Client:");
+  row("company", IDC_COMPANY, "Your Company");
+  // The second company line has no label: it is the company's too.
+  row("second company line", IDC_COMPANY2, "Your Company", false);
+  row("project", IDC_PROJECT, "Project:");
+  row("project number", IDC_PROJECT_NO, "Project No:");
+  row("engineer", IDC_ENGINEER, "Engineer:");
+  row("task", IDC_TASK, "Task:");
+}
+
+void TestProjectInfoDlg::fieldsAreNamedByTheirOwnLabel() {
+  QFETCH(int, nId);
+  QFETCH(QString, strName);
+  QFETCH(QStringList, labels);
+  CProjectInfoDlg dlg;
+  QVERIFY(Show(dlg));
+  QLineEdit* pEdit = testutil::Edit(dlg, nId);
+  QVERIFY(pEdit);
+  QCOMPARE(testutil::AccessibleName(pEdit), strName);
+  QCOMPARE(testutil::LabelledBy(pEdit), labels);
+  dlg.EndDialog(IDCANCEL);
 }
 
 QTEST_MAIN(TestProjectInfoDlg)

@@ -6,11 +6,13 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <array>
 #include <string>
 #include <vector>
 
 #include "app/sheet_export.h"
+#include "graphics/qt/unicode_symbol_face.h"
 #include "model/korvane_doc.h"
 #include "sheet/sheet_objects.h"
 #include "sheet/sheet_repaint.h"
@@ -40,7 +42,8 @@ TEST(PainterSurface, FontCellsHaveTheAskedHeightWhateverTheFace) {
   const std::vector<Case> cases = {
       {SheetFontDesc(260, 400, ANSI_CHARSET, FF_SWISS, "Arial"), "Liberation Sans"},
       {SheetFontDesc(170, 400, ANSI_CHARSET, FF_SCRIPT, "Script"), "Z003"},
-      {SheetFontDesc(120, 400, SYMBOL_CHARSET, FF_ROMAN, nullptr), "Standard Symbols PS"},
+      // Standard Symbols PS with its signs under their code points.
+      {SheetFontDesc(120, 400, SYMBOL_CHARSET, FF_ROMAN, nullptr), "Korvane Symbols"},
       {SheetFontDesc(150, 450, ANSI_CHARSET, FF_SWISS, "Arial"), "Liberation Sans"},
       {SheetFontDesc(180, 400, ANSI_CHARSET, FF_SWISS, "Arial"), "Liberation Sans"},
       {SheetFontDesc(75, 400, ANSI_CHARSET, FF_SWISS, "Arial"), "Liberation Sans"},
@@ -59,6 +62,39 @@ TEST(PainterSurface, FontCellsHaveTheAskedHeightWhateverTheFace) {
     }
   }
   EXPECT_TRUE(platform::HaveSymbolFace());
+}
+
+// The diameter sign is drawn from U+03C6, so that a PDF's text says φ: with
+// the installed face's own glyph, the same pixels as its letter code "f".
+TEST(PainterSurface, SymbolSignsComeFromTheirCodePointsWithTheInstalledGlyphs) {
+  const QString strFamily = platform::UnicodeSymbolFamily();
+  ASSERT_EQ(strFamily, QStringLiteral("Korvane Symbols"));
+  EXPECT_EQ(platform::UnicodeSymbolText("fpD"), QStringLiteral("\u03C6\u03C0\u0394"));
+  EXPECT_EQ(platform::UnicodeSymbolText("f\n\tp"), QStringLiteral("\u03C6  \u03C0"));
+  for (const int nPixels : {8, 12, 17, 23, 40, 120}) {
+    SCOPED_TRACE(nPixels);
+    QFont installed(QStringLiteral("Standard Symbols PS"));
+    QFont unicode(strFamily);
+    for (QFont* pFont : {&installed, &unicode}) {
+      pFont->setPixelSize(nPixels);
+      pFont->setKerning(false);
+    }
+    // Nothing in the new face answers to the letters: a PDF cannot name a
+    // sign by one.
+    EXPECT_EQ(QRawFont::fromFont(unicode).glyphIndexesForString(QStringLiteral("f")).value(0), 0u);
+    const auto draw = [nPixels](const QFont& font, const QString& strText) {
+      QImage image(4 * nPixels, 2 * nPixels, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      painter.setFont(font);
+      painter.setPen(Qt::black);
+      painter.drawText(QPointF(2, 1.5 * nPixels), strText);
+      return image;
+    };
+    const QImage letters = draw(installed, QStringLiteral("fpD"));
+    EXPECT_TRUE(letters != draw(installed, QStringLiteral("   ")));
+    EXPECT_TRUE(letters == draw(unicode, QStringLiteral("\u03C6\u03C0\u0394")));
+  }
 }
 
 TEST(PainterSurface, MapsThePageWithYUpAndTheOffset) {

@@ -105,6 +105,9 @@ TEST(SheetExport, PdfIsOneLetterPageWithTheSheetAsText) {
   for (const char* pszText : {"Acme Steel", "Your Project", "Plate Size: a x b", "12.0'", "for a single diagonal, or",
                               "for two double X members.", "Formulation:", "tp= 0.375"})
     EXPECT_NE(text.strStdout.find(pszText), std::string::npos) << pszText << "\n" << text.strStdout;
+  // The diameter sign reads as what it shows.
+  EXPECT_NE(text.strStdout.find("Use \u03C6     22 x   1.116"), std::string::npos) << text.strStdout;
+  EXPECT_EQ(text.strStdout.find("Use f"), std::string::npos) << text.strStdout;
 }
 
 TEST(SheetExport, SvgHoldsTheGeometryInPageUnits) {

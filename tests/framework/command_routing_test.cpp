@@ -40,9 +40,11 @@ const std::vector<RouteCase> kRoutes = {
     {57616, CommandTarget::Application, CommandTarget::Application},
     {57619, CommandTarget::Application, CommandTarget::Application},
     {57665, CommandTarget::Application, CommandTarget::Application},
-    {57643, CommandTarget::None, CommandTarget::None},
+    // Undo and Redo are the document's, Copy the sheet's.
+    {57643, CommandTarget::Document, CommandTarget::None},
+    {57644, CommandTarget::Document, CommandTarget::None},
     {57635, CommandTarget::None, CommandTarget::None},
-    {57634, CommandTarget::None, CommandTarget::None},
+    {57634, CommandTarget::View, CommandTarget::None},
     {57637, CommandTarget::None, CommandTarget::None},
     {59392, CommandTarget::Frame, CommandTarget::Frame},
     {59393, CommandTarget::Frame, CommandTarget::Frame},
@@ -77,7 +79,7 @@ TEST(RouteCommand, RecentFilesAreOneRun) {
 }
 
 TEST(RouteCommand, UnknownCommandsGoNowhere) {
-  for (int nCommand : {0, -1, 1, 139, 141, 143, 57599, 57602, 57605, 57613, 57644, 57672, 59394, 61445, 1 << 30}) {
+  for (int nCommand : {0, -1, 1, 139, 141, 143, 57599, 57602, 57605, 57613, 57645, 57672, 59394, 61445, 1 << 30}) {
     SCOPED_TRACE(nCommand);
     EXPECT_EQ(platform::RouteCommand(nCommand, true), CommandTarget::None);
     EXPECT_EQ(platform::RouteCommand(nCommand, false), CommandTarget::None);
@@ -96,9 +98,12 @@ TEST(CommandEntries, EachTargetHoldsExactlyTheseCommands) {
       {CommandTarget::View, 57607, 57607},
       {CommandTarget::View, 57608, 57608},
       {CommandTarget::View, 57609, 57609},
+      {CommandTarget::View, 57634, 57634},
       {CommandTarget::Document, 57612, 57612},
       {CommandTarget::Document, 57603, 57603},
       {CommandTarget::Document, 57604, 57604},
+      {CommandTarget::Document, 57643, 57643},
+      {CommandTarget::Document, 57644, 57644},
       {CommandTarget::Frame, 140, 140},
       {CommandTarget::Frame, 57667, 57667},
       {CommandTarget::Frame, 57670, 57670},

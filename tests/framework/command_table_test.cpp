@@ -54,7 +54,8 @@ TEST(CommandTable, AHandlerOnlyForTheTargetTheRoutingNames) {
     int nCommand;
   };
   const std::vector<Refused> refused = {
-      {CommandTarget::View, ID_EDIT_COPY},          // nobody handles the Edit commands
+      {CommandTarget::View, ID_EDIT_CUT},           // nobody cuts or pastes
+      {CommandTarget::View, ID_EDIT_UNDO},          // the document's
       {CommandTarget::Frame, ID_NEXT_PANE},         // no split panes
       {CommandTarget::Application, ID_INPUT_PLATE}, // the view's
       {CommandTarget::None, ID_APP_ABOUT},

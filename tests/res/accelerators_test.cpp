@@ -14,12 +14,14 @@ namespace {
 using enum VirtualKey;
 using enum KeyModifiers;
 
-TEST(MainAccelerators, HasTheSixteenKeysInOrder) {
+TEST(MainAccelerators, HasTheKeysInOrder) {
   const std::vector<Accelerator> expected = {
       {VK_N, Ctrl, 57600},        {VK_O, Ctrl, 57601},       {VK_S, Ctrl, 57603},       {VK_P, Ctrl, 57607},
       {VK_Z, Ctrl, 57643},        {VK_X, Ctrl, 57635},       {VK_C, Ctrl, 57634},       {VK_V, Ctrl, 57637},
       {VK_BACK, Alt, 57643},      {VK_DELETE, Shift, 57635}, {VK_INSERT, Ctrl, 57634},  {VK_INSERT, Shift, 57637},
       {VK_F6, None, 57680},       {VK_F6, Shift, 57681},     {VK_F1, Shift, 57669},     {VK_F1, None, 57670},
+      // Redo, as both families of desktops spell it.
+      {VK_Y, Ctrl, 57644},        {VK_Z, Ctrl | Shift, 57644},
   };
   const std::span<const Accelerator> table = LoadAccelerators(IDR_MAINFRAME);
   ASSERT_EQ(table.size(), expected.size());

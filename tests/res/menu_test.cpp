@@ -32,6 +32,7 @@ const std::vector<MenuRow> kExpectedMainMenu = {
     {"", "", 0},
     {"", "E&xit", 57665},
     {"&Edit", "&Undo\tCtrl+Z", 57643},
+    {"", "&Redo\tCtrl+Y", 57644},
     {"", "", 0},
     {"", "Cu&t\tCtrl+X", 57635},
     {"", "&Copy\tCtrl+C", 57634},

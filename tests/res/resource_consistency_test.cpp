@@ -105,12 +105,11 @@ TEST(ResourceConsistency, MnemonicsDifferWithinEachPopup) {
   }
 }
 
-TEST(ResourceConsistency, OnlyEditAndPaneCommandsGoNowhere) {
+TEST(ResourceConsistency, OnlyCutPasteAndPaneCommandsGoNowhere) {
   std::set<int> unhandled;
   for (int nCommand : FrameCommands(IDR_MAINFRAME))
     if (platform::RouteCommand(nCommand, true) == platform::CommandTarget::None) unhandled.insert(nCommand);
-  EXPECT_EQ(unhandled, (std::set<int>{ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_NEXT_PANE,
-                                      ID_PREV_PANE}));
+  EXPECT_EQ(unhandled, (std::set<int>{ID_EDIT_CUT, ID_EDIT_PASTE, ID_NEXT_PANE, ID_PREV_PANE}));
 }
 
 TEST(ResourceConsistency, OneProgramName) {
@@ -122,8 +121,8 @@ TEST(ResourceConsistency, OneProgramName) {
 
 TEST(FrameCommands, MenuThenKeysThenButtonsEachOnce) {
   EXPECT_EQ(FrameCommands(IDR_MAINFRAME),
-            (std::vector<int>{57600, 57601, 57603, 57604, 57607, 57609, 57606, 57612, 57616, 57665, 57643, 57635,
-                              57634, 57637, 59392, 59393, 142, 140, 57667, 57664, 57680, 57681, 57669, 57670}));
+            (std::vector<int>{57600, 57601, 57603, 57604, 57607, 57609, 57606, 57612, 57616, 57665, 57643, 57644,
+                              57635, 57634, 57637, 59392, 59393, 142, 140, 57667, 57664, 57680, 57681, 57669, 57670}));
   EXPECT_TRUE(FrameCommands(0).empty());
   EXPECT_TRUE(FrameCommands(129).empty());
 }

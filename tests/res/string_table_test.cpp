@@ -27,10 +27,11 @@ std::map<int, std::string> FixedStrings() {
       {57607, "Print the active document\nPrint"},
       {57609, "Display full pages\nPrint Preview"},
       {57612, "Send the active document through electronic mail\nSend Mail"},
-      {57634, "Copy the selection and put it on the Clipboard\nCopy"},
+      {57634, "Copy the sheet and put it on the Clipboard\nCopy"},
       {57635, "Cut the selection and put it on the Clipboard\nCut"},
       {57637, "Insert Clipboard contents\nPaste"},
       {57643, "Undo the last action\nUndo"},
+      {57644, "Redo the previously undone action\nRedo"},
       {57664, "Display program information, version number and copyright\nAbout"},
       {57665, "Quit the application; prompts to save documents\nExit"},
       {57667, "List Help topics\nHelp Topics"},
@@ -63,7 +64,7 @@ std::map<int, std::string> FixedStrings() {
 
 // The prompts of commands nothing in the program raises; worded by us, so
 // only their form is fixed.
-const int kOtherCommandPrompts[] = {57602, 57605, 57632, 57633, 57636, 57640, 57641, 57642, 57644, 57653, 57666, 57668};
+const int kOtherCommandPrompts[] = {57602, 57605, 57632, 57633, 57636, 57640, 57641, 57642, 57653, 57666, 57668};
 
 TEST(StringTable, HasEveryFixedTextExactly) {
   for (const auto& [nId, strText] : FixedStrings()) {

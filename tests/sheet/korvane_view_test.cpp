@@ -1,6 +1,7 @@
 #include "sheet/qt/korvane_view.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
@@ -45,6 +46,8 @@ class RecordingView : public CKorvaneView {
   platform::RecordingSurface m_record;
   int m_nRepaints = 0;
 };
+
+QSize TotalSizeAt96() { return QSize(768, 1056); }
 
 // A fixed day, so that two pictures of the sheet agree.
 class FixedClock {
@@ -119,6 +122,12 @@ class TestKorvaneView : public QObject {
   void plateInputCancel();
   void projectInfoOk();
   void projectInfoCancel();
+  void tabAndArrowsMoveBetweenTheParts();
+  void enterOpensThePartsEdit_data();
+  void enterOpensThePartsEdit();
+  void aPartTakingTheFocusScrollsIntoView();
+  void theFocusFrameIsOnTheScreenOnly();
+  void homeAndEndScrollToTopAndBottom();
 };
 
 void TestKorvaneView::init() {
@@ -155,7 +164,9 @@ void TestKorvaneView::pageStepsAreATenthOfThePage() {
   QCOMPARE(pBar->value(), 105);
   QTest::keyClick(&shown.view, Qt::Key_PageDown);
   QCOMPARE(pBar->value(), 210);
-  QTest::keyClick(&shown.view, Qt::Key_Down);
+  // The arrow keys move between the parts of the sheet; the bar's arrow
+  // scrolls by a line.
+  pBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   QCOMPARE(pBar->value(), 220);
   QTest::keyClick(&shown.view, Qt::Key_PageUp);
   QCOMPARE(pBar->value(), 115);
@@ -193,6 +204,8 @@ void TestKorvaneView::screenShowsTheSheetAtAnyScrollPosition() {
   CKorvaneDoc doc;
   const QImage page = RenderSheetImage(doc, 96);
   ShownView shown(doc, 500, 400);
+  // The frame round the focused part is the screen's own, not the sheet's.
+  shown.view.clearFocus();
   for (const QPoint scroll : {QPoint(0, 0), QPoint(100, 333), QPoint(268, 656), QPoint(37, 511)}) {
     shown.ScrollTo(scroll.x(), scroll.y());
     QCOMPARE(QPoint(shown.view.horizontalScrollBar()->value(), shown.view.verticalScrollBar()->value()), scroll);
@@ -417,6 +430,168 @@ void TestKorvaneView::projectInfoCancel() {
   QVERIFY(doc.IsModified());
   QTRY_VERIFY(shown.view.m_nRepaints > nRepaints);
   QVERIFY(shown.view.ShowsText(defaults.m_strClient));
+}
+
+namespace {
+
+QString RegionName(SheetRegion region) {
+  switch (region) {
+    case SheetRegion::TitleBlock: return QStringLiteral("title block");
+    case SheetRegion::InputRows: return QStringLiteral("input rows");
+    case SheetRegion::PlateSketch: return QStringLiteral("plate sketch");
+  }
+  return {};
+}
+
+}  // namespace
+
+void TestKorvaneView::tabAndArrowsMoveBetweenTheParts() {
+  CKorvaneDoc doc;
+  ShownView shown(doc);
+  CKorvaneView& view = shown.view;
+  view.setFocus();
+  QVERIFY(view.hasFocus());
+  // Each key, and the part that has the focus after it.
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    SheetRegion after;
+  } steps[] = {
+      {Qt::Key_Tab, Qt::NoModifier, SheetRegion::InputRows},
+      {Qt::Key_Tab, Qt::NoModifier, SheetRegion::PlateSketch},
+      // The view is the window's only field: Tab goes round.
+      {Qt::Key_Tab, Qt::NoModifier, SheetRegion::TitleBlock},
+      {Qt::Key_Tab, Qt::ShiftModifier, SheetRegion::PlateSketch},
+      {Qt::Key_Backtab, Qt::ShiftModifier, SheetRegion::InputRows},
+      {Qt::Key_Up, Qt::NoModifier, SheetRegion::TitleBlock},
+      // The arrows stop at the ends.
+      {Qt::Key_Up, Qt::NoModifier, SheetRegion::TitleBlock},
+      {Qt::Key_Left, Qt::NoModifier, SheetRegion::TitleBlock},
+      {Qt::Key_Right, Qt::NoModifier, SheetRegion::InputRows},
+      {Qt::Key_Down, Qt::NoModifier, SheetRegion::PlateSketch},
+      {Qt::Key_Down, Qt::NoModifier, SheetRegion::PlateSketch},
+      {Qt::Key_Down, Qt::KeypadModifier, SheetRegion::PlateSketch},
+      {Qt::Key_Up, Qt::KeypadModifier, SheetRegion::InputRows},
+  };
+  for (const auto& step : steps) {
+    QTest::keyClick(&view, step.key, step.modifiers);
+    QCOMPARE(RegionName(view.FocusRegion()), RegionName(step.after));
+    QVERIFY(view.hasFocus());
+  }
+  // A click on a part gives it the focus.
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, shown.Client(4000, -1000));
+  QCOMPARE(RegionName(view.FocusRegion()), RegionName(SheetRegion::TitleBlock));
+}
+
+void TestKorvaneView::enterOpensThePartsEdit_data() {
+  QTest::addColumn<int>("nTabs");
+  QTest::addColumn<int>("nKey");
+  QTest::addColumn<QString>("strOpened");
+  QTest::newRow("title block, Enter") << 0 << int(Qt::Key_Return) << kProjectInfo;
+  QTest::newRow("title block, keypad Enter") << 0 << int(Qt::Key_Enter) << kProjectInfo;
+  QTest::newRow("input rows") << 1 << int(Qt::Key_Return) << kPlateInput;
+  QTest::newRow("plate sketch") << 2 << int(Qt::Key_Return) << kPlateInput;
+}
+
+void TestKorvaneView::enterOpensThePartsEdit() {
+  QFETCH(int, nTabs);
+  QFETCH(int, nKey);
+  QFETCH(QString, strOpened);
+  CKorvaneDoc doc;
+  ShownView shown(doc);
+  shown.view.setFocus();
+  for (int i = 0; i < nTabs; ++i) QTest::keyClick(&shown.view, Qt::Key_Tab);
+  ModalDialogAnswerer answerer(ModalDialogAnswerer::TypeAndPress(
+      {{strOpened == kPlateInput ? IDC_SIDE_A : IDC_CLIENT, QStringLiteral("12")}}, IDOK));
+  QTest::keyClick(&shown.view, static_cast<Qt::Key>(nKey), nKey == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+  QCOMPARE(answerer.Captions(), QStringList{strOpened});
+  // The edit is taken as from a double-click.
+  if (strOpened == kPlateInput) QCOMPARE(doc.m_fSideA, 12.0f);
+  else QCOMPARE(doc.m_strClient, std::string("12"));
+  // Ctrl+Enter is not Enter.
+  answerer.Clear();
+  QTest::keyClick(&shown.view, Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(answerer.Captions().isEmpty());
+}
+
+void TestKorvaneView::aPartTakingTheFocusScrollsIntoView() {
+  CKorvaneDoc doc;
+  ShownView shown(doc, 300, 200);
+  CKorvaneView& view = shown.view;
+  view.setFocus();
+  for (const SheetRegion region : {SheetRegion::PlateSketch, SheetRegion::InputRows, SheetRegion::TitleBlock}) {
+    view.SetFocusRegion(region);
+    const QRect rcFrame = view.FocusFrame();
+    // Where the part is larger than the view, its start shows.
+    QVERIFY2(view.viewport()->rect().contains(rcFrame.topLeft()), qPrintable(RegionName(region)));
+    if (rcFrame.height() <= view.viewport()->height())
+      QVERIFY2(view.viewport()->rect().contains(rcFrame.bottomLeft()), qPrintable(RegionName(region)));
+  }
+}
+
+void TestKorvaneView::theFocusFrameIsOnTheScreenOnly() {
+  FixedClock clock;
+  CKorvaneDoc doc;
+  ShownView shown(doc);
+  CKorvaneView& view = shown.view;
+  const auto screen = [&] {
+    view.viewport()->repaint();
+    return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  // What printing, the preview and the exports draw: the repaint on a page.
+  const auto page = [&] {
+    QImage image(TotalSizeAt96(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    platform::PainterSurface dc(painter, platform::PageMapping{96.0, 96.0, 0, 0});
+    view.OnDraw(dc);
+    return image;
+  };
+  view.clearFocus();
+  const QImage unfocusedScreen = screen();
+  const QImage unfocusedPage = page();
+  view.setFocus();
+  view.SetFocusRegion(SheetRegion::InputRows);
+  const QImage focusedScreen = screen();
+  QVERIFY(page() == unfocusedPage);
+  QVERIFY(page() == RenderSheetImage(doc, 96).convertToFormat(QImage::Format_RGB32));
+
+  // On the screen the frame goes round the input rows, clear of them, and
+  // changes nothing else.
+  const QRect rcFrame = view.FocusFrame();
+  QVERIFY(rcFrame.contains(shown.Client(1050, -2100)) && rcFrame.contains(shown.Client(3999, -2699)));
+  int nChanged = 0;
+  for (int y = 0; y < focusedScreen.height(); ++y)
+    for (int x = 0; x < focusedScreen.width(); ++x) {
+      if (focusedScreen.pixel(x, y) == unfocusedScreen.pixel(x, y)) continue;
+      ++nChanged;
+      QVERIFY2(rcFrame.adjusted(-1, -1, 1, 1).contains(x, y) && !rcFrame.adjusted(2, 2, -2, -2).contains(x, y),
+               qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+    }
+  QVERIFY(nChanged > rcFrame.width());
+}
+
+void TestKorvaneView::homeAndEndScrollToTopAndBottom() {
+  CKorvaneDoc doc;
+  ShownView shown(doc, 400, 300);
+  QScrollBar* pBar = shown.view.verticalScrollBar();
+  shown.view.setFocus();
+  pBar->setValue(300);
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool bTop;
+  } keys[] = {
+      {Qt::Key_End, Qt::NoModifier, false},
+      {Qt::Key_Home, Qt::NoModifier, true},
+      {Qt::Key_End, Qt::ControlModifier, false},
+      {Qt::Key_Home, Qt::ControlModifier, true},
+  };
+  for (const auto& key : keys) {
+    QTest::keyClick(&shown.view, key.key, key.modifiers);
+    QCOMPARE(pBar->value(), key.bTop ? 0 : pBar->maximum());
+  }
+  QVERIFY(pBar->maximum() > 0);
 }
 
 QTEST_MAIN(TestKorvaneView)

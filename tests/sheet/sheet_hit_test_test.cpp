@@ -137,3 +137,22 @@ TEST(SheetHitTest, SketchOfADegenerateSideIsEmptyOrReversed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Enter on a part of the sheet opens what a double-click in its middle opens,
+// and the frame the screen shows goes round what the part draws.
+TEST(SheetRegions, OpenWhatADoubleClickOnThemOpens) {
+  const RECT rcSketch = SketchOf(10.0f, 20.0f);
+  EXPECT_EQ(SheetRegionRect(SheetRegion::TitleBlock, 8, rcSketch), (RECT{750, -500, 7500, -1500}));
+  EXPECT_EQ(SheetRegionRect(SheetRegion::InputRows, 8, rcSketch), (RECT{1050, -2100, 4000, -2700}));
+  EXPECT_EQ(SheetRegionRect(SheetRegion::PlateSketch, 8, rcSketch), rcSketch);
+  for (const SheetRegion region : kSheetRegions) {
+    const POINT ptCentre = CentreOf(kScreen96, SheetRegionRect(region, 8, rcSketch));
+    const bool bProjectInfo = HitsProjectInfo(kScreen96, ptCentre);
+    EXPECT_EQ(bProjectInfo, OpensProjectInfo(region)) << static_cast<int>(region);
+    EXPECT_EQ(HitsPlateInput(kScreen96, ptCentre, 8, rcSketch), !bProjectInfo) << static_cast<int>(region);
+  }
+}
+
+}  // namespace

@@ -213,8 +213,7 @@ async function main() {
     const info = spawnSync("pdfinfo", [path.join(folder, "page.pdf")], { encoding: "utf8" }).stdout;
     check("printing gives one US Letter page", /Pages:\s+1\n/.test(info) && /Page size:\s+612 x 792 pts/.test(info), info);
     const printed = pdfWords(path.join(folder, "page.pdf"));
-    // The desktop's PDF keeps the symbol face's own byte for the diameter sign.
-    const desktop = pdfWords(path.join(folder, "desktop.pdf")).map((w) => (w.text === "f" ? Object.assign(w, { text: "\u03c6" }) : w));
+    const desktop = pdfWords(path.join(folder, "desktop.pdf"));
     // Reading order depends on fractions of a point: compare by word and place.
     const byPlace = (a, b) => (a.text < b.text ? -1 : a.text > b.text ? 1 : a.y - b.y || a.x - b.x);
     printed.sort(byPlace);

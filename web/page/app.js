@@ -62,15 +62,10 @@
     $("title").textContent = title + (korvane.modified() ? " (modified)" : "");
   }
 
-  // The two result lines as a screen reader should say them: the diameter
-  // sign the sheet draws over the blanks, and no runs of blanks.
+  // The two result lines as the sheet prints them, without the runs of
+  // blanks that line up their columns.
   function resultLines() {
-    const lines = [];
-    for (const text of $("sheet").querySelectorAll("text")) {
-      const content = text.textContent;
-      if (content.startsWith("Use ")) lines.push(content.replace(/^Use\s+/, "Use \u03c6 ").replace(/\s+/g, " "));
-    }
-    return lines;
+    return korvane.resultLines().map((line) => line.replace(/\s+/g, " ").trim());
   }
 
   function keep() {

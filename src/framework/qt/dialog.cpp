@@ -53,6 +53,11 @@ bool CDialog::Create() {
 int CDialog::DoModal() {
   if (!Create()) return -1;
   m_pWindow->exec();
+  // The keyboard goes back where it came from, also where no window manager
+  // hands it on.
+  const QWidget* pActive = QApplication::activeWindow();
+  if (QWidget* pOwner = m_pWindow->parentWidget(); pOwner && (!pActive || pActive == m_pWindow))
+    pOwner->activateWindow();
   return m_nResult;
 }
 

@@ -1,11 +1,18 @@
 #include "framework/qt/dialog_builder.h"
+
+#include "framework/dialog_labels.h"
 #include "text/qt/qt_text.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <string_view>
@@ -35,6 +42,57 @@ bool TakesFocus(const DialogControl& control) {
   return control.kind == DialogControlKind::PushButton || control.kind == DialogControlKind::DefPushButton;
 }
 
+// A label that names its field. Its mnemonic leads to the field, or past a
+// field that takes no focus to the next one that does: the label still names
+// only the field beside it.
+class FieldLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  void SetFocusTarget(QWidget* pTarget) { m_pTarget = pTarget; }
+
+ protected:
+  bool event(QEvent* pEvent) override {
+    if (pEvent->type() == QEvent::Shortcut && buddy() && buddy()->focusPolicy() == Qt::NoFocus && m_pTarget) {
+      m_pTarget->setFocus(Qt::ShortcutFocusReason);
+      return true;
+    }
+    return QLabel::event(pEvent);
+  }
+
+ private:
+  QPointer<QWidget> m_pTarget;
+};
+
+// Ctrl+C copies the selection the user made last. Without this, a text
+// selected with the mouse in a field that takes no focus stays uncopied:
+// the keys go to the focused field, which copies its own selection.
+class SelectionCopy final : public QObject {
+ public:
+  explicit SelectionCopy(QDialog& dialog) : QObject(&dialog) {}
+
+  void Watch(QLineEdit* pEdit) {
+    QObject::connect(pEdit, &QLineEdit::selectionChanged, this, [this, pEdit] {
+      if (pEdit->hasSelectedText()) m_pLast = pEdit;
+      else if (m_pLast == pEdit) m_pLast = nullptr;
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject* pObject, QEvent* pEvent) override {
+    const bool bOverride = pEvent->type() == QEvent::ShortcutOverride;
+    if ((bOverride || pEvent->type() == QEvent::KeyPress) && m_pLast && m_pLast != QApplication::focusWidget() &&
+        m_pLast->hasSelectedText() && static_cast<QKeyEvent*>(pEvent)->matches(QKeySequence::Copy)) {
+      pEvent->accept();
+      if (!bOverride) m_pLast->copy();
+      return true;
+    }
+    return QObject::eventFilter(pObject, pEvent);
+  }
+
+ private:
+  QPointer<QLineEdit> m_pLast;
+};
+
 QWidget* MakeControl(QDialog& dialog, const DialogControl& control, const IconProvider& icons) {
   switch (control.kind) {
     case DialogControlKind::PushButton:
@@ -46,7 +104,7 @@ QWidget* MakeControl(QDialog& dialog, const DialogControl& control, const IconPr
       return pButton;
     }
     case DialogControlKind::LeftText: {
-      auto* pLabel = new QLabel(ToQString(control.strText), &dialog);
+      auto* pLabel = new FieldLabel(ToQString(control.strText), &dialog);
       pLabel->setTextFormat(Qt::PlainText);
       pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       pLabel->setWordWrap(true);
@@ -68,6 +126,8 @@ QWidget* MakeControl(QDialog& dialog, const DialogControl& control, const IconPr
     case DialogControlKind::Icon: {
       auto* pLabel = new QLabel(&dialog);
       if (icons) pLabel->setPixmap(icons(control.nImage));
+      // What the picture shows, for whoever cannot see it.
+      pLabel->setAccessibleName(ToQString(control.strText));
       return pLabel;
     }
   }
@@ -107,6 +167,8 @@ void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const Ic
 
   std::vector<std::pair<const DialogControl*, QWidget*>> built;
   built.reserve(dialogTemplate.controls.size());
+  auto* pCopy = new SelectionCopy(dialog);
+  dialog.installEventFilter(pCopy);
   for (const DialogControl& control : dialogTemplate.controls) {
     QWidget* pWidget = MakeControl(dialog, control, icons);
     pWidget->setProperty(kControlIdProperty, control.nId);
@@ -122,6 +184,8 @@ void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const Ic
     else if (control.kind == DialogControlKind::Edit)
       pWidget->setFocusPolicy(Qt::NoFocus);
     pWidget->setVisible(Has(control.dwStyle, WS_VISIBLE));
+    if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget)) pCopy->Watch(pEdit);
+    pWidget->installEventFilter(pCopy);
     built.emplace_back(&control, pWidget);
   }
 
@@ -139,11 +203,22 @@ void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const Ic
         pControl->strText.find('&') != std::string_view::npos) {
       for (std::size_t j = i + 1; j < built.size(); ++j) {
         if (TakesFocus(*built[j].first)) {
+          static_cast<FieldLabel*>(pWidget)->SetFocusTarget(built[j].second);
           static_cast<QLabel*>(pWidget)->setBuddy(built[j].second);
           break;
         }
       }
     }
+  }
+  // Each field is named by the label beside it, with its unit, and that
+  // label is its buddy: a screen reader then hears what a reader sees.
+  std::vector<bool> bNamesItsField(built.size(), false);
+  for (const FieldLabels& labels : LabelsOfFields(dialogTemplate)) {
+    QWidget* pField = built[labels.nField].second;
+    pField->setAccessibleName(ToQString(FieldName(dialogTemplate, labels)));
+    if (!labels.label || bNamesItsField[*labels.label]) continue;
+    bNamesItsField[*labels.label] = true;
+    if (auto* pLabel = qobject_cast<QLabel*>(built[*labels.label].second)) pLabel->setBuddy(pField);
   }
   if (pFirstTabStop) pFirstTabStop->setFocus();
 }

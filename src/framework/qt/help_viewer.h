@@ -9,6 +9,7 @@
 #include <vector>
 
 class QAction;
+class QPrinter;
 class QTextBrowser;
 
 namespace platform {
@@ -34,6 +35,12 @@ class CHelpWindow : public QMainWindow {
   QAction* GetBackAction() const { return m_pBack; }
   QAction* GetForwardAction() const { return m_pForward; }
   QAction* GetHomeAction() const { return m_pHome; }
+  QAction* GetPrintAction() const { return m_pPrint; }
+
+  /// Prints the page shown, whole, as the manual asks its readers to.
+  void Print(QPrinter& printer);
+  /// Print: the print dialog, then the page.
+  void OnFilePrint();
 
  private:
   void OnSourceChanged();
@@ -43,11 +50,16 @@ class CHelpWindow : public QMainWindow {
   QAction* m_pBack = nullptr;
   QAction* m_pForward = nullptr;
   QAction* m_pHome = nullptr;
+  QAction* m_pPrint = nullptr;
 };
 
 /// Shows the manual's contents in pParent's help window, made on first use,
 /// and brings it to the front. When no manual is installed, or it cannot be
 /// read, says so through ReportMessage and returns nullptr.
 CHelpWindow* OpenHelpContents(QWidget* pParent);
+
+/// The help window brought to the front where the reader left it, while it
+/// is open; otherwise as OpenHelpContents.
+CHelpWindow* OpenHelp(QWidget* pParent);
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "graphics/dib_pixels.h"
+#include "graphics/qt/unicode_symbol_face.h"
 #include "text/qt/qt_text.h"
 #include "text/symbol_encoding.h"
 
@@ -44,8 +45,11 @@ bool HaveSymbolFace() {
 }
 
 QFont MakeCellFont(const FontDesc& desc, double dCellPixels, double dDeviceDpi) {
-  QFont font(desc.nCharSet == SYMBOL_CHARSET && !HaveSymbolFace() ? QStringLiteral("Liberation Serif")
-                                                                 : SubstituteFace(desc));
+  QFont font(SubstituteFace(desc));
+  if (desc.nCharSet == SYMBOL_CHARSET)
+    font.setFamily(!UnicodeSymbolFamily().isEmpty() ? UnicodeSymbolFamily()
+                   : HaveSymbolFace()               ? SubstituteFace(desc)
+                                                    : QStringLiteral("Liberation Serif"));
   font.setStyleHint(desc.nCharSet == SYMBOL_CHARSET || (desc.nPitchAndFamily & 0xF0) == FF_ROMAN ? QFont::Serif
                                                                                                : QFont::SansSerif);
   font.setWeight(static_cast<QFont::Weight>(std::clamp(desc.nWeight == 0 ? FW_NORMAL : desc.nWeight, 1, 1000)));
@@ -187,6 +191,9 @@ bool PainterSurface::TextOut(int x, int y, std::string_view strText) {
   QString strQt;
   if (hFont->Desc().nCharSet != SYMBOL_CHARSET) {
     strQt = ToQString(ShownText(strText));
+  } else if (!UnicodeSymbolFamily().isEmpty()) {
+    // The signs under their own code points: a PDF's text then says φ.
+    strQt = UnicodeSymbolText(strText);
   } else if (HaveSymbolFace()) {
     strQt = QString::fromLatin1(strText.data(), static_cast<qsizetype>(strText.size()));
   } else {

@@ -17,7 +17,8 @@ namespace platform {
 
 /// The faces that stand in for the sheet's: "Arial" is Liberation Sans (the
 /// same advance widths), "Script" is Z003, the symbol character set is
-/// Standard Symbols PS.
+/// Standard Symbols PS (drawn from its copy under Unicode code points,
+/// UnicodeSymbolFamily, where that could be made).
 QString SubstituteFace(const FontDesc& desc);
 
 /// A QFont whose character cell (ascent plus descent) is dCellPixels high on

@@ -1,6 +1,8 @@
 #include "sheet/qt/korvane_view.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -17,9 +19,13 @@
 #include "dialogs/project_info_dlg.h"
 #include "model/korvane_doc.h"
 #include "framework/message.h"
+#include "framework/qt/tool_bar_names.h"
+#include "model/document_file.h"
 #include "text/qt/qt_text.h"
+#include "res/dialog_templates.h"
 #include "res/resource_ids.h"
 #include "res/string_table.h"
+#include "sheet/qt/sheet_accessible.h"
 #include "sheet/sheet_hit_test.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_repaint.h"
@@ -49,6 +55,9 @@ constexpr ProjectField kProjectFields[] = {
 }  // namespace
 
 CKorvaneView::CKorvaneView(CKorvaneDoc& doc, QWidget* pParent) : QAbstractScrollArea(pParent), m_pDocument(&doc) {
+  // Installed now that the application exists: asked before Qt's own.
+  QAccessible::installFactory(SheetAccessibleFactory);
+  setFocusPolicy(Qt::StrongFocus);
   viewport()->setAutoFillBackground(false);
   // The thumb shows how much of the page is in view, as a scroll bar's
   // page does; a click beside it moves by the sheet's own page step.
@@ -64,7 +73,22 @@ CKorvaneView::~CKorvaneView() = default;
 void CKorvaneView::OnInitialUpdate() {
   UpdateBars();
   AttachSheetPictures(m_dibLogo, m_dibFormulation);
+  OnUpdate();
+}
+
+void CKorvaneView::OnUpdate() {
   InvalidateSheet();
+  if (auto* pAccessible = dynamic_cast<CSheetAccessible*>(QAccessible::queryAccessibleInterface(this)))
+    pAccessible->OnSheetChanged();
+  Q_EMIT Updated();
+}
+
+void CKorvaneView::OnEditUndo() {
+  if (GetDocument()->Undo()) OnUpdate();
+}
+
+void CKorvaneView::OnEditRedo() {
+  if (GetDocument()->Redo()) OnUpdate();
 }
 
 void CKorvaneView::OnDraw(platform::Surface& dc) { DrawSheet(dc, *GetDocument(), m_dibLogo, m_dibFormulation); }
@@ -123,8 +147,123 @@ void CKorvaneView::InvalidateSheet() { viewport()->update(); }
 void CKorvaneView::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   painter.fillRect(viewport()->rect(), Qt::white);
-  platform::PainterSurface dc(painter, ScreenMapping(), &m_imageCache);
-  OnDraw(dc);
+  {
+    platform::PainterSurface dc(painter, ScreenMapping(), &m_imageCache);
+    OnDraw(dc);
+  }
+  // Over the sheet and on the screen only: the page itself never has it.
+  if (hasFocus()) {
+    QPen pen(palette().color(QPalette::Highlight), 2, Qt::DashLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(FocusFrame());
+  }
+}
+
+QRect CKorvaneView::FocusFrame() const {
+  const platform::RECT rc = ScreenMapping().LPtoDP(SheetRegionRect(m_focusRegion, s_nBlockRow, s_rcSketch));
+  // A few pixels clear of what the part draws, so that the frame hides none of it.
+  constexpr int kMargin = 4;
+  return QRect(QPoint(std::min(rc.left, rc.right), std::min(rc.top, rc.bottom)),
+               QPoint(std::max(rc.left, rc.right) - 1, std::max(rc.top, rc.bottom) - 1))
+      .adjusted(-kMargin, -kMargin, kMargin, kMargin);
+}
+
+void CKorvaneView::SetFocusRegion(SheetRegion region) { ChangeFocusRegion(region, true); }
+
+void CKorvaneView::ChangeFocusRegion(SheetRegion region, bool bScroll) {
+  m_focusRegion = region;
+  if (bScroll) ScrollIntoView(FocusFrame());
+  viewport()->update();
+  if (hasFocus())
+    if (auto* pAccessible = dynamic_cast<CSheetAccessible*>(QAccessible::queryAccessibleInterface(this)))
+      pAccessible->OnFocusRegion(region);
+}
+
+bool CKorvaneView::MoveFocusRegion(bool bNext) {
+  const auto it = std::ranges::find(kSheetRegions, m_focusRegion);
+  const auto nIndex = it - kSheetRegions.begin();
+  const auto nNext = nIndex + (bNext ? 1 : -1);
+  if (nNext < 0 || nNext >= static_cast<std::ptrdiff_t>(kSheetRegions.size())) return false;
+  SetFocusRegion(kSheetRegions[static_cast<std::size_t>(nNext)]);
+  return true;
+}
+
+void CKorvaneView::ScrollIntoView(const QRect& rc) {
+  const QRect rcView = viewport()->rect();
+  const auto scroll = [](QScrollBar* pBar, int nStart, int nEnd, int nViewEnd) {
+    // Its start comes first where the view is too small for the whole.
+    if (nEnd > nViewEnd) pBar->setValue(pBar->value() + std::min(nEnd - nViewEnd, nStart));
+    else if (nStart < 0) pBar->setValue(pBar->value() + nStart);
+  };
+  scroll(horizontalScrollBar(), rc.left(), rc.right() + 1, rcView.width());
+  scroll(verticalScrollBar(), rc.top(), rc.bottom() + 1, rcView.height());
+}
+
+void CKorvaneView::mousePressEvent(QMouseEvent* pEvent) {
+  // The part clicked on takes the focus, as a double-click on it opens it.
+  const QPoint pt = pEvent->position().toPoint();
+  const platform::PageMapping mapping = ScreenMapping();
+  for (const SheetRegion region : kSheetRegions)
+    if (PtInRect(mapping.LPtoDP(SheetRegionRect(region, s_nBlockRow, s_rcSketch)), platform::POINT{pt.x(), pt.y()}))
+      ChangeFocusRegion(region, false);
+  QAbstractScrollArea::mousePressEvent(pEvent);
+}
+
+void CKorvaneView::keyPressEvent(QKeyEvent* pEvent) {
+  // The keypad's keys count as the others.
+  const Qt::KeyboardModifiers modifiers = pEvent->modifiers() & ~Qt::KeypadModifier;
+  const bool bPlain = modifiers == Qt::NoModifier;
+  switch (pEvent->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+      if (!bPlain) break;
+      MoveFocusRegion(pEvent->key() == Qt::Key_Down || pEvent->key() == Qt::Key_Right);
+      pEvent->accept();
+      return;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      if (!bPlain && modifiers != Qt::ControlModifier) break;
+      verticalScrollBar()->setValue(pEvent->key() == Qt::Key_Home ? verticalScrollBar()->minimum()
+                                                                   : verticalScrollBar()->maximum());
+      pEvent->accept();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (!bPlain) break;
+      pEvent->accept();
+      if (OpensProjectInfo(m_focusRegion)) OnInputProjectInfo();
+      else OnInputPlate();
+      return;
+    default:
+      break;
+  }
+  QAbstractScrollArea::keyPressEvent(pEvent);
+}
+
+bool CKorvaneView::focusNextPrevChild(bool bNext) {
+  if (hasFocus() && MoveFocusRegion(bNext)) return true;
+  // Past the last part: on to the next widget, or round to the first part
+  // when the view is the only one that takes the focus.
+  const bool bMoved = QAbstractScrollArea::focusNextPrevChild(bNext);
+  if (hasFocus()) SetFocusRegion(bNext ? kSheetRegions.front() : kSheetRegions.back());
+  return bMoved;
+}
+
+void CKorvaneView::focusInEvent(QFocusEvent* pEvent) {
+  QAbstractScrollArea::focusInEvent(pEvent);
+  // Tab comes in at the first part, Shift+Tab at the last; a click or the
+  // window's return keeps the part there was, where the view is scrolled.
+  if (pEvent->reason() == Qt::TabFocusReason) ChangeFocusRegion(kSheetRegions.front(), true);
+  else if (pEvent->reason() == Qt::BacktabFocusReason) ChangeFocusRegion(kSheetRegions.back(), true);
+  else ChangeFocusRegion(m_focusRegion, false);
+}
+
+void CKorvaneView::focusOutEvent(QFocusEvent* pEvent) {
+  QAbstractScrollArea::focusOutEvent(pEvent);
+  viewport()->update();
 }
 
 void CKorvaneView::resizeEvent(QResizeEvent* pEvent) {
@@ -149,8 +288,19 @@ void CKorvaneView::OnLButtonDblClk(QPoint ptClient) {
   if (HitsPlateInput(ScreenMapping(), pt, s_nBlockRow, s_rcSketch)) OnInputPlate();
 }
 
+namespace {
+
+// An edit is named after its dialog: "Undo Plate Input".
+std::string EditName(int nDialog) {
+  const DialogTemplate* pTemplate = LoadDialogTemplate(nDialog);
+  return pTemplate ? std::string(pTemplate->strCaption) : std::string();
+}
+
+}  // namespace
+
 void CKorvaneView::OnInputProjectInfo() {
   CKorvaneDoc& doc = *GetDocument();
+  const DocumentFileContents before = ContentsOf(doc);
   CProjectInfoDlg dlg(window());
   for (const ProjectField& field : kProjectFields) dlg.*field.pDlg = doc.*field.pDoc;
   // After Cancel the members still hold what was put in: taking them back
@@ -158,8 +308,9 @@ void CKorvaneView::OnInputProjectInfo() {
   dlg.DoModal();
   for (const ProjectField& field : kProjectFields)
     if (field.bTakenBack) doc.*field.pDoc = dlg.*field.pDlg;
+  doc.RecordEdit(EditName(CProjectInfoDlg::IDD), before);
   doc.SetModifiedFlag();
-  InvalidateSheet();
+  OnUpdate();
 }
 
 void CKorvaneView::OnInputPlate() {
@@ -170,10 +321,13 @@ void CKorvaneView::OnInputPlate() {
     // The file keeps the plate parameters, so a changed one is an edit to
     // save; bits, so that -0 for 0 counts and a not-a-number kept does not.
     const Plate edited = dlg.GetPlate();
-    if (!SameBits(edited, doc.GetPlate())) doc.SetModifiedFlag();
+    const bool bChanged = !SameBits(edited, doc.GetPlate());
+    const DocumentFileContents before = ContentsOf(doc);
     doc.SetPlate(edited);
+    doc.RecordEdit(EditName(CPlateInputDlg::IDD), before);
+    if (bChanged) doc.SetModifiedFlag();
   }
-  InvalidateSheet();
+  OnUpdate();
 }
 
 bool CKorvaneView::OnPreparePrinting(QPrinter& printer, bool bDirect) {
@@ -244,6 +398,7 @@ void CKorvaneView::OnFilePrintPreview(QPrinter& printer) {
   connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pPreview) { OnPrint(*pPreview); });
   // A way back to the sheet beside the preview's own buttons.
   if (auto* pBar = dlg.findChild<QToolBar*>()) {
+    platform::NameOverflowButton(*pBar);
     const std::string_view strClose = LoadString(AFX_IDS_PREVIEW_CLOSE);
     pBar->addSeparator();
     QAction* pClose = pBar->addAction(QStringLiteral("Close"), &dlg, &QDialog::reject);

@@ -2,12 +2,18 @@
 /// The sheet in the main window: a scrolling view of the 8 x 11 inch page at
 /// the screen's resolution, repainted whole from the document, which turns
 /// the two Input commands and double-clicks on the sheet into edits.
+///
+/// With the keyboard focus, one part of the sheet has it too (the title
+/// block, the input rows or the plate sketch): Tab and the arrow keys move
+/// between them, Enter opens the part's edit, and a frame shows which one on
+/// the screen only; printing and the exports never draw it.
 
 #include <QAbstractScrollArea>
 
 #include "dib/dib.h"
 #include "graphics/page_mapping.h"
 #include "graphics/qt/painter_surface.h"
+#include "sheet/sheet_hit_test.h"
 
 class CKorvaneDoc;
 class QPoint;
@@ -57,6 +63,27 @@ class CKorvaneView : public QAbstractScrollArea {
   /// false, with a message, when the printer cannot be drawn on.
   bool OnPrint(QPrinter& printer);
 
+  /// The document has changed: the sheet is drawn again, and whoever reads
+  /// it through the accessibility layer is told which texts changed.
+  void OnUpdate();
+
+  /// Edit Undo and Redo: the document's last edit taken back or done again.
+  void OnEditUndo();
+  void OnEditRedo();
+
+ Q_SIGNALS:
+  /// After OnUpdate: the document has changed, and what the commands offer with it.
+  void Updated();
+
+ public:
+
+  /// The part of the sheet with the keyboard focus (while the view has it).
+  SheetRegion FocusRegion() const { return m_focusRegion; }
+  /// Gives region the focus, scrolled into view.
+  void SetFocusRegion(SheetRegion region);
+  /// The frame round the focused part, in viewport pixels.
+  QRect FocusFrame() const;
+
   // The edits: each returns once its dialog has closed.
   void OnInputProjectInfo();
   void OnInputPlate();
@@ -67,12 +94,21 @@ class CKorvaneView : public QAbstractScrollArea {
   void paintEvent(QPaintEvent* pEvent) override;
   void resizeEvent(QResizeEvent* pEvent) override;
   void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+  void mousePressEvent(QMouseEvent* pEvent) override;
+  void keyPressEvent(QKeyEvent* pEvent) override;
+  void focusInEvent(QFocusEvent* pEvent) override;
+  void focusOutEvent(QFocusEvent* pEvent) override;
+  bool focusNextPrevChild(bool bNext) override;
 
  private:
   void UpdateBars();
   void OnScrollAction(Qt::Orientation orientation, int nAction);
   /// Every part of the sheet is drawn again, as after an edit.
   void InvalidateSheet();
+  /// The next or previous part; false at the last or the first.
+  bool MoveFocusRegion(bool bNext);
+  void ChangeFocusRegion(SheetRegion region, bool bScroll);
+  void ScrollIntoView(const QRect& rc);
 
   CKorvaneDoc* m_pDocument;
   CDib m_dibLogo;
@@ -80,4 +116,5 @@ class CKorvaneView : public QAbstractScrollArea {
   // The pictures decoded once, not at every repaint; keyed by the resource
   // memory, so attaching them again finds the same images.
   platform::DibImageCache m_imageCache;
+  SheetRegion m_focusRegion = SheetRegion::TitleBlock;
 };

@@ -1,0 +1,33 @@
+#include "model/edit_history.h"
+
+bool SameContents(const DocumentFileContents& x, const DocumentFileContents& y) {
+  return SameBits(x.plate, y.plate) && x.strClient == y.strClient && x.strProject == y.strProject &&
+         x.strTask == y.strTask && x.strProjectNo == y.strProjectNo && x.strEngineer == y.strEngineer;
+}
+
+void CEditHistory::Add(std::string strName, DocumentFileContents before, DocumentFileContents after) {
+  m_edits.resize(m_nDone);
+  if (m_nSaved && *m_nSaved > m_nDone) m_nSaved.reset();
+  m_edits.push_back({std::move(strName), std::move(before), std::move(after)});
+  ++m_nDone;
+}
+
+std::string CEditHistory::UndoName() const { return CanUndo() ? m_edits[m_nDone - 1].strName : std::string(); }
+
+std::string CEditHistory::RedoName() const { return CanRedo() ? m_edits[m_nDone].strName : std::string(); }
+
+std::optional<DocumentFileContents> CEditHistory::Undo() {
+  if (!CanUndo()) return std::nullopt;
+  return m_edits[--m_nDone].before;
+}
+
+std::optional<DocumentFileContents> CEditHistory::Redo() {
+  if (!CanRedo()) return std::nullopt;
+  return m_edits[m_nDone++].after;
+}
+
+void CEditHistory::Clear() {
+  m_edits.clear();
+  m_nDone = 0;
+  m_nSaved = 0;
+}

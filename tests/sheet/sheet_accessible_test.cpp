@@ -1,0 +1,253 @@
+// The sheet as a screen reader finds it through Qt's accessibility: a
+// document of its parts with their texts, told when an edit changes them.
+
+// The recorder below is an accessibility bridge compiled into this program.
+#define QT_STATICPLUGIN
+
+#include <QAccessible>
+#include <QAccessibleBridge>
+#include <QAccessibleBridgePlugin>
+#include <QScrollBar>
+#include <QTest>
+#include <QtPlugin>
+#include <ctime>
+#include <vector>
+
+#include "model/korvane_doc.h"
+#include "sheet/qt/korvane_view.h"
+#include "sheet/sheet_state.h"
+#include "tests/modal_dialogs.h"
+
+namespace {
+
+using testutil::ModalDialogAnswerer;
+
+// What reached the accessibility layer: each event's kind, and the role and
+// name of what it was about at the time.
+struct Notice {
+  QAccessible::Event type;
+  QAccessible::Role role;
+  QString strName;
+  QString strDescription;
+  bool bInSheet;  // about the sheet view or a part of it
+};
+
+bool InSheet(const QAccessibleInterface* pInterface) {
+  for (int nDepth = 0; pInterface && nDepth < 8; ++nDepth, pInterface = pInterface->parent())
+    if (qobject_cast<CKorvaneView*>(pInterface->object())) return true;
+  return false;
+}
+std::vector<Notice> g_notices;
+
+// Qt hands every accessibility event to its bridges, whether or not a screen
+// reader listens: this one keeps them for the test.
+class RecordingBridge : public QAccessibleBridge {
+ public:
+  void setRootObject(QAccessibleInterface*) override {}
+  void notifyAccessibilityUpdate(QAccessibleEvent* pEvent) override {
+    const QAccessibleInterface* pInterface = pEvent->accessibleInterface();
+    if (!pInterface) return;
+    g_notices.push_back({pEvent->type(), pInterface->role(), pInterface->text(QAccessible::Name),
+                         pInterface->text(QAccessible::Description), InSheet(pInterface)});
+  }
+};
+
+}  // namespace
+
+class RecordingBridgePlugin : public QAccessibleBridgePlugin {
+  Q_OBJECT
+  Q_PLUGIN_METADATA(IID "org.qt-project.Qt.QAccessibleBridgeFactoryInterface" FILE "recording_bridge.json")
+
+ public:
+  // Qt keeps its bridges to the end and never deletes them.
+  QAccessibleBridge* create(const QString&) override {
+    static RecordingBridge bridge;
+    return &bridge;
+  }
+};
+Q_IMPORT_PLUGIN(RecordingBridgePlugin)
+
+namespace {
+
+// A subclass as tests and other windows make them, without a meta-object of
+// its own: Qt asks for its interface under its base's name.
+class PlainView : public CKorvaneView {
+ public:
+  using CKorvaneView::CKorvaneView;
+};
+
+class FixedClock {
+ public:
+  FixedClock() { SetSheetClock([] { return std::time_t{983793600}; }); }
+  ~FixedClock() { SetSheetClock({}); }
+};
+
+struct ShownView {
+  explicit ShownView(CKorvaneDoc& doc) : view(doc) {
+    view.resize(600, 500);
+    view.OnInitialUpdate();
+    view.show();
+    view.activateWindow();
+    if (!QTest::qWaitForWindowActive(&view)) qWarning("view not active");
+    view.viewport()->repaint();
+  }
+  QAccessibleInterface* Sheet() { return QAccessible::queryAccessibleInterface(&view); }
+  PlainView view;
+};
+
+QStringList Names(const QAccessibleInterface* pParent) {
+  QStringList names;
+  for (int i = 0; i < pParent->childCount(); ++i) names << pParent->child(i)->text(QAccessible::Name);
+  return names;
+}
+
+// Each child names its parent, and the parent knows its place: what a
+// screen reader relies on to walk the tree both ways.
+void CheckTree(QAccessibleInterface* pNode, int nDepth = 0) {
+  QVERIFY(nDepth < 6);
+  for (int i = 0; i < pNode->childCount(); ++i) {
+    QAccessibleInterface* pChild = pNode->child(i);
+    QVERIFY2(pChild, qPrintable(pNode->text(QAccessible::Name)));
+    QCOMPARE(pChild->parent(), pNode);
+    QCOMPARE(pNode->indexOfChild(pChild), i);
+    CheckTree(pChild, nDepth + 1);
+  }
+}
+
+const QString kSign = QStringLiteral("\u03C6");
+
+}  // namespace
+
+class TestSheetAccessible : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void init() {
+    s_nBlockRow = 0;
+    s_rcSketch = {};
+    g_notices.clear();
+  }
+  void theSheetIsADocumentOfItsParts();
+  void thePartsStandWhereTheSheetShowsThem();
+  void anEditSaysWhichTextsChanged();
+  void theFocusedPartIsTheFocusChild();
+};
+
+void TestSheetAccessible::theSheetIsADocumentOfItsParts() {
+  FixedClock clock;
+  CKorvaneDoc doc;
+  ShownView shown(doc);
+  // The view here has no meta-object of its own: Qt asks for it by its
+  // base's name, and still finds the sheet's interface before its own.
+  QAccessibleInterface* pSheet = shown.Sheet();
+  QVERIFY(pSheet);
+  QCOMPARE(pSheet->role(), QAccessible::Document);
+  QCOMPARE(pSheet->text(QAccessible::Name), QStringLiteral("Calculation sheet"));
+  QCOMPARE(pSheet->text(QAccessible::Description), QStringLiteral("Untitled"));
+  CheckTree(pSheet);
+
+  // The four parts first, in reading order, then the scroll bars; the page
+  // the view paints on is not a part of its own.
+  QCOMPARE(Names(pSheet).mid(0, 4), (QStringList{QStringLiteral("Title block"), QStringLiteral("Input"),
+                                                  QStringLiteral("Results"), QStringLiteral("Plate sketch")}));
+  for (int i = 0; i < pSheet->childCount(); ++i) QVERIFY(pSheet->child(i)->object() != shown.view.viewport());
+  const QList<QAccessible::Role> roles = {QAccessible::Section, QAccessible::Section, QAccessible::Section,
+                                          QAccessible::Graphic};
+  for (int i = 0; i < 4; ++i) QCOMPARE(pSheet->child(i)->role(), roles[i]);
+
+  QAccessibleInterface* pTitle = pSheet->child(0);
+  QCOMPARE(Names(pTitle), (QStringList{QStringLiteral("Kex"), QStringLiteral("Your Client"),
+                                       QStringLiteral("Your Project"), QStringLiteral("Korvane"),
+                                       QStringLiteral("Date: 05Mar2001"), QStringLiteral("Engineer: Your Name"),
+                                       QStringLiteral("Project: 1234")}));
+  QCOMPARE(pTitle->child(1)->text(QAccessible::Description), QStringLiteral("Client"));
+  QCOMPARE(pTitle->child(1)->role(), QAccessible::StaticText);
+  QCOMPARE(Names(pSheet->child(1)), (QStringList{QStringLiteral("Plate Size: a x b =     10.0'  x     20.0'"),
+                                                 QStringLiteral("Plate Thickness, tp =    0.375\""),
+                                                 QStringLiteral("k = 0.80,  Poisson's Ratio = 0.30")}));
+  QCOMPARE(Names(pSheet->child(2)),
+           (QStringList{QStringLiteral("Use   ") + kSign + QStringLiteral("     22 x    1.184 for a single diagonal, or"),
+                        QStringLiteral("Use   ") + kSign + QStringLiteral("     16 x    0.811 for two double X members.")}));
+  QCOMPARE(pSheet->child(3)->text(QAccessible::Description), QStringLiteral("a=    10.00', b=    20.00', tp= 0.375\""));
+
+}
+
+void TestSheetAccessible::thePartsStandWhereTheSheetShowsThem() {
+  CKorvaneDoc doc;
+  ShownView shown(doc);
+  QAccessibleInterface* pSheet = shown.Sheet();
+  const QPoint origin = shown.view.viewport()->mapToGlobal(QPoint(0, 0));
+  // At 96 dpi the title block's band is x 72 to 720, y 48 to 144.
+  const QRect rcTitle = pSheet->child(0)->rect();
+  QCOMPARE(rcTitle, QRect(origin + QPoint(72, 48), origin + QPoint(719, 143)));
+  // Asked at a point of the client cell, the sheet names that cell.
+  const QAccessibleInterface* pAt = pSheet->childAt(origin.x() + 300, origin.y() + 60);
+  QVERIFY(pAt);
+  QCOMPARE(pAt->text(QAccessible::Name), QStringLiteral("Your Client"));
+  QVERIFY(!pSheet->child(0)->state().offscreen);
+
+  // Scrolled down, the title block is out of view and its rectangle moves up.
+  shown.view.verticalScrollBar()->setValue(shown.view.verticalScrollBar()->maximum());
+  QCOMPARE(pSheet->child(0)->rect().top(), rcTitle.top() - shown.view.verticalScrollBar()->maximum());
+  QVERIFY(pSheet->child(0)->state().offscreen);
+}
+
+void TestSheetAccessible::anEditSaysWhichTextsChanged() {
+  FixedClock clock;
+  CKorvaneDoc doc;
+  ShownView shown(doc);
+  QAccessibleInterface* pSheet = shown.Sheet();
+  g_notices.clear();
+  ModalDialogAnswerer answerer(ModalDialogAnswerer::TypeAndPress({{IDC_SIDE_A, QStringLiteral("20")}}, IDOK));
+  shown.view.OnInputPlate();
+  QCOMPARE(answerer.Captions(), QStringList{QStringLiteral("Plate Input")});
+
+  // The changed texts, as the accessibility layer heard of them.
+  QStringList changed;
+  for (const Notice& notice : g_notices)
+    if (notice.bInSheet && (notice.type == QAccessible::NameChanged || notice.type == QAccessible::DescriptionChanged))
+      changed << (notice.type == QAccessible::NameChanged ? notice.strName : notice.strDescription);
+  QCOMPARE(changed, (QStringList{QStringLiteral("Plate Size: a x b =     20.0'  x     20.0'"),
+                                 QStringLiteral("Use   ") + kSign + QStringLiteral("     22 x    1.199 for a single diagonal, or"),
+                                 QStringLiteral("Use   ") + kSign + QStringLiteral("     16 x    0.821 for two double X members."),
+                                 QStringLiteral("a=    20.00', b=    20.00', tp= 0.375\"")}));
+  QCOMPARE(pSheet->child(2)->child(0)->text(QAccessible::Name),
+           QStringLiteral("Use   ") + kSign + QStringLiteral("     22 x    1.199 for a single diagonal, or"));
+
+  // Cancelled, nothing changes and nothing is said.
+  g_notices.clear();
+  answerer.SetAnswer(ModalDialogAnswerer::PressEscape);
+  shown.view.OnInputPlate();
+  for (const Notice& notice : g_notices) QVERIFY(!notice.bInSheet || notice.type != QAccessible::NameChanged);
+}
+
+void TestSheetAccessible::theFocusedPartIsTheFocusChild() {
+  CKorvaneDoc doc;
+  ShownView shown(doc);
+  QAccessibleInterface* pSheet = shown.Sheet();
+  shown.view.setFocus();
+  QVERIFY(shown.view.hasFocus());
+  QCOMPARE(pSheet->focusChild(), pSheet->child(0));
+  QVERIFY(pSheet->child(0)->state().focused);
+  QVERIFY(pSheet->child(0)->state().focusable);
+  QVERIFY(!pSheet->child(2)->state().focusable);
+
+  g_notices.clear();
+  QTest::keyClick(&shown.view, Qt::Key_Tab);
+  QCOMPARE(pSheet->focusChild(), pSheet->child(1));
+  QVERIFY(!pSheet->child(0)->state().focused);
+  QVERIFY(pSheet->child(1)->state().focused);
+  QCOMPARE(pSheet->child(1)->text(QAccessible::Help), QStringLiteral("Enter edits the plate."));
+  bool bFocusSaid = false;
+  for (const Notice& notice : g_notices)
+    bFocusSaid |= notice.bInSheet && notice.type == QAccessible::Focus && notice.strName == QStringLiteral("Input");
+  QVERIFY(bFocusSaid);
+
+  QTest::keyClick(&shown.view, Qt::Key_Down);
+  QCOMPARE(pSheet->focusChild(), pSheet->child(3));
+  shown.view.clearFocus();
+  QVERIFY(!pSheet->child(3)->state().focused);
+}
+
+QTEST_MAIN(TestSheetAccessible)
+#include "sheet_accessible_test.moc"
