@@ -1,18 +1,21 @@
 # The commands of the README. Each installs what is missing first.
 #   make run    build and start Korvane
-#   make test   build, then run every test: the normal build, and a clang
+#   make web    build the browser edition, build-web/korvane.html
+#   make test   build, then run every test: the normal build, a clang
 #               build with AddressSanitizer, UndefinedBehaviorSanitizer and
-#               the bounded fuzz runs
+#               the bounded fuzz runs, and the browser edition against the
+#               normal build
 #   make test-package   build the Debian package twice, from two folders, and
 #               check it (same bytes, lintian, hardening); minutes, so not
 #               part of make test
 
 BUILD     ?= build
 SANBUILD  ?= build-san
+WEBBUILD  ?= build-web
 GENERATOR := -G Ninja
 JOBS      ?= $(shell nproc)
 
-.PHONY: run test test-package setup build build-san clean
+.PHONY: run test test-package setup build build-san web clean
 
 # build/ is compiled the way the Debian package is (debian/rules): Debian's
 # flags with every hardening feature, and no build type's flags on top, so
@@ -39,6 +42,12 @@ build-san: setup
 	    -DKORVANE_SANITIZE=ON -DKORVANE_FUZZ=ON -DKORVANE_BENCHMARKS=OFF
 	@cmake --build $(SANBUILD) -j $(JOBS)
 
+# The browser edition is tested against the native program of $(BUILD).
+web: setup build
+	@[ -f $(WEBBUILD)/build.ninja ] || cmake -S . -B $(WEBBUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake -DKORVANE_NATIVE_BUILD=$(abspath $(BUILD))
+	@cmake --build $(WEBBUILD) -j $(JOBS)
+
 # Without a display the sheet goes to a PDF instead of a window.
 run: build
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -50,7 +59,7 @@ run: build
 
 # The window tests run three times over, so that a fault that depends on
 # timing or on the order of events shows here and not on a user's machine.
-test: build build-san
+test: build build-san web
 	@status=0; \
 	for dir in $(BUILD) $(SANBUILD); do \
 	  echo "== tests in $$dir"; \
@@ -58,6 +67,8 @@ test: build build-san
 	  echo "== window tests in $$dir, three times over"; \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $$dir --output-on-failure -j$(JOBS) -L qt --repeat until-fail:3 || status=1; \
 	done; \
+	echo "== tests of the browser edition in $(WEBBUILD)"; \
+	ctest --test-dir $(WEBBUILD) --output-on-failure -j$(JOBS) || status=1; \
 	exit $$status
 
 # The package as dpkg-buildpackage makes it, twice, each in a copy of the
@@ -66,4 +77,4 @@ test-package: build
 	@JOBS=$(JOBS) ctest --test-dir $(BUILD) --output-on-failure -L package
 
 clean:
-	rm -rf $(BUILD) $(SANBUILD)
+	rm -rf $(BUILD) $(SANBUILD) $(WEBBUILD)

@@ -23,7 +23,6 @@
 #include "files/qt/descriptor_device.h"
 #include "sheet/summary_page.h"
 #include "text/utf8.h"
-#include "text/blanks.h"
 
 // A run reads the schedule once to check it whole, writing the results
 // table into its staged file on the way, and then again for the package:
@@ -119,16 +118,9 @@ std::string ForEachPanel(Schedule& schedule, OnPanel onPanel) {
 }
 
 // Spreadsheets save the rows below a table as rows of empty cells.
-void SaySkippedRows(const Schedule& schedule, const CsvReader& reader) {
-  const std::size_t nSkipped = reader.SkippedRecords();
-  if (nSkipped == 0) return;
-  const std::string strWhere = schedule.strName + " line " + std::to_string(reader.FirstSkippedLine());
-  if (nSkipped == 1) {
-    std::fprintf(stderr, "korvane: %s: skipped a row whose cells are all empty\n", strWhere.c_str());
-  } else {
-    std::fprintf(stderr, "korvane: %s: skipped %zu rows whose cells are all empty, the first here\n",
-                 strWhere.c_str(), nSkipped);
-  }
+void SaySkippedRows(const Schedule& schedule, const PanelRows& rows) {
+  const std::string strNote = SkippedRowsNote(rows, schedule.strName);
+  if (!strNote.empty()) std::fprintf(stderr, "korvane: %s\n", strNote.c_str());
 }
 
 // What stops a pass over the rows once a signal is waiting.
@@ -178,7 +170,7 @@ std::string CheckSchedule(Schedule& schedule, bool bQuiet, ResultsStage* pResult
       [&](const PanelRows& rows) {
         schedule.nPanels = rows.PanelCount();
         schedule.digest = schedule.file.Digest();
-        if (!bQuiet) SaySkippedRows(schedule, rows.Reader());
+        if (!bQuiet) SaySkippedRows(schedule, rows);
       });
 }
 
@@ -197,17 +189,6 @@ StageProblem FromPass(const std::string& strProblem, const std::string& strWrite
 
 // The PDF package: one page a panel, drawn into the staged file as the rows
 // are read.
-// How the summary and the outline name a panel: by its first carried-through
-// column (its mark), else by the row it stands on in the schedule.
-std::string PanelName(const PanelRows& rows) {
-  const std::size_t nColumn = rows.FirstCarriedColumn();
-  if (nColumn != std::string::npos) {
-    const std::string_view strMark = rows.Row().Field(nColumn);
-    if (!platform::TrimBlanks(strMark).empty()) return std::string(strMark);
-  }
-  return "Row " + std::to_string(rows.Row().FieldLine(0));
-}
-
 // The summary pages, a page of lines at a time from a pass over the rows,
 // with the title block of the document FILE or the defaults.
 std::string AddSummaryPages(Schedule& schedule, const CKorvaneDoc& doc, SheetPdfWriter& writer,

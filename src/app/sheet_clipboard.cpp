@@ -6,6 +6,7 @@
 #include <QMimeData>
 
 #include "app/sheet_export.h"
+#include "sheet/sheet_svg.h"
 #include "sheet/sheet_text.h"
 #include "text/qt/qt_text.h"
 

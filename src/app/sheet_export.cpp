@@ -1,7 +1,6 @@
 #include "app/sheet_export.h"
 
 #include <QBuffer>
-#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -22,29 +21,14 @@
 #include "framework/data_exchange.h"
 #include "formats/pdf_date.h"
 #include "graphics/qt/painter_surface.h"
-#include "text/qt/qt_text.h"
 #include "text/utf8.h"
-#include "formats/svg_surface.h"
-#include "res/resource_ids.h"
-#include "res/resources.h"
+#include "sheet/sheet_svg.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_repaint.h"
 #include "sheet/sheet_state.h"
 #include "sheet/summary_page.h"
 
 namespace {
-
-platform::TextExtent MeasureInPageUnits(const platform::FontDesc& desc, std::string_view strUtf8) {
-  // One pixel per page unit: the metrics come out in page units.
-  QImage device(1, 1, QImage::Format_RGB32);
-  device.setDotsPerMeterX(72 * 10000 / 254);
-  device.setDotsPerMeterY(72 * 10000 / 254);
-  const QFont font = platform::MakeCellFont(desc, std::abs(desc.nHeight), device.logicalDpiY());
-  const QFontMetricsF metrics(font, &device);
-  const QString str = platform::ToQString(strUtf8);
-  return platform::TextExtent{metrics.horizontalAdvance(str), metrics.ascent(),
-                              font.pointSizeF() * device.logicalDpiY() / 72.0};
-}
 
 // Qt stamps the creation date as it begins the file, in local time and as
 // long as the zone makes it ("Z", or "+05'30'"). Begun in UTC every file has
@@ -171,19 +155,6 @@ QImage RenderSheetImage(const CKorvaneDoc& doc, int nDpi) {
   DrawSheet(dc, doc, pictures.m_dibLogo, pictures.m_dibFormulation);
   painter.end();
   return image;
-}
-
-std::string RenderSheetSvg(const CKorvaneDoc& doc) {
-  SheetPictureSet pictures;
-  platform::SvgSurface dc(kSheetWidth, kSheetHeight, MeasureInPageUnits);
-  // The pictures were packed as PNG when the program was built.
-  for (const auto& [pDib, nId] :
-       {std::pair{&pictures.m_dibLogo, IDB_LOGO}, std::pair{&pictures.m_dibFormulation, IDB_FORMULATION}}) {
-    const std::span<const std::uint8_t> png = FindBitmapPng(nId);
-    dc.UsePng(pDib->m_pHeader, pDib->m_pBits, {reinterpret_cast<const char*>(png.data()), png.size()});
-  }
-  DrawSheet(dc, doc, pictures.m_dibLogo, pictures.m_dibFormulation);
-  return dc.Document();
 }
 
 std::string UseSourceDateEpoch() {

@@ -72,8 +72,6 @@ class SheetPdfWriter {
 
 /// The 8 x 11 inch page at nDpi, on white.
 QImage RenderSheetImage(const CKorvaneDoc& doc, int nDpi);
-/// The sheet as SVG in page units.
-std::string RenderSheetSvg(const CKorvaneDoc& doc);
 
 /// Sets the creation date of a PDF that SheetPdfWriter wrote into a device,
 /// open for reading and writing at fd, as Finish does for one in memory: the

@@ -38,9 +38,9 @@ class CDib {
   bool BuildPalette();
   /// Sets m_nColorEntries: biClrUsed when non-zero, else from the bit count.
   void CountColorEntries(int nBitCount);
-  /// Checks the header and sets m_nImageBytes and m_pColorTable. Throws
-  /// platform::Exception.
-  void ComputeImageLayout();
+  /// Checks the header and sets m_nImageBytes and m_pColorTable; false for
+  /// no header, one that is not 40 bytes, or an image size out of range.
+  bool ComputeImageLayout();
   /// Frees what the object owns, deletes the palette, empties every field.
   void Clear();
   /// Flushes the archive, then writes (storing) or reads (loading) a BMP file.

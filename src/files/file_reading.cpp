@@ -11,16 +11,11 @@
 
 #include "text/c_format.h"
 #include "files/file_descriptor.h"
+#include "files/size_limit.h"
 #include "text/utf8.h"
 
 namespace platform {
 namespace {
-
-std::string HumanSize(std::size_t nBytes) {
-  if (nBytes % (1024 * 1024) == 0) return FormatC("%zu MiB", nBytes / (1024 * 1024));
-  if (nBytes % 1024 == 0) return FormatC("%zu KiB", nBytes / 1024);
-  return FormatC("%zu bytes", nBytes);
-}
 
 // Reads what fd holds, up to nMaxBytes; a regular file's size is known first.
 std::string ReadWhole(int fd, std::size_t nMaxBytes, std::string& strBytes) {
@@ -28,7 +23,7 @@ std::string ReadWhole(int fd, std::size_t nMaxBytes, std::string& strBytes) {
   if (::fstat(fd, &st) != 0) return ErrnoText(errno);
   if (S_ISDIR(st.st_mode)) return "it is a folder";
   if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > nMaxBytes)
-    return "it is larger than " + HumanSize(nMaxBytes);
+    return TooLargeReason(nMaxBytes);
 
   // Read one byte past the limit so that a file that grows, or one whose size
   // fstat cannot tell (a pipe), is refused all the same. The buffer starts at
@@ -52,13 +47,11 @@ std::string ReadWhole(int fd, std::size_t nMaxBytes, std::string& strBytes) {
     if (n == 0) break;
     nRead += static_cast<std::size_t>(n);
   }
-  if (nRead > nMaxBytes) return "it is larger than " + HumanSize(nMaxBytes);
+  if (nRead > nMaxBytes) return TooLargeReason(nMaxBytes);
   strRead.resize(nRead);
   strBytes = std::move(strRead);
   return {};
 }
-
-std::string TooLarge(std::size_t nMaxBytes) { return "it is larger than " + HumanSize(nMaxBytes); }
 
 }  // namespace
 
@@ -116,7 +109,7 @@ std::string RereadableFile::Adopt(int fdOpened) {
   if (::fstat(fd.Get(), &st) != 0) return ErrnoText(errno);
   if (S_ISDIR(st.st_mode)) return "it is a folder";
   if (S_ISREG(st.st_mode)) {
-    if (static_cast<std::uintmax_t>(st.st_size) > m_nMaxBytes) return TooLarge(m_nMaxBytes);
+    if (static_cast<std::uintmax_t>(st.st_size) > m_nMaxBytes) return TooLargeReason(m_nMaxBytes);
     m_fd = std::move(fd);
     Rewind();
     return {};
@@ -134,7 +127,7 @@ std::string RereadableFile::Adopt(int fdOpened) {
     if (n < 0) return ErrnoText(errno);
     if (n == 0) break;
     nCopied += static_cast<std::size_t>(n);
-    if (nCopied > m_nMaxBytes) return TooLarge(m_nMaxBytes);
+    if (nCopied > m_nMaxBytes) return TooLargeReason(m_nMaxBytes);
     if (std::string strWhy = WriteAll(copy.Get(), std::string_view(strChunk.data(), static_cast<std::size_t>(n)));
         !strWhy.empty())
       return "it could not be kept in the temporary folder " + TemporaryFolder() + ": " + strWhy;
@@ -168,7 +161,7 @@ std::size_t RereadableFile::Read(char* pBuffer, std::size_t nCount) {
     for (ssize_t i = 0; i < n; ++i) m_nDigest = (m_nDigest ^ static_cast<unsigned char>(pBuffer[i])) * kDigestPrime;
     // A file that grows while it is read is refused all the same.
     if (m_nRead > m_nMaxBytes) {
-      m_strError = TooLarge(m_nMaxBytes);
+      m_strError = TooLargeReason(m_nMaxBytes);
       return 0;
     }
     return static_cast<std::size_t>(n);

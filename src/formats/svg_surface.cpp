@@ -5,6 +5,7 @@
 
 #include "text/c_format.h"
 #include "formats/png_encoder.h"
+#include "graphics/text_measure.h"
 #include "text/symbol_encoding.h"
 
 namespace platform {
@@ -30,8 +31,7 @@ std::string Escaped(std::string_view strShown) {
 
 }  // namespace
 
-SvgSurface::SvgSurface(int nWidth, int nHeight, TextMeasure measure)
-    : m_nWidth(nWidth), m_nHeight(nHeight), m_measure(std::move(measure)) {}
+SvgSurface::SvgSurface(int nWidth, int nHeight) : m_nWidth(nWidth), m_nHeight(nHeight) {}
 
 std::string SvgSurface::FontFamily(const FontDesc& desc) {
   if (desc.nCharSet == SYMBOL_CHARSET) return "'Standard Symbols PS', Symbol, serif";
@@ -56,7 +56,8 @@ bool SvgSurface::TextOut(int x, int y, std::string_view strText) {
   if (strText.empty()) return true;
   const FontDesc& desc = GetCurrentFont()->Desc();
   const std::string strShown = ShownText(desc.nCharSet == SYMBOL_CHARSET ? SymbolToUnicode(strText) : strText);
-  const TextExtent extent = m_measure ? m_measure(desc, strShown) : TextExtent{};
+  // The symbol face's table is by the byte drawn; the others' by what is shown.
+  const TextExtent extent = MeasureText(desc, desc.nCharSet == SYMBOL_CHARSET ? strText : std::string_view(strShown));
   const int nCell = desc.nHeight < 0 ? -desc.nHeight : desc.nHeight;
   // The cell is painted white first, as wide as the text runs.
   m_strBody += FormatC("<rect x=\"%d\" y=\"%d\" width=\"%.1f\" height=\"%d\" fill=\"#ffffff\"/>\n", x, -y,

@@ -3,7 +3,6 @@
 /// y negated, every line, rectangle and polygon at the integer coordinates
 /// drawn, every text a <text> element, pictures embedded as PNG.
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,20 +11,11 @@
 
 namespace platform {
 
-/// What the SVG needs to know of a text in a font, in page units: how far it
-/// runs, its ascent, and the em size that gives the asked-for cell height.
-struct TextExtent {
-  double dWidth = 0.0;
-  double dAscent = 0.0;
-  double dEmSize = 0.0;
-};
-using TextMeasure = std::function<TextExtent(const FontDesc& desc, std::string_view strUtf8)>;
-
 class SvgSurface : public Surface {
  public:
-  /// nWidth by nHeight page units, measured with measure (the back end that
-  /// knows the faces).
-  SvgSurface(int nWidth, int nHeight, TextMeasure measure);
+  /// nWidth by nHeight page units. Texts are measured from the faces'
+  /// tables, so that every build writes the same document.
+  SvgSurface(int nWidth, int nHeight);
 
   bool TextOut(int x, int y, std::string_view strText) override;
   bool LineTo(int x, int y) override;
@@ -51,7 +41,6 @@ class SvgSurface : public Surface {
 
   int m_nWidth;
   int m_nHeight;
-  TextMeasure m_measure;
   std::string m_strBody;
   struct MadePng {
     const BITMAPINFOHEADER* pInfo;

@@ -1,17 +1,13 @@
 #include "framework/document.h"
 
-#include "files/atomic_file.h"
-#include "files/file_reading.h"
+#include "files/size_limit.h"
 #include "text/utf8.h"
 
 namespace platform {
-namespace {
 
-std::string Message(const char* pszVerb, const std::filesystem::path& path, const std::string& strReason) {
+std::string DocumentFileMessage(const char* pszVerb, const std::filesystem::path& path, const std::string& strReason) {
   return std::string("Could not ") + pszVerb + " " + QuotedName(path.native()) + ": " + strReason + ".";
 }
-
-}  // namespace
 
 void CDocument::SetPathName(const std::filesystem::path& path) {
   m_pathName = path;
@@ -26,25 +22,24 @@ bool CDocument::OnNewDocument() {
   return true;
 }
 
-FileStatus CDocument::OnOpenDocument(const std::filesystem::path& path) {
-  std::string strBytes;
-  if (std::string strReason = ReadWholeFile(path, kMaxFileBytes, strBytes); !strReason.empty())
-    return {Message("open", path, strReason)};
-  if (std::string strReason = LoadContents(strBytes); !strReason.empty())
-    return {Message("open", path, strReason)};
+FileStatus CDocument::OpenFromBytes(std::string_view bytes, const std::filesystem::path& path) {
+  if (bytes.size() > kMaxFileBytes) return {DocumentFileMessage("open", path, TooLargeReason(kMaxFileBytes))};
+  if (std::string strReason = LoadContents(bytes); !strReason.empty())
+    return {DocumentFileMessage("open", path, strReason)};
   SetPathName(path);
   m_bModified = false;
   return {};
 }
 
-FileStatus CDocument::OnSaveDocument(const std::filesystem::path& path) {
-  std::string strBytes;
-  if (std::string strReason = StoreContents(strBytes); !strReason.empty()) return {Message("save", path, strReason)};
-  if (std::string strReason = WriteFileAtomically(path, strBytes); !strReason.empty())
-    return {Message("save", path, strReason)};
+FileStatus CDocument::BytesToSave(const std::filesystem::path& path, std::string& strBytes) const {
+  if (std::string strReason = StoreContents(strBytes); !strReason.empty())
+    return {DocumentFileMessage("save", path, strReason)};
+  return {};
+}
+
+void CDocument::SavedAs(const std::filesystem::path& path) {
   SetPathName(path);
   m_bModified = false;
-  return {};
 }
 
 }  // namespace platform

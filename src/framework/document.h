@@ -15,6 +15,10 @@ struct FileStatus {
   bool Ok() const { return strError.empty(); }
 };
 
+/// "Could not open \"panel.kvn\": it is a folder.": a file command's
+/// message, pszVerb being "open" or "save".
+std::string DocumentFileMessage(const char* pszVerb, const std::filesystem::path& path, const std::string& strReason);
+
 class CDocument {
  public:
   /// The title of a document that has never been saved or opened.
@@ -44,6 +48,15 @@ class CDocument {
   /// Writes the document to the file atomically. On failure the old file is
   /// untouched and the document keeps its path, title and modified flag.
   FileStatus OnSaveDocument(const std::filesystem::path& path);
+
+  /// OnOpenDocument once the file's bytes are read (the browser is handed
+  /// them): the same checks and messages, path naming the file.
+  FileStatus OpenFromBytes(std::string_view bytes, const std::filesystem::path& path);
+  /// The bytes a save to path writes into strBytes, or the message why there
+  /// are none; the document does not change.
+  FileStatus BytesToSave(const std::filesystem::path& path, std::string& strBytes) const;
+  /// The bytes are saved as path: its name is the title, the document clean.
+  void SavedAs(const std::filesystem::path& path);
   /// Called by OnNewDocument; keeps everything unless a document says otherwise.
   virtual void DeleteContents() {}
 

@@ -239,6 +239,24 @@ std::string PanelRows::ProblemAtTheEnd() const {
   return {};
 }
 
+std::string PanelName(const PanelRows& rows) {
+  const std::size_t nColumn = rows.FirstCarriedColumn();
+  if (nColumn != std::string::npos) {
+    const std::string_view strMark = rows.Row().Field(nColumn);
+    if (!TrimBlanks(strMark).empty()) return std::string(strMark);
+  }
+  return "Row " + std::to_string(rows.Row().FieldLine(0));
+}
+
+// Spreadsheets save the rows below a table as rows of empty cells.
+std::string SkippedRowsNote(const PanelRows& rows, std::string_view strFileName) {
+  const std::size_t nSkipped = rows.Reader().SkippedRecords();
+  if (nSkipped == 0) return {};
+  const std::string strWhere = std::string(strFileName) + " line " + std::to_string(rows.Reader().FirstSkippedLine());
+  if (nSkipped == 1) return strWhere + ": skipped a row whose cells are all empty";
+  return strWhere + ": skipped " + std::to_string(nSkipped) + " rows whose cells are all empty, the first here";
+}
+
 void AppendResultsHeader(std::string& strOut, const PanelRows& rows) {
   const std::string_view strLineBreak = rows.Reader().Crlf() ? "\r\n" : "\n";
   if (rows.Reader().ByteOrderMark()) strOut += "\xEF\xBB\xBF";
@@ -246,9 +264,11 @@ void AppendResultsHeader(std::string& strOut, const PanelRows& rows) {
   AppendHeaderEnd(strOut, strLineBreak);
 }
 
-void AppendResultsRow(std::string& strOut, const PanelRows& rows) {
+void AppendResultsRow(std::string& strOut, const PanelRows& rows) { AppendResultsRow(strOut, rows, rows.Sizing()); }
+
+void AppendResultsRow(std::string& strOut, const PanelRows& rows, const BraceSizing& sizing) {
   AppendFields(strOut, rows.Row().FieldCount(), [&](std::size_t c) { return rows.Row().Field(c); });
-  AppendSizing(strOut, rows.Sizing(), rows.Reader().Crlf() ? "\r\n" : "\n");
+  AppendSizing(strOut, sizing, rows.Reader().Crlf() ? "\r\n" : "\n");
 }
 
 void AppendResultNumber(std::string& strOut, double dValue) { AppendNumber(strOut, dValue); }

@@ -88,8 +88,21 @@ class PanelRows {
 /// The results table's first line: every input column's name as read, then
 /// kResultColumns; with the input's byte-order mark and line break.
 void AppendResultsHeader(std::string& strOut, const PanelRows& rows);
+
+/// How the summary and the outline name the panel read last: by its first
+/// carried-through column (its mark), else by the row it stands on in the
+/// schedule ("Row 7").
+std::string PanelName(const PanelRows& rows);
+
+/// What a pass over the whole schedule says of the rows of empty cells it
+/// passed over ("PANELS.csv line 9: skipped 3 rows whose cells are all
+/// empty, the first here"), or empty when there were none.
+std::string SkippedRowsNote(const PanelRows& rows, std::string_view strFileName);
+
 /// The results' line of the panel read last.
 void AppendResultsRow(std::string& strOut, const PanelRows& rows);
+/// The same, with the panel's sizing made already.
+void AppendResultsRow(std::string& strOut, const PanelRows& rows, const BraceSizing& sizing);
 
 /// A number as the results table writes it: the shortest text that reads back
 /// to the same value, and nan, inf or -inf.

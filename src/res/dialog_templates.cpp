@@ -73,10 +73,32 @@ constexpr DialogTemplate kTemplates[] = {
     {IDD_PLATE_INPUT, "Plate Input", "MS Sans Serif", 8, 0, 0, 207, 145, kDialogStyle, 0, kPlateInputControls},
 };
 
+constexpr DialogFieldRule kPlateInputFields[] = {
+    {IDC_SIDE_A, true, 0},     {IDC_SIDE_B, true, 0},  {IDC_THICKNESS, true, 0},
+    {IDC_CORRECTION, true, 0}, {IDC_POISSON, true, 0},
+};
+
+constexpr DialogFieldRule kProjectInfoFields[] = {
+    {IDC_CLIENT, false, 27},     {IDC_COMPANY, false, 13},  {IDC_ENGINEER, false, 14}, {IDC_PROJECT, false, 40},
+    {IDC_PROJECT_NO, false, 13}, {IDC_COMPANY2, false, 13}, {IDC_TASK, false, 42},
+};
+
 }  // namespace
 
 const DialogTemplate* LoadDialogTemplate(int nId) {
   for (const DialogTemplate& dialog : kTemplates)
     if (dialog.nId == nId) return &dialog;
   return nullptr;
+}
+
+std::span<const DialogFieldRule> DialogFieldRules(int nDialogId) {
+  if (nDialogId == IDD_PLATE_INPUT) return kPlateInputFields;
+  if (nDialogId == IDD_PROJECT_INFO) return kProjectInfoFields;
+  return {};
+}
+
+int DialogFieldMaxChars(int nDialogId, int nId) {
+  for (const DialogFieldRule& rule : DialogFieldRules(nDialogId))
+    if (rule.nId == nId) return rule.nMaxChars;
+  return 0;
 }

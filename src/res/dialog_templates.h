@@ -46,3 +46,18 @@ struct DialogTemplate {
 
 /// The template numbered nId; nullptr for an unknown number.
 const DialogTemplate* LoadDialogTemplate(int nId);
+
+/// How a dialog's data exchange takes one of its fields: as a number, or as
+/// a text of at most nMaxChars characters.
+struct DialogFieldRule {
+  int nId;
+  bool bNumber;
+  int nMaxChars;  ///< 0 for a number
+};
+
+/// Dialog nDialogId's fields in the order its data exchange takes (and
+/// checks) them; empty for a dialog without fields.
+std::span<const DialogFieldRule> DialogFieldRules(int nDialogId);
+
+/// The limit of text field nId of dialog nDialogId; 0 where it has none.
+int DialogFieldMaxChars(int nDialogId, int nId);

@@ -40,7 +40,7 @@ struct Column {
   int x;
   Align align;
 };
-constexpr std::array<Column, 10> kColumns = {{
+constexpr std::array<Column, kSummaryColumns> kColumns = {{
     {"Mark", xLeft, Align::Left},
     {"a (ft)", 2550, Align::Right},
     {"b (ft)", 3050, Align::Right},
@@ -63,7 +63,15 @@ std::string TubeText(double dDiameter, double dWall) {
   return FormatC("%.0f x %.3f", PrintableValue(dDiameter), PrintableValue(dWall));
 }
 
-std::array<std::string, 10> LineTexts(const SummaryLine& line) {
+}  // namespace
+
+std::array<std::string_view, kSummaryColumns> SummaryCaptions() {
+  std::array<std::string_view, kSummaryColumns> captions;
+  for (std::size_t c = 0; c < kColumns.size(); ++c) captions[c] = kColumns[c].pszCaption;
+  return captions;
+}
+
+std::array<std::string, kSummaryColumns> SummaryLineTexts(const SummaryLine& line) {
   const Plate& plate = line.plate;
   const BraceSizing& sizing = line.sizing;
   auto Value = [](const char* pszFormat, float fValue) {
@@ -82,8 +90,6 @@ std::array<std::string, 10> LineTexts(const SummaryLine& line) {
       FormatC("%llu", static_cast<unsigned long long>(line.nPage)),
   };
 }
-
-}  // namespace
 
 std::size_t SummaryPageCount(std::size_t nPanels) {
   return nPanels == 0 ? 1 : (nPanels - 1) / kSummaryLinesPerPage + 1;
@@ -138,7 +144,7 @@ void DrawSummaryPage(Surface& dc, const CKorvaneDoc& doc, CDib& dibLogo, std::sp
   const std::size_t nLines = std::min(lines.size(), kSummaryLinesPerPage);
   for (std::size_t i = 0; i < nLines; ++i) {
     const int y = yFirstLine - static_cast<int>(i) * nLineStep;
-    const std::array<std::string, 10> texts = LineTexts(lines[i]);
+    const std::array<std::string, kSummaryColumns> texts = SummaryLineTexts(lines[i]);
     for (std::size_t c = 0; c < kColumns.size(); ++c) DrawCell(dc, kColumns[c], y, texts[c]);
   }
 

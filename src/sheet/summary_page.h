@@ -7,10 +7,12 @@
 /// caller can stream a schedule of any length: work out the page count,
 /// then for each page make its lines (SummaryLinesOfPage) and draw them.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "graphics/surface.h"
 #include "model/brace_sizing.h"
@@ -30,6 +32,13 @@ struct SummaryLine {
 inline constexpr std::size_t kSummaryLinesPerPage = 40;
 /// The mark column's width in page units: a wider mark is cut to fit it.
 inline constexpr int kSummaryMarkWidth = 1250;
+
+/// The table's columns: mark, a, b, tp, k, nu, A, the two tubes, the page.
+inline constexpr std::size_t kSummaryColumns = 10;
+/// Their captions, as the table heads them ("a (ft)", "A (in²)").
+std::array<std::string_view, kSummaryColumns> SummaryCaptions();
+/// A line's texts, column by column, as the table shows them ("22 x 1.184").
+std::array<std::string, kSummaryColumns> SummaryLineTexts(const SummaryLine& line);
 
 /// Summary pages for nPanels panels: at least one, which says there are none.
 std::size_t SummaryPageCount(std::size_t nPanels);

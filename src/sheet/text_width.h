@@ -1,15 +1,15 @@
 #pragma once
 /// How wide a text of the sheet's "Arial" runs, in page units, from the
-/// face's advance widths: enough to right-align numbers and captions in the
-/// Qt-free core, where nothing can measure a face.
+/// face's table (graphics/text_measure): enough to right-align numbers and
+/// captions in the Qt-free core, where nothing can measure a face.
 
 #include <cstddef>
 #include <string_view>
 
 /// The width of strUtf8 in "Arial" with a character cell nCellHeight units
-/// high. Liberation Sans, which stands in for "Arial", has the same advance
-/// widths. A character the table does not know counts as wide as a digit,
-/// or as an em from the CJK blocks on.
+/// high, truncated. Liberation Sans, which stands in for "Arial", has the
+/// same advance widths. A character the table does not know counts as wide
+/// as a digit, or as an em from the CJK blocks on.
 int ArialTextWidth(int nCellHeight, std::string_view strUtf8);
 
 /// The longest beginning of strUtf8 that runs at most nWidth units; it ends

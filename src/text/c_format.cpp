@@ -3,15 +3,17 @@
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <locale.h>
-#include <stdexcept>
 
 namespace platform {
 namespace {
 
 locale_t CLocale() {
   static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  if (loc == static_cast<locale_t>(nullptr)) throw std::runtime_error("no C locale");
+  // The C locale is always there; only a process out of memory lacks it,
+  // and a sheet in the user's locale would be a wrong sheet.
+  if (loc == static_cast<locale_t>(nullptr)) std::abort();
   return loc;
 }
 

@@ -1,4 +1,5 @@
 #include "app/sheet_export.h"
+#include "sheet/sheet_svg.h"
 
 #include <gtest/gtest.h>
 

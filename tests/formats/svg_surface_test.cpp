@@ -27,7 +27,7 @@ TEST(SvgSurface, WritesEveryTextAsXmlAllows) {
   };
   for (const auto& [strText, strShown] : cases) {
     SCOPED_TRACE(strShown);
-    platform::SvgSurface dc(8000, 11000, {});
+    platform::SvgSurface dc(8000, 11000);
     platform::FontDesc desc;
     desc.nHeight = -200;
     desc.strFaceName = "Arial";
@@ -45,7 +45,7 @@ using platform::BITMAPINFOHEADER;
 
 std::string Drawn(const testutil::PackedBitmap& bitmap, const void* pBits, std::string_view made) {
   const auto* pInfo = static_cast<const BITMAPINFOHEADER*>(bitmap.Data());
-  platform::SvgSurface dc(100, 100, nullptr);
+  platform::SvgSurface dc(100, 100);
   dc.UsePng(pInfo, bitmap.Bytes() + 40, made);
   dc.StretchDIBits(0, 0, 10, -10, 0, 0, 2, 2, pBits, pInfo, platform::DIB_RGB_COLORS, platform::SRCCOPY);
   return dc.Document();

@@ -23,7 +23,10 @@ CORE = {
     "framework": ["files", "text", "res"],
     "model": ["framework", "files", "text", "res"],
     "dib": ["framework", "files", "graphics", "text", "res"],
-    "sheet": ["dib", "model", "framework", "files", "graphics", "text", "res"],
+    # The sheet also writes itself as SVG, for the desktop and the browser alike.
+    "sheet": ["dib", "model", "framework", "files", "formats", "graphics", "text", "res"],
+    # The browser edition's entry points stand on the whole Qt-free core.
+    "web": ["sheet", "dib", "model", "framework", "files", "formats", "graphics", "text", "res"],
 }
 
 QT = {

@@ -1,0 +1,375 @@
+// The browser edition's entry points: the page calls these on the one
+// document the module holds. Texts cross as UTF-8 in the module's memory;
+// a function that gives a text leaves it in the out buffer (kv_out,
+// kv_out_size) until the next call that gives one.
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/data_exchange.h"
+#include "framework/dialog_units.h"
+#include "graphics/page_mapping.h"
+#include "graphics/text_measure.h"
+#include "model/brace_sizing.h"
+#include "model/korvane_doc.h"
+#include "res/dialog_templates.h"
+#include "res/resource_ids.h"
+#include "sheet/sheet_hit_test.h"
+#include "sheet/sheet_state.h"
+#include "sheet/sheet_svg.h"
+#include "sheet/sheet_text.h"
+#include "web/schedule_run.h"
+
+#define KV_EXPORT(name) extern "C" __attribute__((export_name(#name)))
+
+namespace {
+
+using nlohmann::json;
+
+struct Module {
+  std::unique_ptr<CKorvaneDoc> doc = std::make_unique<CKorvaneDoc>();
+  std::string strOut;
+  std::time_t nSheetTime = 0;
+  std::unique_ptr<ScheduleRun> schedule;
+};
+
+Module& The() {
+  static Module module;
+  return module;
+}
+
+CKorvaneDoc& Doc() { return *The().doc; }
+
+std::string_view View(const char* p, std::size_t n) { return std::string_view(p, n); }
+
+int Give(std::string str) {
+  The().strOut = std::move(str);
+  return 0;
+}
+
+// What each dialog field is in the document; the company lines are only
+// shown, as in the window.
+struct NumberField {
+  int nId;
+  float Plate::*pValue;
+};
+constexpr NumberField kNumberFields[] = {
+    {IDC_SIDE_A, &Plate::fSideA},         {IDC_SIDE_B, &Plate::fSideB}, {IDC_THICKNESS, &Plate::fThickness},
+    {IDC_CORRECTION, &Plate::fCorrection}, {IDC_POISSON, &Plate::fPoisson},
+};
+struct TextField {
+  int nId;
+  std::string CKorvaneDoc::*pValue;
+};
+constexpr TextField kTextFields[] = {
+    {IDC_COMPANY, &CKorvaneDoc::m_strCompany},       {IDC_COMPANY2, &CKorvaneDoc::m_strCompany2},
+    {IDC_CLIENT, &CKorvaneDoc::m_strClient},         {IDC_PROJECT, &CKorvaneDoc::m_strProject},
+    {IDC_TASK, &CKorvaneDoc::m_strTask},             {IDC_PROJECT_NO, &CKorvaneDoc::m_strProjectNo},
+    {IDC_ENGINEER, &CKorvaneDoc::m_strEngineer},
+};
+
+float Plate::*NumberMember(int nId) {
+  for (const NumberField& field : kNumberFields)
+    if (field.nId == nId) return field.pValue;
+  return nullptr;
+}
+
+std::string CKorvaneDoc::*TextMember(int nId) {
+  for (const TextField& field : kTextFields)
+    if (field.nId == nId) return field.pValue;
+  return nullptr;
+}
+
+const DialogControl* ControlOf(const DialogTemplate& dialog, int nId) {
+  for (const DialogControl& control : dialog.controls)
+    if (control.nId == nId) return &control;
+  return nullptr;
+}
+
+bool IsReadOnly(const DialogControl* pControl) {
+  return pControl != nullptr && (pControl->dwStyle & ES_READONLY) == ES_READONLY;
+}
+
+const char* KindName(DialogControlKind kind) {
+  switch (kind) {
+    case DialogControlKind::PushButton:
+      return "button";
+    case DialogControlKind::DefPushButton:
+      return "default";
+    case DialogControlKind::LeftText:
+      return "label";
+    case DialogControlKind::Edit:
+      return "edit";
+    case DialogControlKind::Icon:
+      return "icon";
+  }
+  return "";
+}
+
+// The template's face as the window sizes it: 8 points on a 96 dpi screen,
+// the base units from the sans serif's table.
+platform::DialogBaseUnits BaseUnits(const DialogTemplate& dialog) {
+  platform::FontDesc desc;
+  desc.nHeight = -platform::FontPixelHeight(dialog.nPointSize, 96);
+  desc.strFaceName = "Arial";
+  const platform::TextExtent letters = platform::MeasureText(desc, platform::kDialogBaseLetters);
+  const platform::FaceMetrics& metrics = platform::MetricsOf(platform::SheetFace::Sans);
+  const double dCell = -desc.nHeight * static_cast<double>(metrics.nAscent + metrics.nDescent) / metrics.nUnitsPerEm;
+  return platform::DialogBaseUnitsOf(static_cast<int>(letters.dWidth), static_cast<int>(std::ceil(dCell)));
+}
+
+// The fields' texts from the page, one after another, each ended by a NUL.
+std::vector<std::string_view> Split(std::string_view str) {
+  std::vector<std::string_view> parts;
+  for (std::size_t nEnd; (nEnd = str.find('\0')) != std::string_view::npos; str.remove_prefix(nEnd + 1))
+    parts.push_back(str.substr(0, nEnd));
+  return parts;
+}
+
+}  // namespace
+
+KV_EXPORT(kv_alloc) void* KvAlloc(std::size_t nBytes) { return std::malloc(nBytes == 0 ? 1 : nBytes); }
+KV_EXPORT(kv_free) void KvFree(void* p) { std::free(p); }
+KV_EXPORT(kv_out) const char* KvOut() { return The().strOut.data(); }
+KV_EXPORT(kv_out_size) std::size_t KvOutSize() { return The().strOut.size(); }
+
+// The calculation on the bits of five floats, for the tests that hold the
+// module to the native program: area (float) then the four doubles.
+KV_EXPORT(kv_compute) void KvCompute(std::uint32_t a, std::uint32_t b, std::uint32_t tp, std::uint32_t k,
+                                     std::uint32_t nu, void* pOut) {
+  const BraceSizing sizing = ComputeBraceSizing(std::bit_cast<float>(a), std::bit_cast<float>(b),
+                                                std::bit_cast<float>(tp), std::bit_cast<float>(k),
+                                                std::bit_cast<float>(nu));
+  const double doubles[4] = {sizing.dSingleDiameter, sizing.dSingleWall, sizing.dPairDiameter, sizing.dPairWall};
+  std::memcpy(pOut, doubles, sizeof doubles);
+  std::memcpy(static_cast<char*>(pOut) + sizeof doubles, &sizing.fArea, sizeof sizing.fArea);
+}
+
+// A field's text read by the number rule: 1 and the float's bits at pOut,
+// or 0 when it does not read.
+KV_EXPORT(kv_parse_number) int KvParseNumber(const char* p, std::size_t n, std::uint32_t* pOut) {
+  const std::optional<float> value = platform::ParseFloatText(View(p, n));
+  if (!value) return 0;
+  *pOut = std::bit_cast<std::uint32_t>(*value);
+  return 1;
+}
+
+KV_EXPORT(kv_doc_reset) void KvDocReset() { The().doc = std::make_unique<CKorvaneDoc>(); }
+
+// File New: a new untitled document that keeps the values, as the window's.
+KV_EXPORT(kv_new) void KvNew() { Doc().OnNewDocument(); }
+
+KV_EXPORT(kv_open) int KvOpen(const char* pBytes, std::size_t nBytes, const char* pName, std::size_t nName) {
+  const platform::FileStatus status = Doc().OpenFromBytes(View(pBytes, nBytes), std::string(View(pName, nName)));
+  if (!status.Ok()) {
+    Give(status.strError);
+    return 1;
+  }
+  return 0;
+}
+
+// Save as the named file: the bytes to download, or the message; the
+// document takes the name and is clean once saved.
+KV_EXPORT(kv_save) int KvSave(const char* pName, std::size_t nName) {
+  const std::filesystem::path path(std::string(View(pName, nName)));
+  std::string strBytes;
+  const platform::FileStatus status = Doc().BytesToSave(path, strBytes);
+  if (!status.Ok()) {
+    Give(status.strError);
+    return 1;
+  }
+  Doc().SavedAs(path);
+  Give(std::move(strBytes));
+  return 0;
+}
+
+// The document's bytes, its name and whether it is modified, to keep in the
+// browser's storage; none of them changes.
+KV_EXPORT(kv_keep) int KvKeep() {
+  std::string strBytes;
+  if (!Doc().BytesToSave(Doc().GetTitle(), strBytes).Ok()) return 1;
+  Give(json{{"document", strBytes},
+            {"title", Doc().GetTitle()},
+            {"named", !Doc().GetPathName().empty()},
+            {"modified", Doc().IsModified()}}
+           .dump(-1, ' ', false, json::error_handler_t::replace));
+  return 0;
+}
+
+KV_EXPORT(kv_set_state) void KvSetState(const char* pTitle, std::size_t nTitle, int bNamed, int bModified) {
+  if (bNamed) {
+    Doc().SetPathName(std::string(View(pTitle, nTitle)));
+  } else {
+    Doc().OnNewDocument();
+  }
+  Doc().SetModifiedFlag(bModified != 0);
+}
+
+KV_EXPORT(kv_title) int KvTitle() { return Give(Doc().GetTitle()); }
+KV_EXPORT(kv_named) int KvNamed() { return Doc().GetPathName().empty() ? 0 : 1; }
+KV_EXPORT(kv_modified) int KvModified() { return Doc().IsModified() ? 1 : 0; }
+
+// The sheet as SVG, dated from nTime (seconds since 1970; the page gives
+// the user's day as noon UTC, which the module's clock reads as it is).
+KV_EXPORT(kv_sheet) int KvSheet(double dTime) {
+  The().nSheetTime = static_cast<std::time_t>(dTime);
+  SetSheetClock([] { return The().nSheetTime; });
+  return Give(RenderSheetSvg(Doc()));
+}
+
+// The two result lines as the sheet prints them, the diameter sign in its
+// place, as JSON: what the page's live region says after an edit.
+KV_EXPORT(kv_result_lines) int KvResultLines() {
+  json lines = json::array();
+  for (const SheetLine& line : DescribeSheet(Doc()).results) lines.push_back(line.strText);
+  return Give(lines.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+// Which edit a double-click at (x, y) page units, y down, opens: 1 Project
+// Information, 2 Plate Input, 3 both, by the window's own hit test on the
+// last sheet drawn.
+KV_EXPORT(kv_hit) int KvHit(std::int32_t x, std::int32_t y) {
+  const platform::PageMapping mapping{1000.0, 1000.0, 0, 0};
+  const platform::POINT pt{x, y};
+  int nHits = 0;
+  if (HitsProjectInfo(mapping, pt)) nHits |= 1;
+  if (HitsPlateInput(mapping, pt, s_nBlockRow, s_rcSketch)) nHits |= 2;
+  return nHits;
+}
+
+// A dialog as the page builds it: the template in pixels of a 96 dpi
+// screen, and its fields in the order the data exchange takes them, with
+// their limits and the document's values.
+KV_EXPORT(kv_dialog) int KvDialog(int nId) {
+  const DialogTemplate* pDialog = LoadDialogTemplate(nId);
+  if (pDialog == nullptr) return 1;
+  const platform::DialogBaseUnits units = BaseUnits(*pDialog);
+  json controls = json::array();
+  for (const DialogControl& control : pDialog->controls) {
+    controls.push_back({{"kind", KindName(control.kind)},
+                        {"id", control.nId},
+                        {"text", std::string(control.strText)},
+                        {"x", platform::DialogUnitsToPixelsX(control.x, units)},
+                        {"y", platform::DialogUnitsToPixelsY(control.y, units)},
+                        {"cx", platform::DialogUnitsToPixelsX(control.cx, units)},
+                        {"cy", platform::DialogUnitsToPixelsY(control.cy, units)},
+                        {"readOnly", IsReadOnly(&control)},
+                        {"tabStop", (control.dwStyle & WS_TABSTOP) == WS_TABSTOP},
+                        {"noPrefix", (control.dwStyle & SS_NOPREFIX) == SS_NOPREFIX}});
+  }
+  json fields = json::array();
+  for (const DialogFieldRule& rule : DialogFieldRules(nId)) {
+    std::string strValue;
+    if (const auto pNumber = NumberMember(rule.nId)) strValue = platform::FormatFloatText(Doc().GetPlate().*pNumber);
+    if (const auto pText = TextMember(rule.nId)) strValue = Doc().*pText;
+    fields.push_back({{"id", rule.nId}, {"number", rule.bNumber}, {"maxChars", rule.nMaxChars}, {"value", strValue}});
+  }
+  return Give(json{{"caption", std::string(pDialog->strCaption)},
+                   {"width", platform::DialogUnitsToPixelsX(pDialog->cx, units)},
+                   {"height", platform::DialogUnitsToPixelsY(pDialog->cy, units)},
+                   {"fontPixels", platform::FontPixelHeight(pDialog->nPointSize, 96)},
+                   {"controls", controls},
+                   {"fields", fields}}
+                  .dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+// OK in a dialog: the fields' texts in kv_dialog's order, each ended by a
+// NUL. Checked in that order as the window checks them: the first that
+// fails gives its index and the window's message (in the out buffer), and
+// nothing changes; else the document takes them as the window's view does
+// and -1 comes back.
+KV_EXPORT(kv_dialog_ok) int KvDialogOk(int nId, const char* p, std::size_t n) {
+  const DialogTemplate* pDialog = LoadDialogTemplate(nId);
+  const std::span<const DialogFieldRule> rules = DialogFieldRules(nId);
+  const std::vector<std::string_view> texts = Split(View(p, n));
+  if (pDialog == nullptr || texts.size() != rules.size()) return -2;
+  Plate plate = Doc().GetPlate();
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    const DialogFieldRule& rule = rules[i];
+    const bool bShownOnly = IsReadOnly(ControlOf(*pDialog, rule.nId));
+    std::string strMessage;
+    if (rule.bNumber) {
+      const std::optional<float> value = platform::ParseFloatText(texts[i]);
+      if (!value) strMessage = platform::kEnterNumberMessage;
+      else if (const auto pNumber = NumberMember(rule.nId)) plate.*pNumber = *value;
+    } else if (!bShownOnly && !platform::FitsCharacterLimit(texts[i], static_cast<std::size_t>(rule.nMaxChars))) {
+      strMessage = platform::MaxCharsMessage(static_cast<std::size_t>(rule.nMaxChars));
+    }
+    if (!strMessage.empty()) {
+      Give(std::move(strMessage));
+      return static_cast<int>(i);
+    }
+  }
+  // A changed plate value is an edit to save, by its bits; Project
+  // Information counts as an edit however it ends, as in the window.
+  const bool bChanged = nId == IDD_PROJECT_INFO || !SameBits(plate, Doc().GetPlate());
+  Doc().SetPlate(plate);
+  for (std::size_t i = 0; i < rules.size(); ++i)
+    if (const auto pText = TextMember(rules[i].nId); pText && !IsReadOnly(ControlOf(*pDialog, rules[i].nId)))
+      Doc().*pText = std::string(texts[i]);
+  if (bChanged) Doc().SetModifiedFlag();
+  return -1;
+}
+
+// Cancel: Project Information marks the document edited all the same.
+KV_EXPORT(kv_dialog_cancel) void KvDialogCancel(int nId) {
+  if (nId == IDD_PROJECT_INFO) Doc().SetModifiedFlag();
+}
+
+// How many characters a text has, as the fields' limits count them.
+KV_EXPORT(kv_count_characters) std::size_t KvCountCharacters(const char* p, std::size_t n) {
+  return platform::CountCharacters(View(p, n));
+}
+
+// A schedule, read a step at a time. See ScheduleRun.
+KV_EXPORT(kv_schedule_begin) void KvScheduleBegin(const char* p, std::size_t n, const char* pName, std::size_t nName) {
+  The().schedule = std::make_unique<ScheduleRun>(std::string(View(p, n)), std::string(View(pName, nName)),
+                                                 ContentsOf(Doc()));
+}
+
+// Up to nRows more rows: 0 while there are more, 1 at the end, with the
+// results' piece in the out buffer; 2 on the schedule's problem, which the
+// out buffer then holds.
+KV_EXPORT(kv_schedule_step) int KvScheduleStep(int nRows) {
+  ScheduleRun* pRun = The().schedule.get();
+  if (pRun == nullptr || nRows < 0) return 2;
+  Give(pRun->Step(static_cast<std::size_t>(nRows)));
+  if (!pRun->Finished()) return 0;
+  if (pRun->Problem().empty()) return 1;
+  Give(pRun->Problem());
+  return 2;
+}
+
+// The largest schedule read: the page hands over no more than a byte past it.
+KV_EXPORT(kv_schedule_limit) double KvScheduleLimit() { return static_cast<double>(kMaxScheduleBytes); }
+
+KV_EXPORT(kv_schedule_done) int KvScheduleDone() {
+  return The().schedule ? static_cast<int>(The().schedule->Done()) : 0;
+}
+
+// How far into the schedule's bytes the reading is, as a fraction.
+KV_EXPORT(kv_schedule_progress) double KvScheduleProgress() {
+  const ScheduleRun* pRun = The().schedule.get();
+  if (pRun == nullptr || pRun->Bytes() == 0) return 1.0;
+  return static_cast<double>(pRun->BytesRead()) / static_cast<double>(pRun->Bytes());
+}
+
+KV_EXPORT(kv_schedule_note) int KvScheduleNote() {
+  return Give(The().schedule ? The().schedule->SkippedNote() : std::string());
+}
+
+KV_EXPORT(kv_schedule_summary) int KvScheduleSummary(int nFirst, int nCount) {
+  if (!The().schedule || nFirst < 0 || nCount < 0) return 1;
+  return Give(The().schedule->SummaryTexts(static_cast<std::size_t>(nFirst), static_cast<std::size_t>(nCount)));
+}
+
+KV_EXPORT(kv_schedule_end) void KvScheduleEnd() { The().schedule.reset(); }

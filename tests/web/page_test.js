@@ -1,0 +1,333 @@
+// korvane.html in Debian's chromium, headless, opened from file:// with
+// every other request refused and counted: the forms, the double-clicks,
+// documents in and out, printing, the pictures and a schedule, each held
+// to what the native program makes of the same input.
+//   node page_test.js KORVANE.html KORVANE
+"use strict";
+
+const fs = require("fs");
+const path = require("path");
+const { spawnSync } = require("child_process");
+const { Chromium } = require("./chromium.js");
+const { temporaryFolder, runNative } = require("./test_support.js");
+
+const [pagePath, korvanePath] = process.argv.slice(2).map((p) => path.resolve(p));
+const pageUrl = "file://" + pagePath;
+
+const checks = [];
+function check(name, ok, detail = "") {
+  checks.push({ name, ok: Boolean(ok) });
+  console.log((ok ? "ok   " : "FAIL ") + name + (ok || !detail ? "" : ": " + detail));
+}
+
+// The result lines of a native sheet, as the page's live region says them.
+function nativeResultLines(folder, args) {
+  const run = runNative(korvanePath, ["--export", "expected.svg", ...args], folder);
+  if (run.status !== 0) throw new Error("korvane --export: " + run.stderr);
+  const svg = fs.readFileSync(path.join(folder, "expected.svg"), "utf8");
+  const lines = [...svg.matchAll(/>(Use [^<]*)<\/text>/g)].map((m) => m[1].replace(/^Use\s+/, "Use \u03c6 ").replace(/\s+/g, " "));
+  return lines.join(" ");
+}
+
+// Words with their boxes, as poppler reads a PDF.
+function pdfWords(file) {
+  const run = spawnSync("pdftotext", ["-bbox", file, "-"], { encoding: "utf8" });
+  if (run.status !== 0) throw new Error("pdftotext: " + run.stderr);
+  return [...run.stdout.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)<\/word>/g)].map(
+    (m) => ({ x: Number(m[1]), y: Number(m[2]), height: Number(m[3]) - Number(m[2]),
+              text: m[4].replace(/&amp;/g, "&").replace(/&quot;/g, '"').replace(/&apos;/g, "'") }));
+}
+
+// A panel's summary line made from the native program's results row, as
+// the summary page writes it (the numbers rounded as printf does).
+function summaryLine(results, mark) {
+  const row = results.split("\r\n").find((line) => line.startsWith(mark + ",")).split(",");
+  const [a, b, tp, k, nu] = row.slice(2, 7).map(Number);
+  const [area, singleD, singleT, pairD, pairT] = row.slice(8, 13).map(Number);
+  return [mark, a.toFixed(1), b.toFixed(1), tp.toFixed(3), k.toFixed(2), nu.toFixed(2), area.toFixed(2),
+    singleD.toFixed(0) + " x " + singleT.toFixed(3), pairD.toFixed(0) + " x " + pairT.toFixed(3)].join("|");
+}
+
+function pngSize(bytes) {
+  const signature = bytes.subarray(0, 8).toString("latin1") === "\x89PNG\r\n\x1a\n";
+  return signature ? [bytes.readUInt32BE(16), bytes.readUInt32BE(20)] : null;
+}
+
+class Downloads {
+  constructor(browser, folder) {
+    this.browser = browser;
+    this.folder = folder;
+  }
+  async start() {
+    await this.browser.send("Browser.setDownloadBehavior", { behavior: "allowAndName", downloadPath: this.folder, eventsEnabled: true });
+  }
+  // What the next download saves: its name as offered, and its bytes.
+  async next(action) {
+    const begun = this.browser.event("Browser.downloadWillBegin");
+    await action();
+    const { guid, suggestedFilename } = await begun;
+    const progress = await this.browser.event("Browser.downloadProgress", undefined, (p) => p.guid === guid && p.state !== "inProgress");
+    if (progress.state !== "completed") throw new Error("the download of " + suggestedFilename + " " + progress.state);
+    return { name: suggestedFilename, bytes: fs.readFileSync(path.join(this.folder, guid)) };
+  }
+}
+
+async function openFormAndWait(page, command) {
+  await page.evaluate(`document.querySelector('.toolbar [data-command="${command}"]').click()`);
+  await page.waitFor("document.getElementById('form-dialog').open");
+}
+
+// Fills the form's field for control id, as a user does: focus, select
+// all, then the text pasted in, or typed a key at a time.
+async function fill(page, id, text, byKeys = false) {
+  await page.evaluate(`(() => { const f = document.querySelector('#form-client input[data-control="${id}"]'); f.focus(); f.select(); })()`);
+  if (byKeys) await page.typeKeys(text);
+  else await page.type(text);
+}
+
+async function sheetPoint(page, x, y) {
+  return page.evaluate(`(() => { const r = document.querySelector('#sheet svg').getBoundingClientRect();
+    return [r.left + ${x} * r.width / 8000, r.top + ${y} * r.height / 11000]; })()`);
+}
+
+// Nothing in the file points outside it: every address is data: or made
+// by the page itself.
+function outsideReferences(html) {
+  const addresses = [...html.matchAll(/\b(?:src|href|action)\s*=\s*["']([^"']*)["']|url\(\s*["']?([^"')]*)/g)].map((m) => m[1] || m[2]);
+  return addresses.filter((a) => !/^(data:|blob:|#|$)/.test(a));
+}
+
+async function main() {
+  const outside = outsideReferences(fs.readFileSync(pagePath, "utf8"));
+  check("the page points at nothing outside itself", outside.length === 0, outside.join(", "));
+  check("the page is at most 1.5 MB", fs.statSync(pagePath).size <= 1.5e6, fs.statSync(pagePath).size + " bytes");
+  const folder = temporaryFolder("korvane-page");
+  const downloads = path.join(folder, "downloads");
+  fs.mkdirSync(downloads);
+  const browser = await Chromium.launch(folder);
+  try {
+    const page = await browser.newPage(pageUrl);
+    const saved = new Downloads(browser, downloads);
+    await saved.start();
+    await page.send("Page.setInterceptFileChooserDialog", { enabled: true });
+
+    await page.navigate(pageUrl);
+    await page.waitFor("document.body.dataset.ready === 'true' || document.body.dataset.failed");
+    check("the page starts from file://", await page.evaluate("document.body.dataset.ready === 'true'"),
+      await page.evaluate("document.body.dataset.failed"));
+    const live = () => page.evaluate("document.getElementById('results-live').textContent.trim()");
+    check("the result lines are in the live region", (await live()) === nativeResultLines(folder, []), await live());
+
+    // Plate Input: type a value, press Enter.
+    await openFormAndWait(page, "plate");
+    check("the Plate Input form takes its caption from the dialog", (await page.evaluate("document.getElementById('form-caption').textContent")) === "Plate Input");
+    check("its first tab stop has the focus, as in the window", (await page.evaluate("document.activeElement.textContent")) === "OK");
+    await fill(page, 1006, "12");
+    const drawn = await page.evaluate("document.body.dataset.sheetDrawn");
+    await page.key("Enter");
+    await page.waitFor(`document.body.dataset.sheetDrawn !== '${drawn}'`);
+    check("Enter is OK: the form closes", !(await page.evaluate("document.getElementById('form-dialog').open")));
+    check("the live region says the new result lines", (await live()) === nativeResultLines(folder, ["--side-a", "12"]), await live());
+    check("a changed plate value marks the document modified", (await page.evaluate("document.getElementById('title').textContent")) === "Untitled - Korvane (modified)");
+
+    // The number rule and its message.
+    await openFormAndWait(page, "plate");
+    await fill(page, 1008, "3/8");
+    await page.key("Enter");
+    await page.waitFor("document.getElementById('message-dialog').open");
+    check("a value that does not read gives the window's message", (await page.evaluate("document.getElementById('message-text').textContent")) === "Please enter a number.");
+    await page.key("Enter");
+    await page.waitFor("!document.getElementById('message-dialog').open");
+    check("the field that failed has the focus again, selected", await page.evaluate(
+      "document.activeElement.dataset.control === '1008' && document.activeElement.selectionStart === 0 && document.activeElement.selectionEnd === 3"));
+    await page.key("Escape");
+    await page.waitFor("!document.getElementById('form-dialog').open");
+    check("Escape is Cancel", (await live()) === nativeResultLines(folder, ["--side-a", "12"]));
+
+    // Double-clicks on the sheet open what the window's hit test says.
+    const [ix, iy] = await sheetPoint(page, 1500, 2300);
+    await page.doubleClick(ix, iy);
+    await page.waitFor("document.getElementById('form-dialog').open");
+    check("a double-click on the input rows opens Plate Input", (await page.evaluate("document.getElementById('form-dialog').dataset.dialog")) === "142");
+    await page.key("Escape");
+    await page.waitFor("!document.getElementById('form-dialog').open");
+    const [tx, ty] = await sheetPoint(page, 3000, 800);
+    await page.doubleClick(tx, ty);
+    await page.waitFor("document.getElementById('form-dialog').open");
+    check("a double-click on the title block opens Project Information", (await page.evaluate("document.getElementById('form-dialog').dataset.dialog")) === "140");
+
+    // Project Information: a limit stops typing; the company lines are only shown.
+    check("the company lines take no keyboard focus", await page.evaluate(
+      "[...document.querySelectorAll('#form-client input[readonly]')].length === 2 && [...document.querySelectorAll('#form-client input[readonly]')].every((i) => i.tabIndex === -1)"));
+    const engineer = "document.querySelector('#form-client input[data-control=\"1047\"]').value";
+    await fill(page, 1047, "Engineer with a long name", true);
+    check("typing stops at the engineer's 14 characters", (await page.evaluate(engineer)) === "Engineer with ", await page.evaluate(engineer));
+    await fill(page, 1047, "Zoë Ångström-Ørsted");
+    check("a longer text pasted in is refused whole", (await page.evaluate(engineer)) === "Engineer with ", await page.evaluate(engineer));
+    await fill(page, 1047, "Zoë Ångström");
+    await fill(page, 1044, "Zoë & Söhne <Bau>");
+    const before = await page.evaluate("document.body.dataset.sheetDrawn");
+    await page.key("Enter");
+    await page.waitFor(`document.body.dataset.sheetDrawn !== '${before}'`);
+    check("the sheet shows the new client", await page.evaluate("[...document.querySelectorAll('#sheet text')].some((t) => t.textContent === 'Zoë & Söhne <Bau>')"));
+
+    // Save: a download named as the document, in the document format.
+    const firstSave = await saved.next(() => page.key("s", { ctrl: true }));
+    check("Save downloads Untitled.kvn", firstSave.name === "Untitled.kvn", firstSave.name);
+    fs.writeFileSync(path.join(folder, "saved.kvn"), firstSave.bytes);
+    const svgAfterSave = await saved.next(() => page.evaluate("document.querySelector('.popup [data-command=\"svg\"]').click()"));
+    const native = runNative(korvanePath, ["--export", "native.svg", "saved.kvn"], folder);
+    check("the saved document draws, in the native program, the page's sheet byte for byte",
+      native.status === 0 && fs.readFileSync(path.join(folder, "native.svg")).equals(svgAfterSave.bytes), native.stderr);
+    check("Download SVG is named as the document", svgAfterSave.name === "Untitled.svg", svgAfterSave.name);
+
+    // Open, through the picker, a document of the native format.
+    fs.writeFileSync(path.join(folder, "panel.kvn"), JSON.stringify({ format: "korvane-document", version: 1,
+      plate: { side_a: 30, side_b: 12, thickness: 0.5, correction: 0.8, poisson: 0.3 },
+      project: { client: "Acme Steel", project: "Level 3", task: "Bay 4", project_no: "77", engineer: "K. Ito" } }));
+    const chooser = page.event("Page.fileChooserOpened");
+    await page.evaluate("document.querySelector('.toolbar [data-command=\"open\"]').click()");
+    const { backendNodeId } = await chooser;
+    await page.send("DOM.setFileInputFiles", { files: [path.join(folder, "panel.kvn")], backendNodeId });
+    await page.waitFor("document.title === 'panel.kvn - Korvane'");
+    const svgOfOpened = await saved.next(() => page.evaluate("document.querySelector('.popup [data-command=\"svg\"]').click()"));
+    runNative(korvanePath, ["--export", "panel.svg", "panel.kvn"], folder);
+    check("an opened document's sheet is the native program's byte for byte", fs.readFileSync(path.join(folder, "panel.svg")).equals(svgOfOpened.bytes));
+    check("its result lines are in the live region", (await live()) === nativeResultLines(folder, ["panel.kvn"]));
+
+    // A file that is not a document: the window's message, and nothing changes.
+    fs.writeFileSync(path.join(folder, "notes.kvn"), "not a document");
+    const chooser2 = page.event("Page.fileChooserOpened");
+    await page.evaluate("document.querySelector('.toolbar [data-command=\"open\"]').click()");
+    await page.send("DOM.setFileInputFiles", { files: [path.join(folder, "notes.kvn")], backendNodeId: (await chooser2).backendNodeId });
+    await page.waitFor("document.getElementById('message-dialog').open");
+    check("a file that is not a document is refused with the window's message",
+      (await page.evaluate("document.getElementById('message-text').textContent")) === 'Could not open "notes.kvn": it is not a Korvane document (not JSON).');
+    await page.key("Enter");
+    check("and the open document stays", (await page.evaluate("document.title")) === "panel.kvn - Korvane");
+
+    // Print: one US Letter page, placed as the desktop's PDF places it.
+    const pdf = await page.send("Page.printToPDF", { preferCSSPageSize: true, printBackground: true });
+    fs.writeFileSync(path.join(folder, "page.pdf"), Buffer.from(pdf.data, "base64"));
+    runNative(korvanePath, ["--export", "desktop.pdf", "panel.kvn"], folder);
+    const info = spawnSync("pdfinfo", [path.join(folder, "page.pdf")], { encoding: "utf8" }).stdout;
+    check("printing gives one US Letter page", /Pages:\s+1\n/.test(info) && /Page size:\s+612 x 792 pts/.test(info), info);
+    const printed = pdfWords(path.join(folder, "page.pdf"));
+    const desktop = pdfWords(path.join(folder, "desktop.pdf"));
+    // Reading order depends on fractions of a point: compare by word and place.
+    const byPlace = (a, b) => (a.text < b.text ? -1 : a.text > b.text ? 1 : a.y - b.y || a.x - b.x);
+    printed.sort(byPlace);
+    desktop.sort(byPlace);
+    const sameText = printed.map((w) => w.text).join(" ") === desktop.map((w) => w.text).join(" ");
+    check("the printed text is the desktop PDF's", sameText && printed.length > 50,
+      printed.map((w) => w.text).join(" ") + " | " + desktop.map((w) => w.text).join(" "));
+    // A word's box is as high as its font says; the two PDFs embed the
+    // script face differently, so its words are held by their left edge.
+    const offsets = sameText ? printed.map((w, i) => {
+      const d = desktop[i];
+      return Math.max(Math.abs(w.x - d.x), Math.abs(w.height - d.height) <= 1 ? Math.abs(w.y - d.y) : 0);
+    }) : [Infinity];
+    const worst = offsets.indexOf(Math.max(...offsets));
+    check("every word stands within a point of the desktop PDF's", Math.max(...offsets) <= 1,
+      "off by " + Math.max(...offsets).toFixed(2) + " pt: " + JSON.stringify(printed[worst]) + " " + JSON.stringify(desktop[worst]));
+
+    // Download PNG: the 8 x 11 inch page at 96 dpi.
+    const png = await saved.next(() => page.evaluate("document.querySelector('.popup [data-command=\"png\"]').click()"));
+    const size = pngSize(png.bytes);
+    check("Download PNG gives the page at 96 dpi", png.name === "panel.png" && size && size[0] === 768 && size[1] === 1056, png.name + " " + size);
+
+    // A schedule dropped on the page: the native program's results.
+    const schedule = "mark,level,side_a,side_b,thickness,correction,poisson,engineer\r\n" +
+      Array.from({ length: 3000 }, (_, i) => `SP-${i},L${i % 7},${5 + (i % 40)},${3 + ((i * 7) % 30)},0.${(i % 9) + 1},0.8,0.3,`).join("\r\n") + "\r\n,,,,,,,\r\n";
+    fs.writeFileSync(path.join(folder, "panels.csv"), schedule);
+    runNative(korvanePath, ["--batch", "panels.csv", "--results", "results.csv"], folder);
+    const [dx, dy] = await sheetPoint(page, 4000, 5000);
+    const dragData = { items: [], files: [path.join(folder, "panels.csv")], dragOperationsMask: 1 };
+    for (const type of ["dragEnter", "dragOver", "drop"]) await page.send("Input.dispatchDragEvent", { type, x: dx, y: dy, data: dragData });
+    await page.waitFor("document.getElementById('schedule').dataset.state === 'done' || document.getElementById('schedule').dataset.state === 'error'");
+    check("the dropped schedule runs to its end", (await page.evaluate("document.getElementById('schedule').dataset.state")) === "done");
+    check("the page notes the rows of empty cells as the command line does",
+      (await page.evaluate("document.getElementById('schedule').dataset.note")) === "panels.csv line 3002: skipped a row whose cells are all empty");
+    const results = await saved.next(() => page.evaluate("document.getElementById('schedule-download').click()"));
+    check("the results download is the native program's byte for byte", results.bytes.equals(fs.readFileSync(path.join(folder, "results.csv"))));
+    await page.waitFor("document.getElementById('schedule').dataset.summaryFirst === '0'");
+    check("the summary shows its first page of 40 lines", (await page.evaluate("document.querySelectorAll('#summary-table tbody tr').length")) === 40 &&
+      (await page.evaluate("document.getElementById('summary-page').textContent")) === "Summary 1 of 75");
+    await page.evaluate("document.getElementById('summary-next').click()");
+    await page.waitFor("document.getElementById('schedule').dataset.summaryFirst === '40'");
+    check("its next page starts at the 41st panel, as the package's summary writes it",
+      (await page.evaluate("[...document.querySelectorAll('#summary-table tbody tr:first-child > *')].map((c) => c.textContent).join('|')")) ===
+      summaryLine(fs.readFileSync(path.join(folder, "results.csv"), "utf8"), "SP-40"));
+
+    // A bad schedule: the desktop's message with its line.
+    fs.writeFileSync(path.join(folder, "bad.csv"), "mark,side_a,side_b,thickness,correction,poisson\nA,10,20,3/8,0.8,0.3\n");
+    const bad = runNative(korvanePath, ["--batch", "bad.csv", "--results", "bad-results.csv"], folder);
+    const chooser3 = page.event("Page.fileChooserOpened");
+    await page.evaluate("document.querySelector('.toolbar [data-command=\"schedule\"]').click()");
+    await page.send("DOM.setFileInputFiles", { files: [path.join(folder, "bad.csv")], backendNodeId: (await chooser3).backendNodeId });
+    await page.waitFor("document.getElementById('message-dialog').open");
+    check("a bad schedule gives the desktop's message with its line",
+      "korvane: " + (await page.evaluate("document.getElementById('message-text').textContent")) + "\n" === bad.stderr, bad.stderr);
+    await page.key("Enter");
+
+    // The keyboard reaches the menus.
+    await page.evaluate("document.getElementById('menu-input').focus()");
+    await page.key("ArrowDown");
+    check("the Input menu opens from the keyboard", (await page.evaluate("document.activeElement.dataset.command")) === "plate");
+    await page.key("ArrowDown");
+    await page.key("Enter");
+    await page.waitFor("document.getElementById('form-dialog').open");
+    check("and Input Project Info opens its form", (await page.evaluate("document.getElementById('form-dialog').dataset.dialog")) === "140");
+    await page.key("Escape");
+    await page.waitFor("!document.getElementById('form-dialog').open");
+
+    // Leaving the page with changes asks first; the last document comes
+    // back with the page.
+    const leaving = page.event("Page.javascriptDialogOpening");
+    const loaded = page.event("Page.loadEventFired");
+    const navigated = page.send("Page.navigate", { url: pageUrl });
+    check("leaving the page with unsaved changes asks first", (await leaving).type === "beforeunload");
+    await page.send("Page.handleJavaScriptDialog", { accept: true });
+    await navigated;
+    await loaded;
+    await page.waitFor("document.body.dataset.ready === 'true'");
+    check("the last document comes back when the page opens again",
+      (await page.evaluate("document.title")) === "panel.kvn - Korvane" && (await live()) === nativeResultLines(folder, ["panel.kvn"]));
+
+    // New asks before it drops changes (Project Information counts as one).
+    check("the document is modified after Project Information", (await page.evaluate("document.getElementById('title').textContent")).endsWith("(modified)"));
+    await page.evaluate("document.querySelector('.popup [data-command=\"new\"]').click()");
+    await page.waitFor("document.getElementById('message-dialog').open");
+    check("New asks to save the changes", (await page.evaluate("document.getElementById('message-text').textContent")) === "Save changes to panel.kvn?");
+    await page.key("Escape");
+    await page.waitFor("!document.getElementById('message-dialog').open");
+    check("Cancel keeps the document", (await page.evaluate("document.title")) === "panel.kvn - Korvane");
+
+    // A document dropped on the page asks first too; No opens it.
+    fs.writeFileSync(path.join(folder, "other.kvn"), JSON.stringify({ format: "korvane-document", version: 1,
+      plate: { side_a: 8, side_b: 16, thickness: 0.25, correction: 0.8, poisson: 0.3 },
+      project: { client: "Other", project: "P", task: "T", project_no: "2", engineer: "E" } }));
+    const dropped = { items: [], files: [path.join(folder, "other.kvn")], dragOperationsMask: 1 };
+    for (const type of ["dragEnter", "dragOver", "drop"]) await page.send("Input.dispatchDragEvent", { type, x: dx, y: dy, data: dropped });
+    await page.waitFor("document.getElementById('message-dialog').open");
+    check("Open by a drop asks to save the changes first", (await page.evaluate("document.getElementById('message-text').textContent")) === "Save changes to panel.kvn?");
+    await page.evaluate("document.querySelectorAll('#message-buttons button')[1].click()");
+    await page.waitFor("document.title === 'other.kvn - Korvane'");
+    check("No drops them and opens the dropped document", (await live()) === nativeResultLines(folder, ["other.kvn"]));
+
+    check("no network request of any kind", page.refused.length === 0, page.refused.join(", "));
+    check("no error in the page", page.errors.length === 0 && page.consoleErrors.length === 0,
+      JSON.stringify(page.errors).slice(0, 500) + page.consoleErrors.join("; "));
+  } finally {
+    await browser.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+  const failed = checks.filter((c) => !c.ok).length;
+  console.log(checks.length + " checks, " + failed + " failed; requests refused: 0 expected");
+  if (failed > 0) process.exit(1);
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

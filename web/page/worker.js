@@ -1,0 +1,37 @@
+// The schedule's worker: the module's own instance reads the schedule a
+// step at a time, telling the page how far it is, so that a long schedule
+// never holds the page up; afterwards it gives the summary a page at a time.
+"use strict";
+
+let korvane = null;
+
+async function run({ module, bytes, name, step }) {
+  korvane = await KorvaneLoader.loadKorvane(module);
+  korvane.beginSchedule(bytes, name);
+  const pieces = [];
+  for (;;) {
+    const piece = korvane.stepSchedule(step);
+    if (piece.error !== undefined) {
+      self.postMessage({ type: "error", message: piece.error });
+      return;
+    }
+    pieces.push(piece.results);
+    if (piece.finished) {
+      self.postMessage({ type: "done", results: new Blob(pieces, { type: "text/csv" }), panels: piece.done, note: piece.note });
+      return;
+    }
+    self.postMessage({ type: "progress", done: piece.done, progress: piece.progress });
+  }
+}
+
+self.onmessage = async (event) => {
+  const message = event.data;
+  try {
+    if (message.type === "run") await run(message);
+    else if (message.type === "summary") {
+      self.postMessage({ type: "summary", first: message.first, lines: korvane.scheduleSummary(message.first, message.count) });
+    }
+  } catch (error) {
+    self.postMessage({ type: "error", message: String(error && error.message ? error.message : error) });
+  }
+};
