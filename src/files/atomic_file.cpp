@@ -101,6 +101,18 @@ OutputTarget ResolveOutput(const std::filesystem::path& path) {
   return target;
 }
 
+// In a folder with the sticky bit (/tmp) only the file's or the folder's
+// owner may rename over a file, whoever may write it. The rename would fail
+// only once the staged file and the link to the old contents were made, and
+// the user could not remove that link.
+bool StickyFolderKeepsIt(const std::filesystem::path& path, const struct stat& stTarget) {
+  const uid_t nUser = ::geteuid();
+  if (nUser == 0 || stTarget.st_uid == nUser) return false;
+  struct stat stFolder {};
+  return ::stat(FolderOf(path).c_str(), &stFolder) == 0 && (stFolder.st_mode & S_ISVTX) != 0 &&
+         stFolder.st_uid != nUser;
+}
+
 // "plans/", as a message names the folder a file could not be made in.
 std::string FolderText(const std::filesystem::path& path) {
   std::string str = FolderOf(path).string();
@@ -184,6 +196,10 @@ int OpenBeside(const std::filesystem::path& path, std::filesystem::path& tempora
   // in place would refuse.
   if (bTargetExists && ::access(path.c_str(), W_OK) != 0) {
     strReason = ErrnoText(errno);
+    return -1;
+  }
+  if (bTargetExists && StickyFolderKeepsIt(path, stTarget)) {
+    strReason = ErrnoText(EPERM);
     return -1;
   }
   FileDescriptor fd(CreateBeside(path, "tmp", temporary, strReason));
@@ -271,6 +287,9 @@ std::string OutputProblem(const std::filesystem::path& path) {
   if (!target.strProblem.empty() || target.nDescriptor >= 0) return target.strProblem;
   if (target.bExists && ::access(target.path.c_str(), W_OK) != 0) return ErrnoText(errno);
   if (target.bInPlace) return {};
+  struct stat st {};
+  if (target.bExists && ::stat(target.path.c_str(), &st) == 0 && StickyFolderKeepsIt(target.path, st))
+    return ErrnoText(EPERM);
   if (::access(FolderOf(target.path).c_str(), W_OK | X_OK) != 0) return CreateProblem(target.path, errno);
   return {};
 }

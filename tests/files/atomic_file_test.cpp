@@ -10,6 +10,8 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -186,6 +188,39 @@ TEST(WriteFileAtomically, RefusesAFileTheUserMayNotWrite) {
   EXPECT_EQ(dir.EntryCount(), 1u);
   // A new file beside it is no trouble.
   EXPECT_EQ(AsOrdinaryUser([&] { return platform::WriteFileAtomically(dir.Path() / "new.kvn", "new"); }), "");
+}
+
+// In a folder like /tmp, where only a file's owner may rename over it, a
+// file of another user that anyone may write cannot be replaced: it is
+// refused before anything is made beside it, which the user could not
+// remove again.
+TEST(WriteFileAtomically, RefusesAnotherUsersFileInAStickyFolderAndLeavesNothingBeside) {
+  testutil::TempDir dir;
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms(01777));
+  const auto target = dir.Write("shared.kvn", "old");
+  std::filesystem::permissions(target, std::filesystem::perms(0666));
+  if (::geteuid() != 0) GTEST_SKIP() << "the file must belong to another user than the one writing it";
+  EXPECT_EQ(AsOrdinaryUser([&] { return platform::WriteFileAtomically(target, "new"); }), "Operation not permitted");
+  EXPECT_EQ(AsOrdinaryUser([&] {
+              platform::StagedFile staged(target);
+              if (std::string strReason = staged.Stage("new"); !strReason.empty()) return strReason;
+              return staged.Commit();
+            }),
+            "Operation not permitted");
+  EXPECT_EQ(AsOrdinaryUser([&] { return platform::OutputProblem(target); }), "Operation not permitted");
+  EXPECT_EQ(testutil::TempDir::Read(target), "old");
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"shared.kvn"});
+  // The user's own file there is replaced as anywhere else.
+  const auto own = dir.Path() / "own.kvn";
+  EXPECT_EQ(AsOrdinaryUser([&] {
+              if (std::string strReason = platform::WriteFileAtomically(own, "first"); !strReason.empty())
+                return strReason;
+              if (std::string strReason = platform::OutputProblem(own); !strReason.empty()) return strReason;
+              return platform::WriteFileAtomically(own, "second");
+            }),
+            "");
+  EXPECT_EQ(testutil::TempDir::Read(own), "second");
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{"own.kvn", "shared.kvn"}));
 }
 
 // What a folder of outputs looks like afterwards: each entry and its kind.
@@ -454,6 +489,44 @@ INSTANTIATE_TEST_SUITE_P(
                     FailedRenameCase{"NewTargetTurnedIntoAFolder", false, TurnTargetIntoAFolder, "it is a folder",
                                      {"results.csv folder"}}),
     [](const testing::TestParamInfo<FailedRenameCase>& param) { return std::string(param.param.pszName); });
+
+// Sets or clears a file's append-only attribute; false where the file
+// system or the user's privileges have none.
+bool SetAppendOnly(const std::filesystem::path& path, bool bOn) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int nFlags = 0;
+  bool bDone = ::ioctl(fd, FS_IOC_GETFLAGS, &nFlags) == 0;
+  nFlags = bOn ? (nFlags | FS_APPEND_FL) : (nFlags & ~FS_APPEND_FL);
+  bDone = bDone && ::ioctl(fd, FS_IOC_SETFLAGS, &nFlags) == 0;
+  ::close(fd);
+  return bDone;
+}
+
+// An append-only file may be written but neither linked to nor renamed
+// over, whoever asks: the rename fails once the bytes are staged beside it,
+// and the staged file goes with it.
+TEST(WriteFileAtomically, ARenameTheFileSystemRefusesLeavesNothingBeside) {
+  testutil::TempDir dir;
+  const auto target = dir.Write("log.csv", "old");
+  if (!SetAppendOnly(target, true)) GTEST_SKIP() << "no append-only files here: " << std::strerror(errno);
+  const std::string strWritten = platform::WriteFileAtomically(target, "new");
+  const std::set<std::string> written = Entries(dir);
+  std::string strStaged, strCommitted;
+  {
+    platform::StagedFile staged(target);
+    strStaged = staged.Stage("new");
+    strCommitted = staged.Commit();
+  }
+  const std::set<std::string> committed = Entries(dir);
+  SetAppendOnly(target, false);
+  EXPECT_EQ(strWritten, "Operation not permitted");
+  EXPECT_EQ(written, std::set<std::string>{"log.csv"});
+  EXPECT_EQ(strStaged, "");
+  EXPECT_EQ(strCommitted, "Operation not permitted");
+  EXPECT_EQ(committed, std::set<std::string>{"log.csv"});
+  EXPECT_EQ(testutil::TempDir::Read(target), "old");
+}
 
 TEST(StagedFile, StandardOutputGetsTheBytesAtTheCommit) {
   platform::StagedFile staged{platform::StandardOutput{}};
