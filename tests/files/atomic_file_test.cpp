@@ -548,8 +548,13 @@ TEST(WriteFileAtomically, NamesTheFolderThatTakesNoNewFiles) {
   std::filesystem::create_directory(dir.Path() / "plans");
   const auto target = dir.Write("plans/sheet.pdf", "approved");
   std::filesystem::permissions(target, std::filesystem::perms(0666));
+  // A FIFO there is written into, which needs no new file.
+  const auto fifo = dir.Path() / "plans" / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  std::filesystem::permissions(fifo, std::filesystem::perms(0666));
   std::filesystem::permissions(dir.Path(), std::filesystem::perms(0755));
   std::filesystem::permissions(dir.Path() / "plans", std::filesystem::perms(0555));
+  EXPECT_EQ(AsOrdinaryUser([&] { return platform::OutputProblem(fifo); }), "");
   const std::string strExpected = "cannot create a file in " + (dir.Path() / "plans").string() + "/: Permission denied";
   EXPECT_EQ(AsOrdinaryUser([&] { return platform::WriteFileAtomically(target, "new"); }), strExpected);
   EXPECT_EQ(AsOrdinaryUser([&] { return platform::OutputProblem(target); }), strExpected);
@@ -560,7 +565,7 @@ TEST(WriteFileAtomically, NamesTheFolderThatTakesNoNewFiles) {
             strExpected);
   EXPECT_EQ(testutil::TempDir::Read(target), "approved");
   std::filesystem::permissions(dir.Path() / "plans", std::filesystem::perms(0755));
-  EXPECT_EQ(Kinds(dir.Path() / "plans"), std::set<std::string>{"sheet.pdf file"});
+  EXPECT_EQ(Kinds(dir.Path() / "plans"), (std::set<std::string>{"pipe fifo", "sheet.pdf file"}));
 }
 
 TEST(OutputProblem, TellsWhatStandsInTheWayBeforeWriting) {
