@@ -39,6 +39,8 @@ TEST(ParseCommandLine, OpensTheWindowWithTheFileGiven) {
       {{"panel.kvn"}, "panel.kvn"},
       {{"/home/eng/jobs/Träger Nord.kvn"}, "/home/eng/jobs/Träger Nord.kvn"},
       {{"--", "-odd-name.kvn"}, "-odd-name.kvn"},
+      // A lone dash is a name, as it is for the schedule, never an option.
+      {{"-"}, "-"},
       // Not UTF-8: the bytes reach the file system as they were given.
       {{"caf\xE9.kvn"}, "caf\xE9.kvn"},
   };
@@ -81,15 +83,37 @@ TEST(ParseCommandLine, HelpListsEveryOption) {
           "  --engineer <TEXT> ", "  --batch <PANELS> ", "  --results <RESULTS> ", "  --summary ", "  --quiet ",
           "A Korvane document to open.", "or - for standard output"})
       EXPECT_NE(str.find(pszText), std::string::npos) << pszText;
-    // Fits a terminal of 80 columns.
+    std::vector<std::string> lines;
     for (std::size_t nStart = 0, nEnd; (nEnd = str.find('\n', nStart)) != std::string::npos; nStart = nEnd + 1)
-      EXPECT_LE(nEnd - nStart, 79u) << str.substr(nStart, nEnd - nStart);
+      lines.push_back(str.substr(nStart, nEnd - nStart));
+    // Fits a terminal of 80 columns.
+    for (const std::string& strLine : lines) EXPECT_LE(strLine.size(), 79u) << strLine;
+    // Every help text, and every line it goes on to, starts two blanks past
+    // the widest names; a line ends early only where the next word would
+    // not fit.
+    const std::size_t nColumn = std::string("  --correction <VALUE>  ").size();
+    const auto Continued = [&](const std::string& strLine) {
+      return strLine.size() > nColumn && strLine.find_first_not_of(' ') == nColumn;
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& strLine = lines[i];
+      if (!strLine.starts_with("  ")) continue;
+      ASSERT_GT(strLine.size(), nColumn) << strLine;
+      EXPECT_EQ(strLine.substr(nColumn - 2, 2), "  ") << strLine;
+      EXPECT_NE(strLine[nColumn], ' ') << strLine;
+      if (i + 1 < lines.size() && Continued(lines[i + 1])) {
+        const std::string strNext = lines[i + 1].substr(nColumn);
+        EXPECT_GT(strLine.size() + 1 + strNext.substr(0, strNext.find(' ')).size(), 79u) << strLine;
+      }
+    }
   }
 }
 
 TEST(ParseCommandLine, ExportReadsEveryValueOnce) {
   const CommandLineRequest request = Parse({"--export", "out\xE9.svg", "panel.kvn", "--side-a", " 12 ",
-                                            "--client=Acme", "--poisson", "-0.5", "--engineer", ""});
+                                            "--client=Acme", "--poisson", "-0.5", "--engineer", "",
+                                            // Only -h and -v themselves are options.
+                                            "--project-no", "-h12"});
   ASSERT_EQ(request.eAction, Action::Export) << request.strOutput;
   EXPECT_EQ(request.output->native(), "out\xE9.svg");
   EXPECT_EQ(request.document->native(), "panel.kvn");
@@ -100,6 +124,7 @@ TEST(ParseCommandLine, ExportReadsEveryValueOnce) {
   EXPECT_EQ(doc.m_fSideB, CKorvaneDoc().m_fSideB);
   EXPECT_EQ(doc.m_strClient, "Acme");
   EXPECT_EQ(doc.m_strEngineer, "");
+  EXPECT_EQ(doc.m_strProjectNo, "-h12");
   EXPECT_EQ(doc.m_strProject, CKorvaneDoc().m_strProject);
 
   EXPECT_EQ(Parse({"--export=sheet.PNG", "--dpi", "300"}).nDpi, 300);
