@@ -194,6 +194,16 @@ TEST(PdfOutline, FollowsAFileWithoutAFinalLineBreak) {
   EXPECT_EQ(ReadOutline(path, 3), (std::vector<Bookmark>{{"only", 2}}));
 }
 
+// The end of a PDF is looked for in its last kilobyte, as readers look:
+// some writers pad the file after its last line.
+TEST(PdfOutline, FindsTheEndInTheLastKilobyte) {
+  testutil::TempDir dir;
+  const std::string strPdf = FlatPdf() + std::string(900, '\n');
+  const auto path = dir.Write("padded.pdf", strPdf);
+  ASSERT_EQ(AddOutline(path, {{"only", 2}}), "");
+  EXPECT_EQ(ReadOutline(path, 3), (std::vector<Bookmark>{{"only", 3}}));
+}
+
 TEST(PdfOutline, WalksANestedPageTree) {
   testutil::TempDir dir;
   const auto path = dir.Write(
@@ -299,6 +309,17 @@ TEST_P(PdfOutlineErrorTest, IsRefusedAndLeavesTheFileAlone) {
 }
 
 std::string WithoutTail(std::string str) { return str.substr(0, str.rfind("startxref")); }
+
+// An update after the file that marks one object free, as a program that
+// removed it would write.
+std::string WithObjectFreed(std::string str, int nObject) {
+  const std::size_t nStartXref = str.rfind("startxref");
+  const std::string strPrev = str.substr(nStartXref + 10, str.find('\n', nStartXref + 10) - nStartXref - 10);
+  const std::size_t nXref = str.size();
+  str += FormatC("xref\n%d 1\n0000000000 00001 f \ntrailer\n<< /Size 6 /Root 1 0 R /Prev %s >>\n", nObject,
+                 strPrev.c_str());
+  return str + FormatC("startxref\n%zu\n%%%%EOF\n", nXref);
+}
 std::string Replaced(std::string str, const std::string& strFrom, const std::string& strTo) {
   return str.replace(str.find(strFrom), strFrom.size(), strTo);
 }
@@ -320,6 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "its page tree is damaged"},
         ErrorCase{"KidIsMissing", BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [7 0 R] >>"}),
                   "its page tree names an object that is not there"},
+        ErrorCase{"KidIsFreed", WithObjectFreed(FlatPdf(), 3), "its page tree names an object that is not there"},
         ErrorCase{"TreeIsACircle", BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [2 0 R] >>"}),
                   "its page tree is too deep"},
         ErrorCase{"NoSuchPage", BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] >>"}),
