@@ -45,6 +45,10 @@ TEST(Utf8, DecodesTheFirstCharacterOrNone) {
       {"\xED\xBF\xBF", 0, 0},
       {"\xF4\x90\x80\x80", 0, 0},    // beyond U+10FFFF
       {"\xF8\x88\x80\x80\x80", 0, 0},
+      // Lead bytes of the five- and six-byte forms, followed as a four-byte
+      // character would be: their low bits would make one in range.
+      {"\xF8\x90\x80\x80", 0, 0},
+      {"\xFC\x80\x80\x80", 0, 0},
   };
   for (const Sequence& sequence : sequences) {
     SCOPED_TRACE(testing::PrintToString(sequence.strText));
