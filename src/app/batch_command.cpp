@@ -341,6 +341,8 @@ int RunBatchCommand(const CommandLineRequest& request) {
     if (!problem.strReadProblem.empty()) return Fail(problem.strReadProblem);
     if (!problem.strWriteReason.empty()) return WriteFailure(0, problem.strWriteReason);
   }
+  // A signal while the results alone were flushed: nothing goes in place.
+  if (HeldSignals::Pending()) return kUsageExitCode;
   progress.Finish();
 
   const std::string strProblem = CommitOutputs(outputs, staged);

@@ -97,6 +97,7 @@ TEST(Signals, HeldWhileStagedAndIgnoredWhenIgnoredFromTheStart) {
       {"batch interrupted", kBatch, SIGINT, false},
       {"batch hung up", kBatch, SIGHUP, false},
       {"batch quit", kBatch, SIGQUIT, false},
+      {"results alone stopped", {"--batch", "PANELS.csv", "--results", "R.csv", "--quiet"}, SIGTERM, false},
       {"export stopped while it flushes", exportSheet, SIGTERM, false},
       {"export hung up while it flushes", exportSheet, SIGHUP, false},
       {"export under nohup", exportSheet, SIGHUP, true},
