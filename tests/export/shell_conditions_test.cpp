@@ -409,6 +409,33 @@ TEST(SharedOutputs, RunsWritingTheSameFilesTakeTurns) {
   EXPECT_EQ(Entries(dir), (std::set<std::string>{"A.csv", "B.csv", "B-alone.csv", "P.pdf", "R.csv"}));
 }
 
+// A run stopped while it waits its turn ends by the signal, saying nothing
+// of the lock it did not get, and the run it waited for goes on.
+TEST(SharedOutputs, ARunStoppedWhileItWaitsItsTurnEndsByTheSignal) {
+  testutil::TempDir dir;
+  dir.Write("A.csv", Schedule("A", 2));
+  dir.Write("B.csv", Schedule("B", 3));
+  ProcessOptions gated;
+  gated.nGateAtFsync = 1;
+  Process first = Start(dir, {"--batch", "A.csv", "--results", "R.csv", "--quiet"}, gated);
+  ASSERT_TRUE(first.WaitAtGate());
+  Process second = Start(dir, {"--batch", "B.csv", "--results", "R.csv"});
+  const std::string strWaiting =
+      "korvane: waiting for the run of korvane (process " + std::to_string(first.Pid()) + ") that is writing \"R.csv\"\n";
+  ASSERT_TRUE(second.ReadStderrUntil(strWaiting));
+  second.Signal(SIGTERM);
+  // Let go before the second ends: a signal that came just before it began
+  // to wait is seen once it has the lock, with the same end.
+  first.OpenGate();
+  const Ended endedSecond = second.Wait();
+  EXPECT_EQ(endedSecond.nSignal, SIGTERM);
+  EXPECT_EQ(endedSecond.strStderr, strWaiting);
+  const Ended endedFirst = first.Wait();
+  EXPECT_EQ(endedFirst.nExitCode, 0) << endedFirst.strStderr;
+  EXPECT_TRUE(Read(dir, "R.csv").find("\nA-2,") != std::string::npos) << Read(dir, "R.csv");
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{"A.csv", "B.csv", "R.csv"}));
+}
+
 // A schedule edited between the run's first and last pass would give a
 // package of the old rows and results of the new: the run stops, and
 // nothing is written.
