@@ -743,7 +743,7 @@ TEST(BatchCommand, AScheduleAtTheSizeLimitIsReadAsOftenAsTheRunNeeds) {
   // The one row, whole, written out in pieces.
   CsvTable results;
   ASSERT_FALSE(ReadCsv(testutil::TempDir::Read(dir.Path() / "RESULTS.csv"), results));
-  EXPECT_EQ(results.RecordCount(), 2u);
+  ASSERT_EQ(results.RecordCount(), 2u);
   EXPECT_EQ(results.Field(1, 6).size(), nNote);
 
   std::ofstream(dir.Path() / "PANELS.csv", std::ios::binary | std::ios::app) << "\n";

@@ -104,6 +104,35 @@ TEST(RereadableFile, RefusesWhatIsLongerThanItsLimit) {
   }
 }
 
+// A document is read whole: up to its limit, from a file or a FIFO, and
+// not a byte more.
+TEST(ReadWholeFile, ReadsUpToItsLimitAndRefusesMore) {
+  const std::vector<LimitCase> cases = {
+      {"a file at the limit", false, 100000, ""},
+      {"a file a byte over", false, 100001, "it is larger than 100000 bytes"},
+      {"a FIFO at the limit", true, 100000, ""},
+      {"a FIFO a byte over", true, 100001, "it is larger than 100000 bytes"},
+      {"an empty file", false, 0, ""},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    testutil::TempDir dir;
+    const auto path = dir.Path() / "panel.kvn";
+    const std::string strBytes(c.nBytes, 'x');
+    std::thread writer;
+    if (c.bFifo) {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+      writer = std::thread([&] { std::ofstream(path, std::ios::binary) << strBytes; });
+    } else {
+      dir.Write("panel.kvn", strBytes);
+    }
+    std::string strRead = "before";
+    EXPECT_EQ(platform::ReadWholeFile(path, 100000, strRead), c.strReason);
+    if (writer.joinable()) writer.join();
+    EXPECT_EQ(strRead, c.strReason.empty() ? strBytes : "before");
+  }
+}
+
 TEST(RereadableFile, AFileThatGrowsPastItsLimitIsRefusedWhenRead) {
   testutil::TempDir dir;
   const auto path = dir.Write("panels.csv", std::string(1000, 'x'));
