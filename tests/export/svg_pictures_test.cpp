@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QImage>
 #include <QProcess>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -63,7 +66,25 @@ TEST_P(PngPixels, DecodeToWhatTheSheetDraws) {
   const testutil::PackedBitmap bitmap(shape);
   const auto* pInfo = static_cast<const BITMAPINFOHEADER*>(bitmap.Data());
   const void* pBits = bitmap.Bytes() + 40 + 4 * shape.nColorEntries;
-  EXPECT_TRUE(SamePixels(DecodePng(platform::PackedDibToPng(pInfo, pBits)), platform::DibToImage(pInfo, pBits)));
+  const std::string png = platform::PackedDibToPng(pInfo, pBits);
+  EXPECT_TRUE(SamePixels(DecodePng(png), platform::DibToImage(pInfo, pBits)));
+  if (shape.nBitCount > 8) return;
+  // A strict decoder refuses an index past PLTE, where Qt's draws black:
+  // the palette reaches every index a pixel holds, the last pixel's too.
+  const auto* pBytes = static_cast<const std::uint8_t*>(pBits);
+  unsigned nMaxIndex = 0;
+  for (int y = 0; y < std::abs(shape.nHeight); ++y)
+    for (int x = 0; x < shape.nWidth; ++x) {
+      const std::size_t nBit = static_cast<std::size_t>(x) * shape.nBitCount;
+      const unsigned nByte = pBytes[nStride * static_cast<std::size_t>(y) + nBit / 8];
+      const unsigned nIndex = (nByte >> (8 - shape.nBitCount - nBit % 8)) & ((1u << shape.nBitCount) - 1);
+      nMaxIndex = std::max(nMaxIndex, nIndex);
+    }
+  const std::size_t nPlte = png.find("PLTE");
+  ASSERT_NE(nPlte, std::string::npos);
+  std::size_t nLength = 0;
+  for (std::size_t i = nPlte - 4; i < nPlte; ++i) nLength = nLength * 256 + static_cast<unsigned char>(png[i]);
+  EXPECT_GE(nLength / 3, nMaxIndex + 1);
 }
 
 // Byte i of the pixels is i and colour i is (3i, 2i, i): every pixel of a
