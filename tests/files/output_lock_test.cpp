@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
 #include <future>
 #include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <sys/file.h>
 #include <unistd.h>
 #include <vector>
 
@@ -57,6 +59,40 @@ TEST(OutputLocks, ASecondRunOnTheSameFileWaitsForTheFirst) {
 
 // Devices, FIFOs and descriptors are written into, not replaced: they take
 // no lock, and nothing is made beside them.
+// A file named twice, once through a link, is locked once, and the files
+// after it all the same.
+TEST(OutputLocks, AFileNamedTwiceIsLockedOnceAndTheRestToo) {
+  testutil::TempDir dir;
+  dir.Write("results.csv", "old");
+  std::filesystem::create_symlink("results.csv", dir.Path() / "latest.csv");
+  platform::OutputLocks locks;
+  const std::vector<std::filesystem::path> paths{dir.Path() / "latest.csv", dir.Path() / "results.csv",
+                                                 dir.Path() / "zeta.pdf"};
+  ASSERT_EQ(locks.Lock(paths, {}), "");
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{".results.csv.korvane-lock", ".zeta.pdf.korvane-lock", "latest.csv",
+                                                 "results.csv"}));
+}
+
+// A lock file that names no process yet, as one just made: the run waiting
+// for it cannot say whose it is.
+TEST(OutputLocks, ALockThatNamesNoProcessIsAnothers) {
+  testutil::TempDir dir;
+  const auto lockFile = dir.Write(".results.csv.korvane-lock", "");
+  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  std::promise<long> told;
+  std::thread second([&] {
+    platform::OutputLocks locks;
+    const std::vector<std::filesystem::path> paths{dir.Path() / "results.csv"};
+    EXPECT_EQ(locks.Lock(paths, [&](const std::filesystem::path&, long nProcess) { told.set_value(nProcess); }), "");
+  });
+  EXPECT_EQ(told.get_future().get(), 0);
+  ::unlink(lockFile.c_str());
+  ::close(fd);
+  second.join();
+}
+
 TEST(OutputLocks, WhatIsWrittenIntoTakesNoLock) {
   testutil::TempDir dir;
   platform::OutputLocks locks;
