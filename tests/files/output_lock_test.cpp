@@ -73,24 +73,27 @@ TEST(OutputLocks, AFileNamedTwiceIsLockedOnceAndTheRestToo) {
                                                  "results.csv"}));
 }
 
-// A lock file that names no process yet, as one just made: the run waiting
-// for it cannot say whose it is.
+// A lock file that names no process, as one just made or one some other
+// program wrote: the run waiting for it cannot say whose it is.
 TEST(OutputLocks, ALockThatNamesNoProcessIsAnothers) {
-  testutil::TempDir dir;
-  const auto lockFile = dir.Write(".results.csv.korvane-lock", "");
-  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-  std::promise<long> told;
-  std::thread second([&] {
-    platform::OutputLocks locks;
-    const std::vector<std::filesystem::path> paths{dir.Path() / "results.csv"};
-    EXPECT_EQ(locks.Lock(paths, [&](const std::filesystem::path&, long nProcess) { told.set_value(nProcess); }), "");
-  });
-  EXPECT_EQ(told.get_future().get(), 0);
-  ::unlink(lockFile.c_str());
-  ::close(fd);
-  second.join();
+  for (const char* pszHeld : {"", "not a process\n"}) {
+    SCOPED_TRACE(pszHeld);
+    testutil::TempDir dir;
+    const auto lockFile = dir.Write(".results.csv.korvane-lock", pszHeld);
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    std::promise<long> told;
+    std::thread second([&] {
+      platform::OutputLocks locks;
+      const std::vector<std::filesystem::path> paths{dir.Path() / "results.csv"};
+      EXPECT_EQ(locks.Lock(paths, [&](const std::filesystem::path&, long nProcess) { told.set_value(nProcess); }), "");
+    });
+    EXPECT_EQ(told.get_future().get(), 0);
+    ::unlink(lockFile.c_str());
+    ::close(fd);
+    second.join();
+  }
 }
 
 TEST(OutputLocks, WhatIsWrittenIntoTakesNoLock) {
