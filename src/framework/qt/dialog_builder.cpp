@@ -151,7 +151,13 @@ DialogBaseUnits DialogBaseUnitsOf(const QFont& font) {
   return DialogBaseUnitsOf(nLettersWidth, metrics.ascent() + metrics.descent());
 }
 
-void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const IconProvider& icons) {
+namespace {
+
+using BuiltControls = std::vector<std::pair<const DialogControl*, QWidget*>>;
+
+// The frame, font and size the template gives; the base units its controls
+// are placed in.
+DialogBaseUnits SetUpFrame(QDialog& dialog, const DialogTemplate& dialogTemplate) {
   dialog.setWindowTitle(ToQString(dialogTemplate.strCaption));
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint;
   if (Has(dialogTemplate.dwStyle, WS_CAPTION)) flags |= Qt::WindowTitleHint;
@@ -159,13 +165,16 @@ void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const Ic
   dialog.setWindowFlags(flags);
   dialog.setSizeGripEnabled(false);
 
-  const int nDpi = dialog.logicalDpiY();
-  const QFont font = DialogFont(dialogTemplate, nDpi);
+  const QFont font = DialogFont(dialogTemplate, dialog.logicalDpiY());
   dialog.setFont(font);
   const DialogBaseUnits units = DialogBaseUnitsOf(font);
   dialog.setFixedSize(DialogUnitsToPixelsX(dialogTemplate.cx, units), DialogUnitsToPixelsY(dialogTemplate.cy, units));
+  return units;
+}
 
-  std::vector<std::pair<const DialogControl*, QWidget*>> built;
+BuiltControls BuildControls(QDialog& dialog, const DialogTemplate& dialogTemplate, const IconProvider& icons,
+                            const DialogBaseUnits& units) {
+  BuiltControls built;
   built.reserve(dialogTemplate.controls.size());
   auto* pCopy = new SelectionCopy(dialog);
   dialog.installEventFilter(pCopy);
@@ -188,7 +197,12 @@ void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const Ic
     pWidget->installEventFilter(pCopy);
     built.emplace_back(&control, pWidget);
   }
+  return built;
+}
 
+// The tab stops in the template's order, and each label's mnemonic; gives
+// the first tab stop.
+QWidget* LinkTabStops(const BuiltControls& built) {
   QWidget* pFirstTabStop = nullptr;
   QWidget* pPreviousTabStop = nullptr;
   for (std::size_t i = 0; i < built.size(); ++i) {
@@ -210,8 +224,12 @@ void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const Ic
       }
     }
   }
-  // Each field is named by the label beside it, with its unit, and that
-  // label is its buddy: a screen reader then hears what a reader sees.
+  return pFirstTabStop;
+}
+
+// Each field is named by the label beside it, with its unit, and that
+// label is its buddy: a screen reader then hears what a reader sees.
+void NameFields(const DialogTemplate& dialogTemplate, const BuiltControls& built) {
   std::vector<bool> bNamesItsField(built.size(), false);
   for (const FieldLabels& labels : LabelsOfFields(dialogTemplate)) {
     QWidget* pField = built[labels.nField].second;
@@ -220,6 +238,15 @@ void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const Ic
     bNamesItsField[*labels.label] = true;
     if (auto* pLabel = qobject_cast<QLabel*>(built[*labels.label].second)) pLabel->setBuddy(pField);
   }
+}
+
+}  // namespace
+
+void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const IconProvider& icons) {
+  const DialogBaseUnits units = SetUpFrame(dialog, dialogTemplate);
+  const BuiltControls built = BuildControls(dialog, dialogTemplate, icons, units);
+  QWidget* pFirstTabStop = LinkTabStops(built);
+  NameFields(dialogTemplate, built);
   if (pFirstTabStop) pFirstTabStop->setFocus();
 }
 
