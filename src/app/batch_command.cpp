@@ -267,48 +267,38 @@ std::string CommitOutputs(const std::vector<std::filesystem::path>& outputs, std
   return strMessage;
 }
 
-}  // namespace
-
-int RunBatchCommand(const CommandLineRequest& request) {
-  // Each page takes and gives back the same few hundred kilobytes. Left to
-  // itself the allocator hands them to the system after every page and
-  // takes them again, which costs a seventh of the run; what it keeps
-  // instead does not grow with the schedule.
+// Each page takes and gives back the same few hundred kilobytes. Left to
+// itself the allocator hands them to the system after every page and takes
+// them again, which costs a seventh of the run; what it keeps instead does
+// not grow with the schedule.
+void KeepPagesMemory() {
   ::mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
   ::mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
   ::mallopt(M_TOP_PAD, 16 * 1024 * 1024);
-  std::vector<std::filesystem::path> outputs;
-  if (std::string strProblem = CheckOutputs(request, outputs); !strProblem.empty()) return Fail(strProblem);
+}
 
-  CKorvaneDoc doc;
-  if (request.document) {
-    const platform::FileStatus status = doc.OnOpenDocument(*request.document);
-    if (!status.Ok()) return Fail(status.strError);
-  }
-  Schedule schedule;
-  // Taken before the first sheet changes doc.
-  schedule.base = ContentsOf(doc);
-  if (std::string strProblem = OpenSchedule(request.panels, schedule); !strProblem.empty()) return Fail(strProblem);
-
-  // A signal waits until the staged files are cleaned up or put in place: a
-  // file half renamed would be worse than either state. Declared first so
-  // that it ends the run only after the staged files are gone. Another run
-  // writing the same outputs waits its turn, from the check, which writes
-  // the results, to the commit.
-  const HeldSignals held;
-  platform::OutputLocks locks;
+// Another run writing the same outputs waits its turn, from the check,
+// which writes the results, to the commit; then what a run that did not
+// finish left beside them goes. The reason it could not lock; empty also
+// when a signal came while it waited.
+std::string LockOutputs(const CommandLineRequest& request, const std::vector<std::filesystem::path>& outputs,
+                        platform::OutputLocks& locks) {
   const auto Waiting = [&](const std::filesystem::path& path, long nProcess) {
     if (!request.bQuiet) SayWaiting(path, nProcess);
   };
   if (std::string strReason = locks.Lock(outputs, Waiting); !strReason.empty()) {
-    if (HeldSignals::Pending()) return kUsageExitCode;
-    return Fail("could not lock the outputs: " + strReason);
+    if (HeldSignals::Pending()) return {};
+    return strReason;
   }
   for (const std::filesystem::path& output : outputs) {
     if (IsStandardStream(output)) continue;
     const std::vector<std::filesystem::path> removed = platform::RemoveLeftovers(output);
     if (!request.bQuiet) SayLeftoversRemoved(output, removed);
   }
+  return {};
+}
+
+std::vector<platform::StagedFile> StagedFiles(const std::vector<std::filesystem::path>& outputs) {
   std::vector<platform::StagedFile> staged;
   for (const std::filesystem::path& output : outputs) {
     if (IsStandardStream(output)) {
@@ -317,29 +307,65 @@ int RunBatchCommand(const CommandLineRequest& request) {
       staged.emplace_back(output);
     }
   }
-  const auto WriteFailure = [&](std::size_t i, const std::string& strReason) {
-    const std::string strNeither = outputs.size() > 1 ? "; neither file was changed" : "";
-    // Contents for a device or standard output wait in the temporary
-    // folder, whose trouble (a full disk) is not the output's.
-    if (!staged[i].SpoolFolder().empty())
-      return Fail("could not keep what goes to " + Quoted(outputs[i]) + " in the temporary folder " +
-                  staged[i].SpoolFolder() + ": " + strReason + strNeither);
-    return Fail("could not write " + Quoted(outputs[i]) + ": " + strReason + strNeither);
-  };
+  return staged;
+}
+
+int FailWriting(const std::vector<std::filesystem::path>& outputs, const std::vector<platform::StagedFile>& staged,
+                std::size_t i, const std::string& strReason) {
+  const std::string strNeither = outputs.size() > 1 ? "; neither file was changed" : "";
+  // Contents for a device or standard output wait in the temporary folder,
+  // whose trouble (a full disk) is not the output's.
+  if (!staged[i].SpoolFolder().empty())
+    return Fail("could not keep what goes to " + Quoted(outputs[i]) + " in the temporary folder " +
+                staged[i].SpoolFolder() + ": " + strReason + strNeither);
+  return Fail("could not write " + Quoted(outputs[i]) + ": " + strReason + strNeither);
+}
+
+// The document FILE, or the defaults, and the schedule opened for its passes.
+std::string OpenInputs(const CommandLineRequest& request, CKorvaneDoc& doc, Schedule& schedule) {
+  if (request.document) {
+    const platform::FileStatus status = doc.OnOpenDocument(*request.document);
+    if (!status.Ok()) return status.strError;
+  }
+  // Taken before the first sheet changes doc.
+  schedule.base = ContentsOf(doc);
+  return OpenSchedule(request.panels, schedule);
+}
+
+}  // namespace
+
+int RunBatchCommand(const CommandLineRequest& request) {
+  KeepPagesMemory();
+  std::vector<std::filesystem::path> outputs;
+  if (std::string strProblem = CheckOutputs(request, outputs); !strProblem.empty()) return Fail(strProblem);
+  CKorvaneDoc doc;
+  Schedule schedule;
+  if (std::string strProblem = OpenInputs(request, doc, schedule); !strProblem.empty()) return Fail(strProblem);
+
+  // A signal waits until the staged files are cleaned up or put in place: a
+  // file half renamed would be worse than either state. Declared first so
+  // that it ends the run only after the staged files are gone.
+  const HeldSignals held;
+  platform::OutputLocks locks;
+  const std::string strLockProblem = LockOutputs(request, outputs, locks);
+  if (HeldSignals::Pending()) return kUsageExitCode;
+  if (!strLockProblem.empty()) return Fail("could not lock the outputs: " + strLockProblem);
+  std::vector<platform::StagedFile> staged = StagedFiles(outputs);
   std::optional<ResultsStage> results;
   if (request.results) results.emplace(staged.back());
   const std::string strScheduleProblem = CheckSchedule(schedule, request.bQuiet, results ? &*results : nullptr);
   if (HeldSignals::Pending()) return kUsageExitCode;
   if (!strScheduleProblem.empty()) return Fail(strScheduleProblem);
   if (results)
-    if (std::string strReason = results->Finish(); !strReason.empty()) return WriteFailure(outputs.size() - 1, strReason);
+    if (std::string strReason = results->Finish(); !strReason.empty())
+      return FailWriting(outputs, staged, outputs.size() - 1, strReason);
 
   BatchProgress progress(request.bQuiet ? nullptr : stderr, ::isatty(STDERR_FILENO) == 1, schedule.nPanels);
   if (request.output) {
     const StageProblem problem = StagePackage(schedule, doc, staged.front(), progress, request.bSummary);
     if (HeldSignals::Pending()) return kUsageExitCode;
     if (!problem.strReadProblem.empty()) return Fail(problem.strReadProblem);
-    if (!problem.strWriteReason.empty()) return WriteFailure(0, problem.strWriteReason);
+    if (!problem.strWriteReason.empty()) return FailWriting(outputs, staged, 0, problem.strWriteReason);
   }
   // A signal while the results alone were flushed: nothing goes in place.
   if (HeldSignals::Pending()) return kUsageExitCode;

@@ -113,7 +113,7 @@ platform::PainterSurface SheetPdfWriter::NewPage() {
   // The origin sits 0.25 in from the corner, where a typical printer's
   // printable area begins.
   const platform::PageMapping mapping{kDpi, kDpi, -kDpi / 4, -kDpi / 4};
-  return platform::PainterSurface(*m_painter, mapping, m_cache.get(), m_textCache.get());
+  return platform::PainterSurface(*m_painter, mapping, m_cache.get(), m_textCache.get(), true);
 }
 
 QByteArray SheetPdfWriter::Finish() {

@@ -9,6 +9,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "model/korvane_doc.h"
 #include "sheet/sheet_objects.h"
 #include "sheet/sheet_repaint.h"
+#include "sheet/summary_page.h"
 
 namespace {
 
@@ -204,6 +206,56 @@ TEST(PainterSurface, ATextCacheChangesNoPixel) {
     }
     SCOPED_TRACE(nPage);
     EXPECT_EQ(render(doc, 150, &cache), render(doc, 150, nullptr));
+  }
+}
+
+// Texts held and drawn together draw exactly as texts drawn one by one: on
+// a sheet, on a summary page, and where texts lie over each other and over
+// lines drawn before and after them (a cell then still paints over what
+// was drawn before its text, and nothing drawn after its text).
+TEST(PainterSurface, HeldTextsDrawAsTextsDrawnOneByOne) {
+  using namespace platform;
+  SheetPictureSet pictures;
+  const Plate plate{10, 20, 0.375f, 0.8f, 0.3f};
+  const std::vector<SummaryLine> lines(kSummaryLinesPerPage, SummaryLine{"P-10001", plate, SizingOf(plate), 42});
+  const auto overlapping = [](Surface& dc) {
+    const HFONT hFont = dc.CreateFont(SheetFontDesc(150, 450, ANSI_CHARSET, FF_SWISS, "Arial"));
+    const HFONT hBefore = dc.SelectObject(hFont);
+    dc.TextOut(1000, -1000, "first text");
+    dc.TextOut(1300, -1050, "over the first");  // its cell covers part of the first
+    dc.TextOut(1000, -1400, "close by");
+    dc.SetTextColor(RGB(255, 0, 0));
+    dc.TextOut(1650, -1400, "beside");  // near the one before, not over it
+    dc.MoveTo(900, -1450);
+    dc.LineTo(3000, -1450);  // through the two before
+    dc.TextOut(1200, -1420, "over the line");
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.TextOut(1000, -1800, "last, drawn at the end");
+    dc.SelectObject(hBefore);
+    dc.DeleteObject(hFont);
+  };
+  const std::vector<std::function<void(Surface&)>> pages = {
+      [&](Surface& dc) { DrawSheet(dc, CKorvaneDoc(), pictures.m_dibLogo, pictures.m_dibFormulation); },
+      [&](Surface& dc) { DrawSummaryPage(dc, CKorvaneDoc(), pictures.m_dibLogo, lines, 0, 3); },
+      overlapping,
+  };
+  constexpr int kDpi = 300;
+  const auto render = [&](const std::function<void(Surface&)>& draw, bool bHold) {
+    const PageMapping mapping{kDpi, kDpi, 0, 0};
+    QImage image(kSheetWidth * kDpi / 1000, kSheetHeight * kDpi / 1000, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TextCache cache;
+    {
+      PainterSurface dc(painter, mapping, nullptr, &cache, bHold);
+      draw(dc);
+    }
+    painter.end();
+    return image;
+  };
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(render(pages[i], true) == render(pages[i], false));
   }
 }
 

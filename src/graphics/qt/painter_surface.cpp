@@ -171,6 +171,19 @@ TextCache::LaidOutText Shape(const QFont& font, QPaintDevice* pDevice, const QSt
   return text;
 }
 
+// Where the glyphs' outlines lie, from their faces' boxes of them.
+QRectF InkOf(const QList<QGlyphRun>& runs) {
+  QRectF ink;
+  for (const QGlyphRun& run : runs) {
+    const QRawFont raw = run.rawFont();
+    const QList<quint32> indexes = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype i = 0; i < std::min(indexes.size(), positions.size()); ++i)
+      ink |= raw.boundingRect(indexes[i]).translated(positions[i]);
+  }
+  return ink;
+}
+
 }  // namespace
 
 const TextCache::LaidOutText& TextCache::Layout(int nIndex, const QFont& font, QPaintDevice* pDevice,
@@ -194,6 +207,7 @@ const TextCache::LaidOutText& TextCache::Layout(int nIndex, const QFont& font, Q
   }
   text.dAscent = entry.dAscent;
   text.dDescent = entry.dDescent;
+  text.ink = InkOf(text.runs);
   return *m_texts.insert(key, std::move(text));
 }
 
@@ -262,14 +276,57 @@ void TextCache::Learn(CellFontEntry& entry, const QString& str, const LaidOutTex
 }
 
 PainterSurface::PainterSurface(QPainter& painter, const PageMapping& mapping, DibImageCache* pCache,
-                               TextCache* pTextCache)
-    : m_painter(painter), m_mapping(mapping), m_pCache(pCache ? pCache : &m_ownCache), m_pTextCache(pTextCache) {
+                               TextCache* pTextCache, bool bHoldTexts)
+    : m_painter(painter),
+      m_mapping(mapping),
+      m_pCache(pCache ? pCache : &m_ownCache),
+      m_pTextCache(pTextCache),
+      m_bHoldTexts(bHoldTexts && pTextCache),
+      // Texts held together are 0.02 in apart, a pixel at 50 dpi: no pixel
+      // of a rendering that fine holds one's cell and another's glyphs.
+      m_dClearance(mapping.ToDeviceY(20)) {
   // Crisp one-pixel lines and unsmoothed pictures, as the sheet was drawn.
   m_painter.setRenderHint(QPainter::Antialiasing, false);
   m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   // A PDF would otherwise keep the pictures as JPEG, blurring the figure's text.
   m_painter.setRenderHint(QPainter::LosslessImageRendering, true);
   m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+PainterSurface::~PainterSurface() { DrawHeld(); }
+
+namespace {
+
+constexpr double kBandPixels = 256;
+
+std::size_t Band(double y) { return y <= 0 ? 0 : static_cast<std::size_t>(y / kBandPixels); }
+
+}  // namespace
+
+bool PainterSurface::NearHeld(const QRectF& rect) const {
+  for (std::size_t n = Band(rect.top()); n <= Band(rect.bottom()) && n < m_heldBands.size(); ++n)
+    for (const QRectF& held : m_heldBands[n])
+      if (held.left() <= rect.right() && rect.left() <= held.right() && held.top() <= rect.bottom() &&
+          rect.top() <= held.bottom())
+        return true;
+  return false;
+}
+
+void PainterSurface::DrawHeld() {
+  if (m_heldTexts.empty()) return;
+  // As fillRect paints a cell, each a path of its own: a renderer may
+  // fit a lone rectangle to its pixels.
+  m_painter.setPen(Qt::NoPen);
+  m_painter.setBrush(Qt::white);
+  for (const QRectF& cell : m_heldCells) m_painter.drawRect(cell);
+  m_painter.setBrush(Qt::NoBrush);
+  for (const HeldText& text : m_heldTexts) {
+    m_painter.setPen(text.colour);
+    for (const QGlyphRun& run : text.runs) m_painter.drawGlyphRun(text.baseline, run);
+  }
+  m_heldCells.clear();
+  m_heldTexts.clear();
+  for (std::vector<QRectF>& band : m_heldBands) band.clear();
 }
 
 QPoint PainterSurface::Device(int x, int y) const {
@@ -328,14 +385,28 @@ bool PainterSurface::TextOut(int x, int y, std::string_view strText) {
   TextCache::LaidOutText measured;
   if (!pLaidOut) {
     const QFontMetricsF metrics(font, m_painter.device());
-    measured = {metrics.horizontalAdvance(strQt), metrics.ascent(), metrics.descent(), {}};
+    measured = {metrics.horizontalAdvance(strQt), metrics.ascent(), metrics.descent(), {}, {}};
   }
   const TextCache::LaidOutText& text = pLaidOut ? *pLaidOut : measured;
-  // The cell is painted white first, as wide as the text runs.
-  m_painter.fillRect(QRectF(topLeft.x(), topLeft.y(), text.dWidth, text.dAscent + text.dDescent), Qt::white);
+  const QRectF cell(topLeft.x(), topLeft.y(), text.dWidth, text.dAscent + text.dDescent);
   const COLORREF color = GetTextColor();
-  m_painter.setPen(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+  const QColor colour(GetRValue(color), GetGValue(color), GetBValue(color));
   const QPointF baseline(topLeft.x(), topLeft.y() + text.dAscent);
+  if (m_bHoldTexts && pLaidOut) {
+    // Its cell would be painted before the held texts' glyphs: it must
+    // keep clear of them.
+    const QRectF box = cell | pLaidOut->ink.translated(baseline);
+    if (NearHeld(box.adjusted(-m_dClearance, -m_dClearance, m_dClearance, m_dClearance))) DrawHeld();
+    m_heldCells.push_back(cell);
+    m_heldTexts.push_back({baseline, pLaidOut->runs, colour});
+    if (m_heldBands.size() <= Band(box.bottom())) m_heldBands.resize(Band(box.bottom()) + 1);
+    for (std::size_t n = Band(box.top()); n <= Band(box.bottom()); ++n) m_heldBands[n].push_back(box);
+    return true;
+  }
+  DrawHeld();
+  // The cell is painted white first, as wide as the text runs.
+  m_painter.fillRect(cell, Qt::white);
+  m_painter.setPen(colour);
   if (pLaidOut) {
     // Glyph runs carry their own face.
     for (const QGlyphRun& run : pLaidOut->runs) m_painter.drawGlyphRun(baseline, run);
@@ -349,6 +420,7 @@ bool PainterSurface::TextOut(int x, int y, std::string_view strText) {
 bool PainterSurface::LineTo(int x, int y) {
   const POINT from = GetCurrentPosition();
   Surface::LineTo(x, y);
+  DrawHeld();
   m_painter.setPen(CurrentPen());
   m_painter.drawLine(Device(from.x, from.y), Device(x, y));
   return true;
@@ -356,6 +428,7 @@ bool PainterSurface::LineTo(int x, int y) {
 
 bool PainterSurface::Rectangle(int nLeft, int nTop, int nRight, int nBottom) {
   Surface::Rectangle(nLeft, nTop, nRight, nBottom);
+  DrawHeld();
   const QPoint a = Device(nLeft, nTop);
   const QPoint b = Device(nRight, nBottom);
   const int x0 = std::min(a.x(), b.x()), x1 = std::max(a.x(), b.x());
@@ -377,6 +450,7 @@ bool PainterSurface::Rectangle(int nLeft, int nTop, int nRight, int nBottom) {
 
 bool PainterSurface::Polygon(std::span<const POINT> points) {
   if (!Surface::Polygon(points)) return false;
+  DrawHeld();
   QPolygon polygon;
   for (const POINT& pt : points) polygon << Device(pt.x, pt.y);
   const COLORREF fill = GetCurrentBrush()->Color();
@@ -393,6 +467,7 @@ int PainterSurface::StretchDIBits(int xDest, int yDest, int cxDest, int cyDest, 
   const int nLines =
       Surface::StretchDIBits(xDest, yDest, cxDest, cyDest, xSrc, ySrc, cxSrc, cySrc, pBits, pInfo, nUsage, nRop);
   const QImage image = m_pCache->Get(pInfo, pBits);
+  DrawHeld();
   if (image.isNull() || cxSrc == 0 || cySrc == 0) return 0;
 
   // The source's top-left lands on the destination's first corner and its

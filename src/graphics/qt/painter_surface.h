@@ -57,12 +57,14 @@ class TextCache {
   QFont CellFont(const FontDesc& desc, double dCellPixels, double dDeviceDpi, int& nIndex);
 
   /// A text laid out in one line: its advance, its font's ascent and
-  /// descent, and its glyphs with the baseline at y = 0.
+  /// descent, its glyphs with the baseline at y = 0, and the box their
+  /// outlines lie in.
   struct LaidOutText {
     double dWidth = 0;
     double dAscent = 0;
     double dDescent = 0;
     QList<QGlyphRun> runs;
+    QRectF ink;
   };
   /// str laid out in font nIndex (which is font) on pDevice, once.
   const LaidOutText& Layout(int nIndex, const QFont& font, QPaintDevice* pDevice, const QString& str);
@@ -104,8 +106,15 @@ class PainterSurface : public Surface {
  public:
   /// Draws through painter at the device's own resolution; the page's
   /// origin lands at the mapping's offset (scroll position or margin).
+  /// With bHoldTexts, texts laid out by the text cache are held and drawn
+  /// together, all their white cells in one go and then their glyphs, as
+  /// long as none of them lies under or near another (so that the pixels
+  /// are the same): before anything else is drawn and at the end, so only
+  /// for a painter that nothing else draws on while the surface lives. A
+  /// PDF page of many texts is then smaller and quicker to write.
   PainterSurface(QPainter& painter, const PageMapping& mapping, DibImageCache* pCache = nullptr,
-                 TextCache* pTextCache = nullptr);
+                 TextCache* pTextCache = nullptr, bool bHoldTexts = false);
+  ~PainterSurface() override;
 
   HFONT SelectObject(HFONT hFont) override;
   using Surface::SelectObject;
@@ -120,6 +129,9 @@ class PainterSurface : public Surface {
 
  private:
   QPoint Device(int x, int y) const;
+  // The held texts: their cells, then their glyphs.
+  void DrawHeld();
+  bool NearHeld(const QRectF& rect) const;
   QPen CurrentPen() const;
   const QFont& CurrentQFont();
 
@@ -131,6 +143,18 @@ class PainterSurface : public Surface {
   HFONT m_hResolvedFont = nullptr;
   QFont m_font;
   int m_nFontIndex = -1;
+
+  struct HeldText {
+    QPointF baseline;
+    QList<QGlyphRun> runs;
+    QColor colour;
+  };
+  bool m_bHoldTexts = false;
+  double m_dClearance = 0;
+  std::vector<QRectF> m_heldCells;
+  std::vector<HeldText> m_heldTexts;
+  // Each held text's cell and outlines, in device pixels, by bands of rows.
+  std::vector<std::vector<QRectF>> m_heldBands;
 };
 
 }  // namespace platform
