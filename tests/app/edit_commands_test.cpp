@@ -14,6 +14,7 @@
 
 #include "sheet/qt/korvane_view.h"
 #include "sheet/sheet_state.h"
+#include "tests/image_difference.h"
 #include "tests/app/app_test_support.h"
 
 namespace {
@@ -45,19 +46,6 @@ struct EditingProgram : RunningProgram {
     QTest::keySequence(View(), QKeySequence(QString::fromLatin1(pszKeys)));
   }
 };
-
-// Share of pixels that differ clearly, as the export test measures it.
-double DifferingShare(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return 1.0;
-  long long nDiffering = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      if (std::abs(qRed(p) - qRed(q)) > 48 || std::abs(qGreen(p) - qGreen(q)) > 48 || std::abs(qBlue(p) - qBlue(q)) > 48)
-        ++nDiffering;
-    }
-  return static_cast<double>(nDiffering) / (static_cast<double>(a.width()) * a.height());
-}
 
 }  // namespace
 
@@ -242,7 +230,7 @@ void TestEditCommands::copyPutsTheSheetOnTheClipboard() {
   QCOMPARE(picture.size(), QSize(768, 1056));
   const QImage reference = QImage(QStringLiteral(KORVANE_TEST_DATA "/default_sheet_96dpi.png")).convertToFormat(QImage::Format_RGB32);
   QVERIFY(!reference.isNull());
-  QVERIFY(DifferingShare(picture, reference) < 0.002);
+  QVERIFY(testutil::DifferingShare(picture, reference) < 0.002);
   QVERIFY(pData->hasImage());
 
   // And as SVG, in page units, with the sheet's texts.

@@ -12,6 +12,7 @@
 #include "model/korvane_doc.h"
 #include "sheet/sheet_state.h"
 #include "tests/temp_dir.h"
+#include "tests/image_difference.h"
 #include "tests/user_locale.h"
 
 namespace {
@@ -45,19 +46,6 @@ TEST(SheetImage, IsTheEightByElevenInchPageWithItsLinesAndWhiteTextCells) {
   EXPECT_EQ(image.pixel(720, 600), qRgb(0, 0, 0));  // right border
 }
 
-// Share of pixels that differ by more than a faint antialiasing shade.
-double DifferingShare(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return 1.0;
-  long long nDiffering = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      if (std::abs(qRed(p) - qRed(q)) > 48 || std::abs(qGreen(p) - qGreen(q)) > 48 || std::abs(qBlue(p) - qBlue(q)) > 48)
-        ++nDiffering;
-    }
-  return static_cast<double>(nDiffering) / (static_cast<double>(a.width()) * a.height());
-}
-
 // The default sheet of 5 March 2001 at 96 dpi, against the committed picture
 // (the faces come from pinned Debian packages). KORVANE_UPDATE_REFERENCE=1
 // writes the picture anew after a deliberate change; look at it before
@@ -72,7 +60,7 @@ TEST(SheetImage, MatchesTheReferencePicture) {
   }
   const QImage reference = QImage(strReference).convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(reference.isNull()) << strReference.toStdString();
-  EXPECT_LT(DifferingShare(image, reference), 0.002);
+  EXPECT_LT(testutil::DifferingShare(image, reference), 0.002);
 }
 
 TEST(SheetImage, DoesNotDependOnTheUsersLocale) {
