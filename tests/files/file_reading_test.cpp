@@ -71,6 +71,17 @@ struct LimitCase {
   std::string strReason;
 };
 
+// The case's bytes at path: a file, or a FIFO with a writer that gives them
+// once a reader opens it (join the thread it gives).
+std::thread PlaceInput(const std::filesystem::path& path, const LimitCase& c, const std::string& strBytes) {
+  if (!c.bFifo) {
+    std::ofstream(path, std::ios::binary) << strBytes;
+    return {};
+  }
+  EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  return std::thread([path, &strBytes] { std::ofstream(path, std::ios::binary) << strBytes; });
+}
+
 TEST(RereadableFile, RefusesWhatIsLongerThanItsLimit) {
   const std::vector<LimitCase> cases = {
       {"a file at the limit", false, 1000, ""},
@@ -83,13 +94,7 @@ TEST(RereadableFile, RefusesWhatIsLongerThanItsLimit) {
     testutil::TempDir dir;
     const auto path = dir.Path() / "panels.csv";
     const std::string strBytes(c.nBytes, 'x');
-    std::thread writer;
-    if (c.bFifo) {
-      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-      writer = std::thread([&] { std::ofstream(path, std::ios::binary) << strBytes; });
-    } else {
-      dir.Write("panels.csv", strBytes);
-    }
+    std::thread writer = PlaceInput(path, c, strBytes);
     platform::RereadableFile file(1000);
     EXPECT_EQ(file.Open(path), c.strReason);
     if (writer.joinable()) writer.join();
@@ -119,13 +124,7 @@ TEST(ReadWholeFile, ReadsUpToItsLimitAndRefusesMore) {
     testutil::TempDir dir;
     const auto path = dir.Path() / "panel.kvn";
     const std::string strBytes(c.nBytes, 'x');
-    std::thread writer;
-    if (c.bFifo) {
-      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-      writer = std::thread([&] { std::ofstream(path, std::ios::binary) << strBytes; });
-    } else {
-      dir.Write("panel.kvn", strBytes);
-    }
+    std::thread writer = PlaceInput(path, c, strBytes);
     std::string strRead = "before";
     EXPECT_EQ(platform::ReadWholeFile(path, 100000, strRead), c.strReason);
     if (writer.joinable()) writer.join();
