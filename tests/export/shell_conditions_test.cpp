@@ -75,6 +75,15 @@ int PageCount(const testutil::TempDir& dir, const std::string& strPdf) {
   return std::stoi(match[1]);
 }
 
+// A schedule of three panels, and what the last runs wrote to each output
+// the tables' runs name.
+void WriteScheduleAndLastOutputs(const testutil::TempDir& dir) {
+  dir.Write("PANELS.csv", Schedule("P", 3));
+  dir.Write("P.pdf", "old package");
+  dir.Write("R.csv", "old results");
+  dir.Write("sheet.svg", "old sheet");
+}
+
 const std::vector<std::string> kBatch{"--batch", "PANELS.csv", "--export", "P.pdf", "--results", "R.csv", "--quiet"};
 
 // A signal while the outputs are staged waits until they are cleaned up,
@@ -105,10 +114,7 @@ TEST(Signals, HeldWhileStagedAndIgnoredWhenIgnoredFromTheStart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszName);
     testutil::TempDir dir;
-    dir.Write("PANELS.csv", Schedule("P", 3));
-    dir.Write("P.pdf", "old package");
-    dir.Write("R.csv", "old results");
-    dir.Write("sheet.svg", "old sheet");
+    WriteScheduleAndLastOutputs(dir);
     ProcessOptions options;
     options.nGateAtFsync = 1;
     if (c.bIgnoredFromTheStart) options.ignoredSignals = {c.nSignal};
@@ -325,10 +331,7 @@ TEST(InterruptedRuns, TheNextRunClearsWhatAKilledOneLeft) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszName);
     testutil::TempDir dir;
-    dir.Write("PANELS.csv", Schedule("P", 3));
-    dir.Write("P.pdf", "old package");
-    dir.Write("R.csv", "old results");
-    dir.Write("sheet.svg", "old sheet");
+    WriteScheduleAndLastOutputs(dir);
     {
       ProcessOptions options;
       options.nGateAtFsync = c.nGateAtFsync;
