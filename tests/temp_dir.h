@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -47,5 +48,12 @@ class TempDir {
  private:
   std::filesystem::path m_path;
 };
+
+/// The names in the folder, to compare with the names a test expects.
+inline std::set<std::string> Entries(const TempDir& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) names.insert(entry.path().filename().string());
+  return names;
+}
 
 }  // namespace testutil

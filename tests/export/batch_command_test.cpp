@@ -112,11 +112,7 @@ std::string DateOf(const std::string& strText) {
   return std::regex_search(strText, match, std::regex("[0-9]{2}[A-Z][a-z]{2}[0-9]{4}")) ? match.str() : "";
 }
 
-std::set<std::string> Entries(const testutil::TempDir& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) names.insert(entry.path().filename().string());
-  return names;
-}
+using testutil::Entries;
 
 template <typename T>
 T ReadBack(std::string_view str) {

@@ -31,11 +31,7 @@ using testutil::Ended;
 using testutil::Process;
 using testutil::ProcessOptions;
 
-std::set<std::string> Entries(const testutil::TempDir& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) names.insert(entry.path().filename().string());
-  return names;
-}
+using testutil::Entries;
 
 std::string Read(const testutil::TempDir& dir, const std::string& strName) {
   return testutil::TempDir::Read(dir.Path() / strName);

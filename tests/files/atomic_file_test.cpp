@@ -24,11 +24,7 @@
 
 namespace {
 
-std::set<std::string> Entries(const testutil::TempDir& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) names.insert(entry.path().filename().string());
-  return names;
-}
+using testutil::Entries;
 
 TEST(StagedFile, StagingLeavesTheTargetAsItWasUntilTheCommit) {
   testutil::TempDir dir;

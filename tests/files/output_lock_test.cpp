@@ -17,11 +17,7 @@
 
 namespace {
 
-std::set<std::string> Entries(const testutil::TempDir& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) names.insert(entry.path().filename().string());
-  return names;
-}
+using testutil::Entries;
 
 // A second holder of the same file, here in another thread (locks belong to
 // what was opened, not to the process), waits: it is told who holds the
