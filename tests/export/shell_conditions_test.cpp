@@ -450,7 +450,9 @@ TEST(SharedOutputs, DescriptorsTakeNoLock) {
     ASSERT_TRUE(first.WaitAtGate());
     EXPECT_EQ(Entries(dir).count(".-.korvane-lock"), 0u);
     Process second = Start(dir, {"--batch", "B.csv", "--results", pszResults});
-    EXPECT_FALSE(second.ReadStderrUntil("waiting for"));
+    const bool bWaited = second.ReadStderrUntil("waiting for");
+    EXPECT_FALSE(bWaited);
+    if (bWaited) first.OpenGate();
     const Ended endedSecond = second.Wait();
     EXPECT_EQ(endedSecond.nExitCode, 0) << endedSecond.strStderr;
     EXPECT_TRUE(endedSecond.strStdout.find("\nB-3,") != std::string::npos);
@@ -581,7 +583,10 @@ TEST(SharedOutputs, OneFileUnderTwoMountsIsRefused) {
                  R"(--results b/new.pdf' "$0")",
                  KORVANE_EXECUTABLE},
                 options);
-    EXPECT_FALSE(run.ReadStderrUntil("waiting for"));
+    // Waiting for itself, it would wait for ever.
+    const bool bWaited = run.ReadStderrUntil("waiting for");
+    EXPECT_FALSE(bWaited);
+    if (bWaited) run.Signal(SIGKILL);
     const Ended ended = run.Wait();
     EXPECT_EQ(ended.nExitCode, 2);
     EXPECT_EQ(ended.strStderr, "korvane: --export and --results name the same file\n");
