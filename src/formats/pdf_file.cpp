@@ -14,8 +14,6 @@ namespace {
 
 // The sink takes the file in pieces of this size: few calls, little memory.
 constexpr std::size_t kBufferBytes = 256 * 1024;
-// Streams up to this size are packed with the small window.
-constexpr std::size_t kSmallStream = 4096;
 
 void AppendUnsigned(std::string& out, std::uint64_t n) {
   char sz[24];
@@ -44,8 +42,6 @@ void AppendUtf16(std::string& out, char32_t ch) {
 }  // namespace
 
 struct PdfFile::Deflater {
-  // A small window and hash suit a page's few kilobytes: each stream
-  // clears them anew.
   Deflater(int nLevel, int nWindowBits, int nMemLevel) {
     bReady = deflateInit2(&stream, nLevel, Z_DEFLATED, nWindowBits, nMemLevel, Z_DEFAULT_STRATEGY) == Z_OK;
   }
@@ -74,7 +70,7 @@ struct PdfFile::Deflater {
 PdfFile::~PdfFile() = default;
 
 PdfFile::PdfFile(PdfSink& sink)
-    : m_sink(sink), m_small(std::make_unique<Deflater>(1, 11, 4)), m_deflater(std::make_unique<Deflater>(1, 15, 8)) {
+    : m_sink(sink), m_fast(std::make_unique<Deflater>(1, 15, 8)), m_small(std::make_unique<Deflater>(9, 15, 8)) {
   // The binary comment tells transfer programs the file is not text.
   Put("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
 }
@@ -151,7 +147,7 @@ void PdfFile::WritePacked() {
   strDict += " /First ";
   AppendUnsigned(strDict, m_strPackedIndex.size());
   m_strPackedIndex += m_strPackedBodies;
-  Stream(m_nPacked, strDict, m_strPackedIndex, true);
+  Stream(m_nPacked, strDict, m_strPackedIndex, Packing::Fast);
   m_nPacked = 0;
   m_nPackedCount = 0;
   m_strPackedIndex.clear();
@@ -172,9 +168,8 @@ void PdfFile::RawStream(std::uint32_t nObject, std::string_view strDict, std::st
   Put("\nendstream\nendobj\n");
 }
 
-void PdfFile::Stream(std::uint32_t nObject, std::string_view strDict, std::string_view data, bool bDeflate) {
-  if (!bDeflate) return RawStream(nObject, strDict, data);
-  (data.size() <= kSmallStream ? *m_small : *m_deflater).Deflate(data, m_strDeflated);
+void PdfFile::Stream(std::uint32_t nObject, std::string_view strDict, std::string_view data, Packing packing) {
+  (packing == Packing::Fast ? *m_fast : *m_small).Deflate(data, m_strDeflated);
   std::string strFiltered(strDict);
   strFiltered += " /Filter /FlateDecode";
   RawStream(nObject, strFiltered, m_strDeflated);
