@@ -964,7 +964,9 @@ TEST(Startup, QtThatCannotStartOrFindsNoFaceIsSaid) {
       {{"--batch", "PANELS.csv", "--results", "R.csv", "--quiet"}, noFonts, 0, "", {"R.csv"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments.empty() ? std::string("the window") : c.arguments.front() + " " + c.arguments[1]);
+    std::string strTrace = "korvane";
+    for (const std::string& strArgument : c.arguments) strTrace += " " + strArgument;
+    SCOPED_TRACE(strTrace);
     testutil::RunOptions options;
     options.environment = c.environment;
     options.environment["XDG_RUNTIME_DIR"] = std::nullopt;
