@@ -16,6 +16,7 @@
 #include "model/korvane_doc.h"
 #include "sheet/qt/korvane_view.h"
 #include "sheet/sheet_state.h"
+#include "tests/fixed_clock.h"
 #include "tests/modal_dialogs.h"
 
 namespace {
@@ -76,12 +77,6 @@ class PlainView : public CKorvaneView {
   using CKorvaneView::CKorvaneView;
 };
 
-class FixedClock {
- public:
-  FixedClock() { SetSheetClock([] { return std::time_t{983793600}; }); }
-  ~FixedClock() { SetSheetClock({}); }
-};
-
 struct ShownView {
   explicit ShownView(CKorvaneDoc& doc) : view(doc) {
     view.resize(600, 500);
@@ -134,7 +129,7 @@ class TestSheetAccessible : public QObject {
 };
 
 void TestSheetAccessible::theSheetIsADocumentOfItsParts() {
-  FixedClock clock;
+  testutil::FixedClock clock;
   CKorvaneDoc doc;
   ShownView shown(doc);
   // The view here has no meta-object of its own: Qt asks for it by its
@@ -193,7 +188,7 @@ void TestSheetAccessible::thePartsStandWhereTheSheetShowsThem() {
 }
 
 void TestSheetAccessible::anEditSaysWhichTextsChanged() {
-  FixedClock clock;
+  testutil::FixedClock clock;
   CKorvaneDoc doc;
   ShownView shown(doc);
   QAccessibleInterface* pSheet = shown.Sheet();
