@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/ordinary_user.h"
 #include "tests/export/korvane_process.h"
 #include "tests/export/run_korvane.h"
 #include "tests/temp_dir.h"
@@ -480,6 +481,7 @@ TEST(ChangedSchedule, AnyChangeBetweenThePassesStopsTheRun) {
 // the user may give them: root may, for any file.
 TEST(ReplacedFiles, KeepTheirOwnerAndGroup) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  if (const std::string strWhy = testutil::NoOrdinaryUser(); !strWhy.empty()) GTEST_SKIP() << strWhy;
   struct Case {
     std::vector<std::string> arguments;
     const char* pszOutput;
