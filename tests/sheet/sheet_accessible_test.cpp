@@ -17,6 +17,7 @@
 #include "sheet/qt/korvane_view.h"
 #include "sheet/qt/sheet_accessible.h"
 #include "sheet/sheet_state.h"
+#include "tests/fixed_clock.h"
 #include "tests/modal_dialogs.h"
 
 namespace {
@@ -77,12 +78,6 @@ class PlainView : public CKorvaneView {
   using CKorvaneView::CKorvaneView;
 };
 
-class FixedClock {
- public:
-  FixedClock() { SetSheetClock([] { return std::time_t{983793600}; }); }
-  ~FixedClock() { SetSheetClock({}); }
-};
-
 struct ShownView {
   explicit ShownView(CKorvaneDoc& doc) : view(doc) {
     view.resize(600, 500);
@@ -137,7 +132,7 @@ class TestSheetAccessible : public QObject {
 };
 
 void TestSheetAccessible::theSheetIsADocumentOfItsParts() {
-  FixedClock clock;
+  testutil::FixedClock clock;
   CKorvaneDoc doc;
   ShownView shown(doc);
   // The view here has no meta-object of its own: Qt asks for it by its
@@ -196,7 +191,7 @@ void TestSheetAccessible::thePartsStandWhereTheSheetShowsThem() {
 }
 
 void TestSheetAccessible::anEditSaysWhichTextsChanged() {
-  FixedClock clock;
+  testutil::FixedClock clock;
   CKorvaneDoc doc;
   ShownView shown(doc);
   QAccessibleInterface* pSheet = shown.Sheet();
