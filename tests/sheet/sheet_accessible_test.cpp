@@ -249,7 +249,7 @@ QString LastFocus() {
 // is back in the sheet: after the dialog, at once after Undo and Redo; a
 // Project Information edit says the cell it changed.
 void TestSheetAccessible::anEditSaysTheNewResults() {
-  FixedClock clock;
+  testutil::FixedClock clock;
   CKorvaneDoc doc;
   ShownView shown(doc);
   shown.view.setFocus();
@@ -288,7 +288,7 @@ void TestSheetAccessible::anEditSaysTheNewResults() {
 }
 
 void TestSheetAccessible::theFocusedPartIsTheFocusChild() {
-  FixedClock clock;
+  testutil::FixedClock clock;
   CKorvaneDoc doc;
   ShownView shown(doc);
   QAccessibleInterface* pSheet = shown.Sheet();
