@@ -59,6 +59,7 @@ int Run(int argc, char** argv) {
   if (const std::string strProblem = DescriptorProblem(); !strProblem.empty()) return Fail(strProblem);
   SilenceQtMessages(bWindow);
 
+  LoadFontsQuietly();
   auto runtime = std::make_unique<StartupRuntimeFolder>();
   CKorvaneApp app(argc, argv);
   runtime.reset();
