@@ -195,10 +195,18 @@ TEST(DescriptorNames, AreTheDescriptorsTheyName) {
     std::string strLine;
     std::string strWhere;  // the file the results end in; empty: standard output
     std::set<std::string> entries;
+    std::string strAhead = {};  // what the file held before, which stays ahead of the results
   };
   const std::vector<Case> cases = {
       {R"("$0" --batch PANELS.csv --results /dev/stdout --quiet)", "", {"PANELS.csv"}},
       {R"("$0" --batch PANELS.csv --results /proc/self/fd/1 --quiet)", "", {"PANELS.csv"}},
+      {R"("$0" --batch PANELS.csv --results /proc/thread-self/fd/1 --quiet)", "", {"PANELS.csv"}},
+      {R"("$0" --batch PANELS.csv --results /proc/thread-self/fd/1 --quiet | cat > out.csv)", "out.csv",
+       {"PANELS.csv", "out.csv"}},
+      {R"(echo ahead > out.csv; "$0" --batch PANELS.csv --results /proc/thread-self/fd/1 --quiet >> out.csv)",
+       "out.csv", {"PANELS.csv", "out.csv"}, "ahead\n"},
+      {R"(echo ahead > out.csv; "$0" --batch PANELS.csv --results /proc/self/fd/1 --quiet >> out.csv)", "out.csv",
+       {"PANELS.csv", "out.csv"}, "ahead\n"},
       {R"("$0" --batch PANELS.csv --results /dev/fd/3 --quiet 3>&1 >/dev/null)", "", {"PANELS.csv"}},
       {R"("$0" --batch PANELS.csv --results >(cat > r.csv) --quiet; wait $!)", "r.csv", {"PANELS.csv", "r.csv"}},
       {R"("$0" --batch PANELS.csv --export P.pdf --results /dev/stdout --quiet > out.csv)", "out.csv",
@@ -209,7 +217,7 @@ TEST(DescriptorNames, AreTheDescriptorsTheyName) {
     const testutil::RunResult result = Bash(dir, c.strLine);
     EXPECT_EQ(result.nExitCode, 0);
     EXPECT_EQ(result.strStderr, "");
-    EXPECT_EQ(c.strWhere.empty() ? result.strStdout : Read(dir, c.strWhere), strResults);
+    EXPECT_EQ(c.strWhere.empty() ? result.strStdout : Read(dir, c.strWhere), c.strAhead + strResults);
     EXPECT_EQ(Entries(dir), c.entries);
     for (const std::string& strName : c.entries)
       if (strName != "PANELS.csv") std::filesystem::remove(dir.Path() / strName);
