@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QRawFont>
 #include <QString>
+#include <cstdio>
 #include <string>
 
 #include "graphics/gdi.h"
@@ -95,7 +96,9 @@ TEST(AdvanceOf, ACharacterTheFaceLacksIsADigitBelowU2E80AndAnEmFromThere) {
   };
   for (const Case& c : cases) {
     const platform::FaceMetrics& metrics = platform::MetricsOf(c.face);
-    SCOPED_TRACE(std::string(metrics.strFamily) + " U+" + std::to_string(static_cast<std::uint32_t>(c.ch)));
+    char szCode[16];
+    std::snprintf(szCode, sizeof szCode, "U+%04X", static_cast<unsigned>(c.ch));
+    SCOPED_TRACE(std::string(metrics.strFamily) + " " + szCode);
     ASSERT_FALSE(platform::FaceHas(metrics, c.ch));
     EXPECT_EQ(platform::AdvanceOf(metrics, c.ch), c.nAdvance);
   }
