@@ -224,6 +224,57 @@ TEST(DescriptorNames, AreTheDescriptorsTheyName) {
   }
 }
 
+// A standard stream closed when the run starts (<&-, >&-) is no stream: it
+// is not read or written as whatever file takes its number next, and using
+// it fails with "Bad file descriptor". Progress that cannot be shown does
+// not stop the run.
+TEST(DescriptorNames, ClosedStandardStreamsAreNoStreams) {
+  struct Case {
+    std::string strLine;
+    int nExitCode;
+    std::string strStderr;
+    std::set<std::string> changed;  // outputs that hold something new
+  };
+  const std::vector<Case> cases = {
+      {R"("$0" --batch - --results R.csv --quiet <&-)", 2,
+       "korvane: Could not read standard input: Bad file descriptor.\n", {}},
+      {R"("$0" --batch PANELS.csv --results /dev/stdout --quiet >&-)", 2,
+       "korvane: could not write \"/dev/stdout\": Bad file descriptor\n", {}},
+      {R"("$0" --batch PANELS.csv --export P.pdf --results - --quiet >&-)", 2,
+       "korvane: could not write standard output: Bad file descriptor\n", {}},
+      {R"("$0" --version >&-)", 2, "korvane: could not write standard output: Bad file descriptor\n", {}},
+      {R"("$0" --batch PANELS.csv --export P.pdf --results R.csv 2>&-)", 0, "", {"P.pdf", "R.csv"}},
+      {R"("$0" --export sheet.svg <&- >&- 2>&-)", 0, "", {"sheet.svg"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.strLine);
+    testutil::TempDir dir;
+    WriteScheduleAndLastOutputs(dir);
+    const testutil::RunResult result = Bash(dir, c.strLine);
+    EXPECT_EQ(result.nExitCode, c.nExitCode);
+    EXPECT_EQ(result.strStderr, c.strStderr);
+    for (const char* pszOutput : {"P.pdf", "R.csv", "sheet.svg"})
+      EXPECT_EQ(Read(dir, pszOutput).starts_with("old "), !c.changed.contains(pszOutput)) << pszOutput;
+    EXPECT_EQ(Entries(dir), (std::set<std::string>{"PANELS.csv", "P.pdf", "R.csv", "sheet.svg"}));
+  }
+}
+
+// A dot file named ".pdf" ends in .pdf, as the shell's *.pdf takes it: it
+// is written as a PDF, a sheet or a package.
+TEST(DescriptorNames, ADotFileNamedPdfIsAPdf) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--export", ".pdf"}, std::vector<std::string>{"--batch", "PANELS.csv", "--export", ".pdf", "--quiet"}}) {
+    SCOPED_TRACE(arguments.front());
+    testutil::TempDir dir;
+    dir.Write("PANELS.csv", Schedule("P", 2));
+    const testutil::RunResult result = RunIn(dir, arguments);
+    EXPECT_EQ(result.nExitCode, 0);
+    EXPECT_EQ(result.strStderr, "");
+    EXPECT_TRUE(Read(dir, ".pdf").starts_with("%PDF-"));
+    EXPECT_EQ(Entries(dir), (std::set<std::string>{"PANELS.csv", ".pdf"}));
+  }
+}
+
 // An output may not be an input, also where standard input or output is
 // the file.
 TEST(DescriptorNames, AnOutputThatIsAnInputThroughStandardStreamsIsRefused) {
