@@ -1,7 +1,9 @@
 #include "app/batch_command.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <malloc.h>
 #include <optional>
@@ -18,6 +20,7 @@
 #include "model/panel_schedule.h"
 #include "files/atomic_file.h"
 #include "files/output_lock.h"
+#include "files/size_limit.h"
 #include "files/file_reading.h"
 #include "formats/pdf_outline.h"
 #include "files/qt/descriptor_device.h"
@@ -38,6 +41,24 @@ std::string Quoted(const std::filesystem::path& path) {
   return IsStandardStream(path) ? std::string("standard output") : platform::QuotedName(path.native());
 }
 
+// The outputs that are files of their own: standard output is none, and
+// takes no lock.
+std::vector<std::filesystem::path> LockedFiles(const std::vector<std::filesystem::path>& outputs) {
+  std::vector<std::filesystem::path> files;
+  for (const std::filesystem::path& output : outputs)
+    if (!IsStandardStream(output)) files.push_back(output);
+  return files;
+}
+
+// Every file the run was given by name: its clean-up leaves them alone.
+std::vector<std::filesystem::path> NamedFiles(const CommandLineRequest& request,
+                                              const std::vector<std::filesystem::path>& outputs) {
+  std::vector<std::filesystem::path> named = LockedFiles(outputs);
+  if (!IsStandardStream(request.panels)) named.push_back(request.panels);
+  if (request.document) named.push_back(*request.document);
+  return named;
+}
+
 // The outputs in order, the package first; or why one cannot be written.
 // Nothing the run reads may be one of its outputs, nor one output the
 // other; standard input and output are no file of their own.
@@ -56,12 +77,18 @@ std::string CheckOutputs(const CommandLineRequest& request, std::vector<std::fil
              (IsStandardStream(request.panels) ? " (standard input)" : "") + "; name another file";
     if (request.document && platform::NameTheSameFile(output, *request.document))
       return Quoted(outputs[i]) + " is the document FILE itself; name another file";
-    if (IsStandardStream(outputs[i])) continue;
+    if (IsStandardStream(outputs[i])) {
+      // Closed when the run began: there is /dev/null for reading.
+      const int nFlags = ::fcntl(STDOUT_FILENO, F_GETFL);
+      if (nFlags < 0 || (nFlags & O_ACCMODE) == O_RDONLY)
+        return "could not write standard output: " + platform::ErrnoText(nFlags < 0 ? errno : EBADF);
+      continue;
+    }
     if (i > 0 && platform::NameTheSameFile(output, outputs[0])) return "--export and --results name the same file";
     if (std::string strProblem = platform::OutputProblem(output); !strProblem.empty())
       return "could not write " + Quoted(outputs[i]) + ": " + strProblem;
   }
-  return {};
+  return LockNameProblem(LockedFiles(outputs), NamedFiles(request, outputs));
 }
 
 // The schedule as the run reads it, as often as it needs to.
@@ -86,7 +113,7 @@ std::string OpenSchedule(const std::filesystem::path& panels, Schedule& schedule
   schedule.strReadName = bStandardInput ? schedule.strName : platform::QuotedName(panels.native());
   // A schedule from a pipe is kept in a temporary file, to be read again.
   const std::string strReason = bStandardInput ? schedule.file.OpenStandardInput() : schedule.file.Open(panels);
-  if (!strReason.empty()) return "Could not read " + schedule.strReadName + ": " + strReason + ".";
+  if (!strReason.empty()) return platform::CouldNotReadMessage(schedule.strReadName, strReason);
   return {};
 }
 
@@ -102,7 +129,7 @@ std::string ForEachPanel(Schedule& schedule, OnPanel onPanel, OnEnd onEnd) {
   std::string strStopped;
   while (strStopped.empty() && rows.Next()) strStopped = onPanel(rows);
   if (!schedule.file.Error().empty())
-    return "Could not read " + schedule.strReadName + ": " + schedule.file.Error() + ".";
+    return platform::CouldNotReadMessage(schedule.strReadName, schedule.file.Error());
   if (!strStopped.empty()) return strStopped;
   // Once checked, a row that no longer reads is a change too.
   if (schedule.digest && (!rows.Problem().empty() || schedule.file.Digest() != *schedule.digest))
@@ -134,8 +161,7 @@ class ResultsStage {
 
   void Add(const PanelRows& rows) {
     if (!m_strWriteReason.empty()) return;
-    if (rows.PanelCount() == 1) AppendResultsHeader(m_strPiece, rows);
-    AppendResultsRow(m_strPiece, rows);
+    AppendResults(m_strPiece, rows);
     if (m_strPiece.size() >= kPieceBytes) {
       m_strWriteReason = platform::WriteAll(m_staged.Descriptor(), m_strPiece);
       m_strPiece.clear();
@@ -286,13 +312,14 @@ std::string LockOutputs(const CommandLineRequest& request, const std::vector<std
   const auto Waiting = [&](const std::filesystem::path& path, long nProcess) {
     if (!request.bQuiet) SayWaiting(path, nProcess);
   };
-  if (std::string strReason = locks.Lock(outputs, Waiting); !strReason.empty()) {
+  const std::vector<std::filesystem::path> files = LockedFiles(outputs);
+  if (std::string strReason = locks.Lock(files, Waiting); !strReason.empty()) {
     if (HeldSignals::Pending()) return {};
     return strReason;
   }
-  for (const std::filesystem::path& output : outputs) {
-    if (IsStandardStream(output)) continue;
-    const std::vector<std::filesystem::path> removed = platform::RemoveLeftovers(output);
+  const std::vector<std::filesystem::path> named = NamedFiles(request, outputs);
+  for (const std::filesystem::path& output : files) {
+    const std::vector<std::filesystem::path> removed = platform::RemoveLeftovers(output, named);
     if (!request.bQuiet) SayLeftoversRemoved(output, removed);
   }
   return {};

@@ -433,6 +433,7 @@ QString RegionName(SheetRegion region) {
   switch (region) {
     case SheetRegion::TitleBlock: return QStringLiteral("title block");
     case SheetRegion::InputRows: return QStringLiteral("input rows");
+    case SheetRegion::Results: return QStringLiteral("results");
     case SheetRegion::PlateSketch: return QStringLiteral("plate sketch");
   }
   return {};
@@ -453,20 +454,23 @@ void TestKorvaneView::tabAndArrowsMoveBetweenTheParts() {
     SheetRegion after;
   } steps[] = {
       {Qt::Key_Tab, Qt::NoModifier, SheetRegion::InputRows},
+      {Qt::Key_Tab, Qt::NoModifier, SheetRegion::Results},
       {Qt::Key_Tab, Qt::NoModifier, SheetRegion::PlateSketch},
       // The view is the window's only field: Tab goes round.
       {Qt::Key_Tab, Qt::NoModifier, SheetRegion::TitleBlock},
       {Qt::Key_Tab, Qt::ShiftModifier, SheetRegion::PlateSketch},
-      {Qt::Key_Backtab, Qt::ShiftModifier, SheetRegion::InputRows},
+      {Qt::Key_Backtab, Qt::ShiftModifier, SheetRegion::Results},
+      {Qt::Key_Up, Qt::NoModifier, SheetRegion::InputRows},
       {Qt::Key_Up, Qt::NoModifier, SheetRegion::TitleBlock},
       // The arrows stop at the ends.
       {Qt::Key_Up, Qt::NoModifier, SheetRegion::TitleBlock},
       {Qt::Key_Left, Qt::NoModifier, SheetRegion::TitleBlock},
       {Qt::Key_Right, Qt::NoModifier, SheetRegion::InputRows},
+      {Qt::Key_Down, Qt::NoModifier, SheetRegion::Results},
       {Qt::Key_Down, Qt::NoModifier, SheetRegion::PlateSketch},
       {Qt::Key_Down, Qt::NoModifier, SheetRegion::PlateSketch},
       {Qt::Key_Down, Qt::KeypadModifier, SheetRegion::PlateSketch},
-      {Qt::Key_Up, Qt::KeypadModifier, SheetRegion::InputRows},
+      {Qt::Key_Up, Qt::KeypadModifier, SheetRegion::Results},
   };
   for (const auto& step : steps) {
     QTest::keyClick(&view, step.key, step.modifiers);
@@ -485,7 +489,8 @@ void TestKorvaneView::enterOpensThePartsEdit_data() {
   QTest::newRow("title block, Enter") << 0 << int(Qt::Key_Return) << kProjectInfo;
   QTest::newRow("title block, keypad Enter") << 0 << int(Qt::Key_Enter) << kProjectInfo;
   QTest::newRow("input rows") << 1 << int(Qt::Key_Return) << kPlateInput;
-  QTest::newRow("plate sketch") << 2 << int(Qt::Key_Return) << kPlateInput;
+  QTest::newRow("results") << 2 << int(Qt::Key_Return) << kPlateInput;
+  QTest::newRow("plate sketch") << 3 << int(Qt::Key_Return) << kPlateInput;
 }
 
 void TestKorvaneView::enterOpensThePartsEdit() {
@@ -514,7 +519,8 @@ void TestKorvaneView::aPartTakingTheFocusScrollsIntoView() {
   ShownView shown(doc, 300, 200);
   CKorvaneView& view = shown.view;
   view.setFocus();
-  for (const SheetRegion region : {SheetRegion::PlateSketch, SheetRegion::InputRows, SheetRegion::TitleBlock}) {
+  for (const SheetRegion region :
+       {SheetRegion::PlateSketch, SheetRegion::Results, SheetRegion::InputRows, SheetRegion::TitleBlock}) {
     view.SetFocusRegion(region);
     const QRect rcFrame = view.FocusFrame();
     // Where the part is larger than the view, its start shows.
