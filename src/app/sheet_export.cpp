@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
+#include <new>
 #include <optional>
 #include <unistd.h>
 
@@ -80,7 +82,10 @@ int RunExportCommand(const CommandLineRequest& request) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!RenderSheetImage(doc, request.nDpi).save(&buffer, "PNG"))
+    const QImage image = RenderSheetImage(doc, request.nDpi);
+    // Qt gives an empty picture where it could not have the memory for one.
+    if (image.isNull()) throw std::bad_alloc();
+    if (!image.save(&buffer, "PNG"))
       return Fail(platform::QuotedName(out.native()) + ": the picture could not be made");
     bytes.assign(png.constData(), static_cast<std::size_t>(png.size()));
   } else {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/brace_sizing.h"
+#include "res/resource_ids.h"
 
 using namespace platform;
 
@@ -38,8 +39,21 @@ RECT SheetRegionRect(SheetRegion region, std::int32_t nBlockRow, const RECT& rcS
       return RECT{750, -500, 7500, -1500};
     case SheetRegion::InputRows:
       return InputBlockHitRect(nBlockRow);
+    case SheetRegion::Results:
+      // The lines start under the input rows' values and run to about x
+      // 4000; the frame leaves room for a diameter or a thickness wider
+      // than usual.
+      return RECT{1050, RowOffset(nBlockRow, 1700), 4500, RowOffset(nBlockRow, 2050)};
     case SheetRegion::PlateSketch:
       return rcSketch;
   }
   return {};
+}
+
+int SheetEditAt(const platform::PageMapping& mapping, platform::POINT ptClient, std::int32_t nBlockRow,
+                const platform::RECT& rcSketch, int nAfterDialog) {
+  if (nAfterDialog == 0 && HitsProjectInfo(mapping, ptClient)) return IDD_PROJECT_INFO;
+  if (nAfterDialog != IDD_PLATE_INPUT && HitsPlateInput(mapping, ptClient, nBlockRow, rcSketch))
+    return IDD_PLATE_INPUT;
+  return 0;
 }

@@ -1,6 +1,5 @@
 #include "sheet/qt/korvane_view.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -21,11 +20,11 @@
 #include "framework/message.h"
 #include "framework/qt/tool_bar_names.h"
 #include "model/document_file.h"
+#include "model/edit_rules.h"
 #include "text/qt/qt_text.h"
 #include "res/dialog_templates.h"
 #include "res/resource_ids.h"
 #include "res/string_table.h"
-#include "sheet/qt/sheet_accessible.h"
 #include "sheet/sheet_hit_test.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_repaint.h"
@@ -55,8 +54,6 @@ constexpr ProjectField kProjectFields[] = {
 }  // namespace
 
 CKorvaneView::CKorvaneView(CKorvaneDoc& doc, QWidget* pParent) : QAbstractScrollArea(pParent), m_pDocument(&doc) {
-  // Installed now that the application exists: asked before Qt's own.
-  QAccessible::installFactory(SheetAccessibleFactory);
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setAutoFillBackground(false);
   // The thumb shows how much of the page is in view, as a scroll bar's
@@ -78,8 +75,6 @@ void CKorvaneView::OnInitialUpdate() {
 
 void CKorvaneView::OnUpdate() {
   InvalidateSheet();
-  if (auto* pAccessible = dynamic_cast<CSheetAccessible*>(QAccessible::queryAccessibleInterface(this)))
-    pAccessible->OnSheetChanged();
   Q_EMIT Updated();
 }
 
@@ -175,9 +170,21 @@ void CKorvaneView::ChangeFocusRegion(SheetRegion region, bool bScroll) {
   m_focusRegion = region;
   if (bScroll) ScrollIntoView(FocusFrame());
   viewport()->update();
-  if (hasFocus())
-    if (auto* pAccessible = dynamic_cast<CSheetAccessible*>(QAccessible::queryAccessibleInterface(this)))
-      pAccessible->OnFocusRegion(region);
+  if (hasFocus()) SayFocusRegion();
+}
+
+// Qt tells of the view's own focus after its focus-in has returned; a part's
+// focus told before that would be taken back by it at once.
+void CKorvaneView::SayFocusRegion() {
+  if (m_bFocusRegionToSay) return;
+  m_bFocusRegionToSay = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        m_bFocusRegionToSay = false;
+        if (hasFocus()) Q_EMIT FocusRegionChanged();
+      },
+      Qt::QueuedConnection);
 }
 
 bool CKorvaneView::MoveFocusRegion(bool bNext) {
@@ -282,10 +289,13 @@ void CKorvaneView::mouseDoubleClickEvent(QMouseEvent* pEvent) {
 
 void CKorvaneView::OnLButtonDblClk(QPoint ptClient) {
   const platform::POINT pt{ptClient.x(), ptClient.y()};
-  if (HitsProjectInfo(ScreenMapping(), pt)) OnInputProjectInfo();
-  // Built after that dialog has closed: the repaints it allowed set the
-  // block row and the sketch rectangle, and the view may have scrolled.
-  if (HitsPlateInput(ScreenMapping(), pt, s_nBlockRow, s_rcSketch)) OnInputPlate();
+  // Each asked after the dialog before it has closed: the repaints it
+  // allowed set the block row and the sketch rectangle, and the view may
+  // have scrolled.
+  for (int nDialog = 0; (nDialog = SheetEditAt(ScreenMapping(), pt, s_nBlockRow, s_rcSketch, nDialog)) != 0;) {
+    if (nDialog == IDD_PROJECT_INFO) OnInputProjectInfo();
+    else OnInputPlate();
+  }
 }
 
 namespace {
@@ -304,12 +314,14 @@ void CKorvaneView::OnInputProjectInfo() {
   CProjectInfoDlg dlg(window());
   for (const ProjectField& field : kProjectFields) dlg.*field.pDlg = doc.*field.pDoc;
   // After Cancel the members still hold what was put in: taking them back
-  // changes nothing, and the document counts as edited all the same.
-  dlg.DoModal();
-  for (const ProjectField& field : kProjectFields)
-    if (field.bTakenBack) doc.*field.pDoc = dlg.*field.pDlg;
-  doc.RecordEdit(EditName(CProjectInfoDlg::IDD), before);
-  doc.SetModifiedFlag();
+  // changes nothing, and the edit may count all the same.
+  const bool bOk = dlg.DoModal() == IDOK;
+  if (bOk || CountsAsEditAfterCancel(CProjectInfoDlg::IDD)) {
+    for (const ProjectField& field : kProjectFields)
+      if (field.bTakenBack) doc.*field.pDoc = dlg.*field.pDlg;
+    doc.RecordEdit(EditName(CProjectInfoDlg::IDD), before);
+    if (EditMarksModified(CProjectInfoDlg::IDD, bOk, doc.GetPlate(), doc.GetPlate())) doc.SetModifiedFlag();
+  }
   OnUpdate();
 }
 
@@ -319,9 +331,9 @@ void CKorvaneView::OnInputPlate() {
   dlg.SetPlate(doc.GetPlate());
   if (dlg.DoModal() == IDOK) {
     // The file keeps the plate parameters, so a changed one is an edit to
-    // save; bits, so that -0 for 0 counts and a not-a-number kept does not.
+    // save.
     const Plate edited = dlg.GetPlate();
-    const bool bChanged = !SameBits(edited, doc.GetPlate());
+    const bool bChanged = EditMarksModified(CPlateInputDlg::IDD, true, doc.GetPlate(), edited);
     const DocumentFileContents before = ContentsOf(doc);
     doc.SetPlate(edited);
     doc.RecordEdit(EditName(CPlateInputDlg::IDD), before);
