@@ -170,6 +170,34 @@ TEST(PdfWriter, PassesQpdfsCheckAndEmbedsEveryFaceAsASubsetWithItsText) {
   }
 }
 
+// Each face a PDF embeds keeps its makers' copyright record, and the
+// licence record where the face has one, as its licence asks of a copy.
+TEST(PdfWriter, EveryEmbeddedFaceKeepsItsCopyrightAndLicenceRecords) {
+  testutil::TempDir dir;
+  ASSERT_EQ(RunKorvane(dir, {"--export", "sheet.pdf"}).nExitCode, 0);
+  const std::string strJson = Tool(dir, "qpdf", {"--json=2", "--json-key=qpdf", "sheet.pdf"}).strStdout;
+  const std::regex program("\"/FontFile2\": \"([0-9]+) 0 R\"");
+  std::vector<std::string> faces;
+  for (auto it = std::sregex_iterator(strJson.begin(), strJson.end(), program); it != std::sregex_iterator(); ++it)
+    faces.push_back(Tool(dir, "qpdf", {"--show-object=" + (*it)[1].str(), "--filtered-stream-data", "sheet.pdf"}).strStdout);
+  ASSERT_EQ(faces.size(), 3u);
+  // Name records as Windows keeps them: UTF-16, big-endian.
+  const auto Utf16 = [](std::string_view str) {
+    std::string out;
+    for (const char ch : str) out += std::string(1, '\0') + ch;
+    return out;
+  };
+  const std::vector<std::vector<std::string>> records = {
+      {"Korvane Sheet Sans", "Digitized data copyright (c) 2010 Google Corporation",
+       "Licensed under the SIL Open Font License, Version 1.1"},
+      {"Korvane Sheet Script", "(URW)++,Copyright 2014 by (URW)++ Design & Development"},
+      {"Korvane Sheet Symbol", "URW Software, Copyright 2015 by URW"},
+  };
+  for (std::size_t i = 0; i < records.size(); ++i)
+    for (const std::string& str : records[i])
+      EXPECT_NE(faces[i].find(Utf16(str)), std::string::npos) << records[i][0] << ": " << str;
+}
+
 // What a screen reader is given: the parts in reading order, the result
 // lines under their heading, the figures with their descriptions, the
 // summary as a table with header cells; the border and rules left out.
