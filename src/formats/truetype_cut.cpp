@@ -69,10 +69,10 @@ std::string CutTrueType(std::span<const unsigned char> face, const std::vector<b
   }
   if (!pHead || !pLoca || !pGlyf || !pMaxp || pHead->nLength < 54) return {};
   const std::uint32_t nGlyphs = U16(face, pMaxp->nOffset + 4);
-  const bool bLong = U16(face, pHead->nOffset + 50) != 0;
-  if (pLoca->nLength < (nGlyphs + 1) * (bLong ? 4u : 2u)) return {};
+  const bool bLongOffsets = U16(face, pHead->nOffset + 50) != 0;
+  if (pLoca->nLength < (nGlyphs + 1) * (bLongOffsets ? 4u : 2u)) return {};
   const auto Where = [&](std::uint32_t nGlyph) -> std::size_t {
-    return bLong ? U32(face, pLoca->nOffset + 4 * std::size_t{nGlyph}) : 2 * U16(face, pLoca->nOffset + 2 * std::size_t{nGlyph});
+    return bLongOffsets ? U32(face, pLoca->nOffset + 4 * std::size_t{nGlyph}) : 2 * U16(face, pLoca->nOffset + 2 * std::size_t{nGlyph});
   };
 
   // The glyphs drawn, and those their composites are made of.
