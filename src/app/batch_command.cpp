@@ -1,7 +1,9 @@
 #include "app/batch_command.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <malloc.h>
 #include <optional>
@@ -12,15 +14,15 @@
 #include "app/batch_progress.h"
 #include "app/command_line.h"
 #include "app/held_signals.h"
-#include "app/sheet_export.h"
 #include "model/document_file.h"
 #include "model/korvane_doc.h"
 #include "model/panel_schedule.h"
 #include "files/atomic_file.h"
 #include "files/output_lock.h"
+#include "files/size_limit.h"
 #include "files/file_reading.h"
-#include "formats/pdf_outline.h"
-#include "files/qt/descriptor_device.h"
+#include "files/file_descriptor.h"
+#include "sheet/sheet_pdf.h"
 #include "sheet/summary_page.h"
 #include "text/utf8.h"
 
@@ -36,6 +38,24 @@ bool IsStandardStream(const std::filesystem::path& path) { return path == kStand
 // How a message names an output.
 std::string Quoted(const std::filesystem::path& path) {
   return IsStandardStream(path) ? std::string("standard output") : platform::QuotedName(path.native());
+}
+
+// The outputs that are files of their own: standard output is none, and
+// takes no lock.
+std::vector<std::filesystem::path> LockedFiles(const std::vector<std::filesystem::path>& outputs) {
+  std::vector<std::filesystem::path> files;
+  for (const std::filesystem::path& output : outputs)
+    if (!IsStandardStream(output)) files.push_back(output);
+  return files;
+}
+
+// Every file the run was given by name: its clean-up leaves them alone.
+std::vector<std::filesystem::path> NamedFiles(const CommandLineRequest& request,
+                                              const std::vector<std::filesystem::path>& outputs) {
+  std::vector<std::filesystem::path> named = LockedFiles(outputs);
+  if (!IsStandardStream(request.panels)) named.push_back(request.panels);
+  if (request.document) named.push_back(*request.document);
+  return named;
 }
 
 // The outputs in order, the package first; or why one cannot be written.
@@ -56,12 +76,18 @@ std::string CheckOutputs(const CommandLineRequest& request, std::vector<std::fil
              (IsStandardStream(request.panels) ? " (standard input)" : "") + "; name another file";
     if (request.document && platform::NameTheSameFile(output, *request.document))
       return Quoted(outputs[i]) + " is the document FILE itself; name another file";
-    if (IsStandardStream(outputs[i])) continue;
+    if (IsStandardStream(outputs[i])) {
+      // Closed when the run began: there is /dev/null for reading.
+      const int nFlags = ::fcntl(STDOUT_FILENO, F_GETFL);
+      if (nFlags < 0 || (nFlags & O_ACCMODE) == O_RDONLY)
+        return "could not write standard output: " + platform::ErrnoText(nFlags < 0 ? errno : EBADF);
+      continue;
+    }
     if (i > 0 && platform::NameTheSameFile(output, outputs[0])) return "--export and --results name the same file";
     if (std::string strProblem = platform::OutputProblem(output); !strProblem.empty())
       return "could not write " + Quoted(outputs[i]) + ": " + strProblem;
   }
-  return {};
+  return LockNameProblem(LockedFiles(outputs), NamedFiles(request, outputs));
 }
 
 // The schedule as the run reads it, as often as it needs to.
@@ -86,7 +112,7 @@ std::string OpenSchedule(const std::filesystem::path& panels, Schedule& schedule
   schedule.strReadName = bStandardInput ? schedule.strName : platform::QuotedName(panels.native());
   // A schedule from a pipe is kept in a temporary file, to be read again.
   const std::string strReason = bStandardInput ? schedule.file.OpenStandardInput() : schedule.file.Open(panels);
-  if (!strReason.empty()) return "Could not read " + schedule.strReadName + ": " + strReason + ".";
+  if (!strReason.empty()) return platform::CouldNotReadMessage(schedule.strReadName, strReason);
   return {};
 }
 
@@ -102,7 +128,7 @@ std::string ForEachPanel(Schedule& schedule, OnPanel onPanel, OnEnd onEnd) {
   std::string strStopped;
   while (strStopped.empty() && rows.Next()) strStopped = onPanel(rows);
   if (!schedule.file.Error().empty())
-    return "Could not read " + schedule.strReadName + ": " + schedule.file.Error() + ".";
+    return platform::CouldNotReadMessage(schedule.strReadName, schedule.file.Error());
   if (!strStopped.empty()) return strStopped;
   // Once checked, a row that no longer reads is a change too.
   if (schedule.digest && (!rows.Problem().empty() || schedule.file.Digest() != *schedule.digest))
@@ -134,8 +160,7 @@ class ResultsStage {
 
   void Add(const PanelRows& rows) {
     if (!m_strWriteReason.empty()) return;
-    if (rows.PanelCount() == 1) AppendResultsHeader(m_strPiece, rows);
-    AppendResultsRow(m_strPiece, rows);
+    AppendResults(m_strPiece, rows);
     if (m_strPiece.size() >= kPieceBytes) {
       m_strWriteReason = platform::WriteAll(m_staged.Descriptor(), m_strPiece);
       m_strPiece.clear();
@@ -187,72 +212,65 @@ StageProblem FromPass(const std::string& strProblem, const std::string& strWrite
   return {strProblem, {}};
 }
 
-// The PDF package: one page a panel, drawn into the staged file as the rows
-// are read.
+// The package's bytes, into its staged file as the pages are written.
+class StagedSink final : public platform::PdfSink {
+ public:
+  explicit StagedSink(int fd) : m_fd(fd) {}
+  std::string Write(std::string_view bytes) override { return platform::WriteAll(m_fd, bytes); }
+
+ private:
+  int m_fd;
+};
+
 // The summary pages, a page of lines at a time from a pass over the rows,
 // with the title block of the document FILE or the defaults.
-std::string AddSummaryPages(Schedule& schedule, const CKorvaneDoc& doc, SheetPdfWriter& writer,
-                            const platform::DescriptorDevice& device) {
+std::string AddSummaryPages(Schedule& schedule, const CKorvaneDoc& doc, SheetPdf& pdf) {
   const std::size_t nPageCount = SummaryPageCount(schedule.nPanels);
   std::size_t nPage = 0;
   std::vector<SummaryLine> lines;
   lines.reserve(kSummaryLinesPerPage);
+  const auto AddPage = [&] {
+    pdf.AddSummaryPage(doc, lines, nPage++, nPageCount);
+    if (nPage == 1) pdf.AddBookmark("Summary", 0);
+  };
   const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
     lines.push_back(
         {PanelName(rows), rows.GetPlate(), rows.Sizing(), SummaryPanelPage(schedule.nPanels, rows.PanelCount() - 1)});
     if (lines.size() == SummaryLinesOfPage(schedule.nPanels, nPage).nCount) {
-      writer.AddSummaryPage(doc, lines, nPage++, nPageCount);
+      AddPage();
       lines.clear();
     }
     if (HeldSignals::Pending()) return kInterrupted;
-    return device.Error();
+    return pdf.Error();
   });
   if (!strProblem.empty()) return strProblem;
   // A schedule without panels still has its page, which says so.
-  if (nPage == 0) writer.AddSummaryPage(doc, lines, nPage, nPageCount);
+  if (nPage == 0) AddPage();
   return {};
 }
 
-// The package's outline: the summary, then each panel's sheet by its name,
-// appended to the finished PDF as an incremental update.
-StageProblem AddOutline(Schedule& schedule, int fd) {
-  platform::PdfOutlineWriter outline(fd);
-  if (std::string strReason = outline.Open(); !strReason.empty()) return {{}, "the outline: " + strReason};
-  std::string strWriteReason = outline.Add("Summary", 0);
-  const std::size_t nFirstSheet = SummaryPageCount(schedule.nPanels);
-  const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
-    if (strWriteReason.empty()) strWriteReason = outline.Add(PanelName(rows), nFirstSheet + rows.PanelCount() - 1);
-    if (HeldSignals::Pending()) return kInterrupted;
-    return strWriteReason;
-  });
-  if (strWriteReason.empty()) strWriteReason = outline.Finish();
-  return FromPass(strProblem, strWriteReason);
-}
-
+// The PDF package: one page a panel, written into the staged file as the
+// rows are read; with the summary, the outline opens the summary and each
+// panel's sheet by its name, cut as the summary's column cuts it.
 StageProblem StagePackage(Schedule& schedule, CKorvaneDoc& doc, platform::StagedFile& staged,
                           BatchProgress& progress, bool bSummary) {
   if (std::string strReason = staged.StartStaging(); !strReason.empty()) return {{}, strReason};
-  platform::DescriptorDevice device(staged.Descriptor());
-  SheetPdfWriter writer(device);
+  StagedSink sink(staged.Descriptor());
+  SheetPdf pdf(sink, doc, true);
   if (bSummary) {
-    const std::string strProblem = AddSummaryPages(schedule, doc, writer, device);
-    if (!device.Error().empty() || !strProblem.empty()) return FromPass(strProblem, device.Error());
+    const std::string strProblem = AddSummaryPages(schedule, doc, pdf);
+    if (!pdf.Error().empty() || !strProblem.empty()) return FromPass(strProblem, pdf.Error());
   }
   const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
     rows.ApplyTo(doc);
-    writer.AddSheet(doc);
+    pdf.AddSheet(doc);
+    if (bSummary) pdf.AddBookmark(SummaryMarkText(PanelName(rows)), pdf.PageCount() - 1);
     progress.Update(rows.PanelCount());
     if (HeldSignals::Pending()) return kInterrupted;
-    return device.Error();
+    return pdf.Error();
   });
-  if (!device.Error().empty() || !strProblem.empty()) return FromPass(strProblem, device.Error());
-  writer.Finish();
-  if (std::string strReason = device.Flush(); !strReason.empty()) return {{}, strReason};
-  if (std::string strReason = StampCreationDate(staged.Descriptor()); !strReason.empty()) return {{}, strReason};
-  if (bSummary) {
-    const StageProblem problem = AddOutline(schedule, staged.Descriptor());
-    if (!problem.strReadProblem.empty() || !problem.strWriteReason.empty()) return problem;
-  }
+  if (!pdf.Error().empty() || !strProblem.empty()) return FromPass(strProblem, pdf.Error());
+  if (std::string strReason = pdf.Finish(); !strReason.empty()) return {{}, strReason};
   return {{}, staged.FinishStaging()};
 }
 
@@ -286,13 +304,14 @@ std::string LockOutputs(const CommandLineRequest& request, const std::vector<std
   const auto Waiting = [&](const std::filesystem::path& path, long nProcess) {
     if (!request.bQuiet) SayWaiting(path, nProcess);
   };
-  if (std::string strReason = locks.Lock(outputs, Waiting); !strReason.empty()) {
+  const std::vector<std::filesystem::path> files = LockedFiles(outputs);
+  if (std::string strReason = locks.Lock(files, Waiting); !strReason.empty()) {
     if (HeldSignals::Pending()) return {};
     return strReason;
   }
-  for (const std::filesystem::path& output : outputs) {
-    if (IsStandardStream(output)) continue;
-    const std::vector<std::filesystem::path> removed = platform::RemoveLeftovers(output);
+  const std::vector<std::filesystem::path> named = NamedFiles(request, outputs);
+  for (const std::filesystem::path& output : files) {
+    const std::vector<std::filesystem::path> removed = platform::RemoveLeftovers(output, named);
     if (!request.bQuiet) SayLeftoversRemoved(output, removed);
   }
   return {};

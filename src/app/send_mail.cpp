@@ -23,10 +23,9 @@ const QString kMailHelper = QStringLiteral("xdg-email");
 const QString kLockName = QStringLiteral(".lock");
 
 QString CopyName(const CKorvaneDoc& doc) {
-  if (doc.GetPathName().empty()) return QStringLiteral("Untitled.kvn");
-  QString strName = QString::fromStdString(doc.GetTitle());
+  QString strName = QString::fromStdString(OfferedFileName(doc));
   strName.replace(QLatin1Char('/'), QLatin1Char('_'));
-  return strName.isEmpty() ? QStringLiteral("Untitled.kvn") : strName;
+  return strName;
 }
 
 // A run's lock as another run sees it: stale only when the Korvane that
@@ -54,7 +53,7 @@ QString DefaultMailCopiesRoot() {
   return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("korvane/mail"));
 }
 
-CMailCopies::CMailCopies(const QString& strRoot) : m_strRoot(strRoot) {
+MailCopies::MailCopies(const QString& strRoot) : m_strRoot(strRoot) {
   // What runs that have ended left behind; a run still going keeps its lock.
   const QFileInfoList runs = QDir(m_strRoot).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
   for (const QFileInfo& run : runs) {
@@ -65,13 +64,13 @@ CMailCopies::CMailCopies(const QString& strRoot) : m_strRoot(strRoot) {
   }
 }
 
-CMailCopies::~CMailCopies() {
+MailCopies::~MailCopies() {
   if (m_strRunFolder.isEmpty()) return;
   m_pLock->unlock();
   QDir(m_strRunFolder).removeRecursively();
 }
 
-QString CMailCopies::RunFolder(QString* pError) {
+QString MailCopies::RunFolder(QString* pError) {
   if (!m_strRunFolder.isEmpty()) return m_strRunFolder;
   QString strError;
   if (!QDir().mkpath(m_strRoot)) {
@@ -93,7 +92,7 @@ QString CMailCopies::RunFolder(QString* pError) {
   return m_strRunFolder;
 }
 
-MailAttachment PrepareMailAttachment(const CKorvaneDoc& doc, CMailCopies& copies) {
+MailAttachment PrepareMailAttachment(const CKorvaneDoc& doc, MailCopies& copies) {
   MailAttachment attachment;
   const std::filesystem::path& path = doc.GetPathName();
   if (!path.empty() && !doc.IsModified()) {
@@ -186,7 +185,7 @@ QString StartMailMessage(const QString& strHelper, const QString& strAttachment,
   return {};
 }
 
-QString SendDocumentByMail(const CKorvaneDoc& doc, const QString& strHelper, CMailCopies& copies,
+QString SendDocumentByMail(const CKorvaneDoc& doc, const QString& strHelper, MailCopies& copies,
                            MailHelperEnded onEnded) {
   const MailAttachment attachment = PrepareMailAttachment(doc, copies);
   if (attachment.strPath.isEmpty()) return attachment.strError;

@@ -14,6 +14,7 @@
 #include "text/c_format.h"
 #include "graphics/recording_surface.h"
 #include "sheet/sheet_state.h"
+#include "tests/fixed_clock.h"
 #include "tests/modal_dialogs.h"
 
 namespace {
@@ -50,12 +51,6 @@ class RecordingView : public CKorvaneView {
 QSize TotalSizeAt96() { return QSize(768, 1056); }
 
 // A fixed day, so that two pictures of the sheet agree.
-class FixedClock {
- public:
-  FixedClock() { SetSheetClock([] { return std::time_t{983793600}; }); }
-  ~FixedClock() { SetSheetClock({}); }
-};
-
 // A shown view on doc, nShownWidth x nShownHeight, scrolled to the top left.
 struct ShownView {
   ShownView(CKorvaneDoc& doc, int nWidth = 600, int nHeight = 500) : view(doc) {
@@ -200,7 +195,7 @@ void TestKorvaneView::initialUpdateAttachesThePicturesEachTime() {
 }
 
 void TestKorvaneView::screenShowsTheSheetAtAnyScrollPosition() {
-  FixedClock clock;
+  testutil::FixedClock clock;
   CKorvaneDoc doc;
   const QImage page = RenderSheetImage(doc, 96);
   ShownView shown(doc, 500, 400);
@@ -536,7 +531,7 @@ void TestKorvaneView::aPartTakingTheFocusScrollsIntoView() {
 }
 
 void TestKorvaneView::theFocusFrameIsOnTheScreenOnly() {
-  FixedClock clock;
+  testutil::FixedClock clock;
   CKorvaneDoc doc;
   ShownView shown(doc);
   CKorvaneView& view = shown.view;

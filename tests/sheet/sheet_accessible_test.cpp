@@ -11,6 +11,7 @@
 #include "sheet/qt/korvane_view.h"
 #include "sheet/qt/sheet_accessible.h"
 #include "sheet/sheet_state.h"
+#include "tests/fixed_clock.h"
 #include "tests/modal_dialogs.h"
 #include "tests/recorded_accessibility.h"
 
@@ -34,12 +35,6 @@ namespace {
 class PlainView : public CKorvaneView {
  public:
   using CKorvaneView::CKorvaneView;
-};
-
-class FixedClock {
- public:
-  FixedClock() { SetSheetClock([] { return std::time_t{983793600}; }); }
-  ~FixedClock() { SetSheetClock({}); }
 };
 
 struct ShownView {
@@ -96,7 +91,7 @@ class TestSheetAccessible : public QObject {
 };
 
 void TestSheetAccessible::theSheetIsADocumentOfItsParts() {
-  FixedClock clock;
+  testutil::FixedClock clock;
   CKorvaneDoc doc;
   ShownView shown(doc);
   // The view here has no meta-object of its own: Qt asks for it by its
@@ -155,7 +150,7 @@ void TestSheetAccessible::thePartsStandWhereTheSheetShowsThem() {
 }
 
 void TestSheetAccessible::anEditSaysWhichTextsChanged() {
-  FixedClock clock;
+  testutil::FixedClock clock;
   CKorvaneDoc doc;
   ShownView shown(doc);
   QAccessibleInterface* pSheet = shown.Sheet();
@@ -213,7 +208,7 @@ QString LastFocus() {
 // is back in the sheet: after the dialog, at once after Undo and Redo; a
 // Project Information edit says the cell it changed.
 void TestSheetAccessible::anEditSaysTheNewResults() {
-  FixedClock clock;
+  testutil::FixedClock clock;
   CKorvaneDoc doc;
   ShownView shown(doc);
   shown.view.setFocus();
@@ -252,7 +247,7 @@ void TestSheetAccessible::anEditSaysTheNewResults() {
 }
 
 void TestSheetAccessible::theFocusedPartIsTheFocusChild() {
-  FixedClock clock;
+  testutil::FixedClock clock;
   CKorvaneDoc doc;
   ShownView shown(doc);
   QAccessibleInterface* pSheet = shown.Sheet();
