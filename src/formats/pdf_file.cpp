@@ -271,6 +271,31 @@ std::string PdfName(std::string_view str) {
 
 void AppendPdfNumber(std::string& out, double d, int nDecimals) {
   if (!std::isfinite(d)) d = 0;
+  // Whole thousandths (or tenths of them) as an integer: quicker than
+  // formatting a double, and exact for every coordinate a page has.
+  static constexpr long long kScale[] = {1, 10, 100, 1000, 10000};
+  if (nDecimals >= 0 && nDecimals <= 4 && std::fabs(d) < 1e12) {
+    const long long nScale = kScale[nDecimals];
+    long long n = std::llround(d * static_cast<double>(nScale));
+    if (n < 0) {
+      out += '-';
+      n = -n;
+    }
+    AppendUnsigned(out, static_cast<std::uint64_t>(n / nScale));
+    long long nFraction = n % nScale;
+    if (nFraction != 0) {
+      int nDigits = nDecimals;
+      while (nFraction % 10 == 0) {
+        nFraction /= 10;
+        --nDigits;
+      }
+      char sz[8];
+      for (int i = nDigits - 1; i >= 0; --i, nFraction /= 10) sz[i] = static_cast<char>('0' + nFraction % 10);
+      out += '.';
+      out.append(sz, static_cast<std::size_t>(nDigits));
+    }
+    return;
+  }
   char sz[48];
   auto result = std::to_chars(sz, sz + sizeof sz, d, std::chars_format::fixed, nDecimals);
   char* pEnd = result.ptr;
