@@ -789,10 +789,12 @@ TEST(TemporaryFolder, AFullOneIsNamedAsTheTrouble) {
   }
 }
 
-// Whether the program under test was built with AddressSanitizer, which
-// keeps a vast reserve of address space and ends the program itself when
-// memory runs out.
-constexpr bool kAddressSanitizer =
+// Whether the program under test was built with the sanitizers (the
+// sanitizer build has AddressSanitizer and UndefinedBehaviorSanitizer
+// together), whose runtime keeps a vast reserve of address space, ends the
+// program itself when memory runs out, and needs descriptors of its own
+// for its checks.
+constexpr bool kSanitized =
 #if defined(__SANITIZE_ADDRESS__)
     true;
 #elif defined(__has_feature)
@@ -840,7 +842,7 @@ TEST(ResourceLimits, AreFailuresLikeAnyOther) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszName);
-    if (c.nLimit == RLIMIT_AS && kAddressSanitizer) continue;
+    if (c.nLimit != 0 && kSanitized) continue;
     testutil::TempDir dir;
     WriteScheduleAndLastOutputs(dir);
     dir.Write("PANELS.csv", Schedule("P", 300));
