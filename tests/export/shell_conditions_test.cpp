@@ -625,10 +625,11 @@ TEST(SharedOutputs, TheRunsCleanUpRemovesNoFileItWasGiven) {
 // itself. The mount is made in a mount namespace of the run's own.
 TEST(SharedOutputs, OneFileUnderTwoMountsIsRefused) {
   testutil::TempDir dir;
-  if (Bash(dir, "unshare -rm true").nExitCode != 0) GTEST_SKIP() << "no mount namespace may be made here";
   dir.Write("PANELS.csv", Schedule("P", 2));
   std::filesystem::create_directory(dir.Path() / "a");
   std::filesystem::create_directory(dir.Path() / "b");
+  // Not in every sandbox (a chroot, a container that forbids it).
+  if (Bash(dir, "unshare -rm mount --bind a b").nExitCode != 0) GTEST_SKIP() << "no folder may be mounted twice here";
   struct Case {
     const char* pszName;
     std::string strExisting;  // in a/, before the run
