@@ -792,9 +792,8 @@ TEST(TemporaryFolder, AFullOneIsNamedAsTheTrouble) {
 
 // Whether the program under test was built with the sanitizers (the
 // sanitizer build has AddressSanitizer and UndefinedBehaviorSanitizer
-// together), whose runtime keeps a vast reserve of address space, ends the
-// program itself when memory runs out, and needs descriptors of its own
-// for its checks.
+// together), whose runtime keeps a vast reserve of address space and ends
+// the program itself when memory runs out.
 constexpr bool kSanitized =
 #if defined(__SANITIZE_ADDRESS__)
     true;
@@ -843,7 +842,7 @@ TEST(ResourceLimits, AreFailuresLikeAnyOther) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszName);
-    if (c.nLimit != 0 && kSanitized) continue;
+    if (c.nLimit == RLIMIT_AS && kSanitized) continue;
     testutil::TempDir dir;
     WriteScheduleAndLastOutputs(dir);
     dir.Write("PANELS.csv", Schedule("P", 300));
@@ -858,7 +857,7 @@ TEST(ResourceLimits, AreFailuresLikeAnyOther) {
       gated.nGateAtFsync = 1;
       // The leak check at exit opens /proc: a run with no descriptor left has
       // none for it, and the sanitizer would end the run for its own reason.
-      if (kAddressSanitizer && c.nLimit == RLIMIT_NOFILE) gated.environment["ASAN_OPTIONS"] = "detect_leaks=0";
+      if (kSanitized && c.nLimit == RLIMIT_NOFILE) gated.environment["ASAN_OPTIONS"] = "detect_leaks=0";
       std::vector<std::string> arguments = kBatch;
       arguments.push_back("--summary");
       Process run = Start(dir, arguments, gated);
