@@ -7,6 +7,9 @@
 #include "model/brace_sizing.h"
 
 class CKorvaneDoc;
+namespace platform {
+class CDocument;
+}
 
 /// What a document file keeps: the plate parameters and the five project
 /// texts that the engineer edits (the company lines keep their defaults).
@@ -20,7 +23,15 @@ struct DocumentFileContents {
 };
 
 inline constexpr std::string_view kDocumentFormatTag = "korvane-document";
+/// The usual ending of a document's name; Korvane adds it to no name typed,
+/// only to the one it offers for a document never saved.
+inline constexpr std::string_view kDocumentExtension = ".kvn";
 inline constexpr int kDocumentFormatVersion = 1;
+
+/// The name a save offers, and a copy of the document goes by: the file's
+/// own name, or for a document never saved its title and the extension
+/// ("Untitled.kvn").
+std::string OfferedFileName(const platform::CDocument& doc);
 
 DocumentFileContents ContentsOf(const CKorvaneDoc& doc);
 void ApplyContents(const DocumentFileContents& contents, CKorvaneDoc& doc);
