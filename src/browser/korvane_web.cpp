@@ -33,6 +33,7 @@
 #include "sheet/sheet_svg.h"
 #include "sheet/sheet_text.h"
 #include "sheet/summary_page.h"
+#include "browser/page_commands.h"
 #include "browser/schedule_run.h"
 
 namespace {
@@ -369,7 +370,8 @@ int kv_page() {
                    {"sheet", {{"width", kSheetWidth}, {"height", kSheetHeight}}},
                    {"png", {{"width", std::lround(png.ToDeviceX(kSheetWidth))},
                             {"height", std::lround(png.ToDeviceY(kSheetHeight))}}},
-                   {"extension", std::string(kDocumentExtension)}}
+                   {"extension", std::string(kDocumentExtension)},
+                   {"commands", PageCommands()}}
                   .dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
