@@ -4,8 +4,12 @@ subsets for the browser page.
 
 The sheet draws "Arial" as Liberation Sans, "Script" as Z003 and the symbol
 character set as Standard Symbols PS (fonts-liberation2, fonts-urw-base35).
-Both uses take the same characters, SHEET_CHARACTERS: the widths the core
-knows are exactly the glyphs the page carries.
+The page carries Liberation Sans, and in place of the two URW faces, whose
+font exception speaks of PDF and PostScript files only, TeX Gyre Chorus (the
+same URW design under the GUST Font License) and TeX Gyre Termes's phi
+(fonts-texgyre), given the URW faces' advances: both take the same
+characters, SHEET_CHARACTERS, and the widths the core knows are those the
+page's glyphs advance by.
 
   sheet_faces.py table OUT.cpp    the core's table (src/text/face_tables.cpp)
   sheet_faces.py subset OUTDIR    sans.woff2, script.woff2, symbol.woff2 and
@@ -121,11 +125,76 @@ def rename(font, family):
         name.setName(text, record_id, 1, 0, 0)
 
 
+# The faces the page carries, under licences that allow them in a web page
+# without doubt: the sheet's face itself, or one of the same design given the
+# sheet's face's advances. By the core's name: the file, the licence's name,
+# and the files that hold its text (the first found), in the Debian package
+# that holds the face's source.
+PAGE_FACES = {
+    "Sans": ("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", "SIL Open Font License 1.1",
+             "fonts-liberation2", ["/usr/share/doc/fonts-liberation2/copyright"]),
+    "Script": ("/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyrechorus-mediumitalic.otf",
+               "GUST Font License", "fonts-texgyre", ["/usr/share/texmf/doc/fonts/tex-gyre/GUST-FONT-LICENSE.txt"]),
+    "Symbol": ("/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf",
+               "GUST Font License", "fonts-texgyre", ["/usr/share/texmf/doc/fonts/tex-gyre/GUST-FONT-LICENSE.txt"]),
+}
+
+WHY = ("The page carries these three faces under their own licences, whose texts follow: the SIL Open Font License\n"
+       "and the GUST Font License allow a face, changed or not, to be embedded in any document or program and\n"
+       "passed on with it, under a name of its own. Z003 and Standard Symbols PS, which the program draws the\n"
+       "sheet with, are not in the page: their licence's exception covers only PDF and PostScript files.")
+
+# The symbol face's phi is the upright one with a stroke, which Unicode now
+# keeps at U+03D5; the SVG writes it as U+03C6, as the glyph's name says.
+SYMBOL_GLYPHS = {0x3C6: "uni03D5"}
+
+
+def licence_text(paths):
+    for path in paths:
+        if not os.path.exists(path):
+            continue
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        if path.endswith("/copyright"):
+            # A Debian copyright file: the paragraph of the font's licence.
+            start = text.index("\nLicense: ") + 1
+            lines = text[start:].split("\n")[1:]
+            body = []
+            for line in lines:
+                if not line.startswith(" "):
+                    break
+                body.append("" if line.strip() == "." else line[1:])
+            return "\n".join(body).strip()
+        return "\n".join(line.lstrip("% ").rstrip() if line.startswith("%") else line.rstrip()
+                         for line in text.splitlines()).strip()
+    sys.exit("sheet_faces.py: no licence text in " + " or ".join(paths))
+
+
+def sheet_face_advances(name, path):
+    """What the core measures each character by: {code point: advance}."""
+    font = TTFont(path)
+    if name != "Symbol":
+        return dict(text_advances(font)), vertical(font)
+    advances = {}
+    for byte, glyph in sorted(font.getBestCmap().items()):
+        text = agl.toUnicode(glyph)
+        if byte < 0x100 and len(text) == 1 and ord(text) >= 0x20:
+            advances.setdefault(ord(text), font["hmtx"][glyph][0])
+    return advances, vertical(font)
+
+
 def write_subsets(out_dir):
     os.makedirs(out_dir, exist_ok=True)
     notices = []
-    for name, path, family, licence in FACES:
+    licences = {}
+    for name, sheet_path, family, _ in FACES:
+        path, licence, package, licence_files = PAGE_FACES[name]
+        advances, (upem, ascent, descent) = sheet_face_advances(name, sheet_path)
         font = TTFont(path)
+        cmap = font.getBestCmap()
+        wanted = {c: SYMBOL_GLYPHS.get(c, cmap.get(c)) for c in advances} if name == "Symbol" else \
+            {c: cmap.get(c) for c in SHEET_CHARACTERS}
+        wanted = {c: g for c, g in wanted.items() if g is not None and g in font.getGlyphOrder()}
         options = subset.Options()
         options.name_IDs = ["*"]
         options.name_languages = ["*"]
@@ -136,35 +205,38 @@ def write_subsets(out_dir):
         options.drop_tables += ["FFTM"]
         options.flavor = "woff2"
         subsetter = subset.Subsetter(options)
-        if name == "Symbol":
-            # Its own cmap maps bytes; the SVG writes the symbols as Unicode.
-            glyphs = {g for c, g in font.getBestCmap().items() if c < 0x100}
-            subsetter.populate(glyphs=sorted(glyphs))
-        else:
-            subsetter.populate(unicodes=SHEET_CHARACTERS)
+        subsetter.populate(glyphs=sorted(set(wanted.values())))
         subsetter.subset(font)
-        if name == "Symbol":
-            unicode_cmap = {}
-            for glyph in font.getGlyphOrder():
-                text = agl.toUnicode(glyph)
-                if len(text) == 1 and ord(text) >= 0x20:
-                    unicode_cmap.setdefault(ord(text), glyph)
-            for table in font["cmap"].tables:
-                if table.isUnicode():
-                    table.cmap = dict(unicode_cmap)
-            font["cmap"].tables = [t for t in font["cmap"].tables if t.isUnicode()]
+        for table in font["cmap"].tables:
+            if table.isUnicode():
+                table.cmap = {c: g for c, g in wanted.items() if g in font.getGlyphOrder()}
+        font["cmap"].tables = [t for t in font["cmap"].tables if t.isUnicode()]
+        if font["head"].unitsPerEm != upem:
+            sys.exit(f"sheet_faces.py: {path} has {font['head'].unitsPerEm} units per em, the sheet's face {upem}")
+        # The page's glyphs advance as the sheet's face does, and stand on
+        # the same cell.
+        hmtx = font["hmtx"]
+        for code, glyph in wanted.items():
+            if code in advances and glyph in hmtx.metrics:
+                hmtx[glyph] = (advances[code], hmtx[glyph][1])
+        font["OS/2"].usWinAscent, font["OS/2"].usWinDescent = ascent, descent
+        font["hhea"].ascent, font["hhea"].descent = ascent, -descent
         rename(font, family)
         font.flavor = "woff2"
         font.save(os.path.join(out_dir, name.lower() + ".woff2"))
         source = TTFont(path)["name"]
         copyright_line = " ".join(source.getDebugName(0).split())
-        change = "cut to the sheet's characters and renamed"
+        change = "cut to the sheet's characters, given the advances of the sheet's face and renamed"
         if name == "Symbol":
-            change += ", its signs under their Unicode values"
-        notices.append(f"{family}: {source.getDebugName(4)} ({os.path.basename(path)}), {change} by Korvane's build.\n"
-                       f"  {copyright_line}\n  Licence: {licence}.")
+            change = "cut to the sheet's signs (its phi the one with a stroke), given the advances of the sheet's " \
+                     "face and renamed"
+        notices.append(f"{family}: {source.getDebugName(4)} ({os.path.basename(path)}), {change} by Korvane's build "
+                       f"(tools/sheet_faces.py).\n  {copyright_line}\n  Licence: {licence}, below. Source: the "
+                       f"Debian package {package}.")
+        licences.setdefault(licence, licence_text(licence_files))
+    texts = [f"{'=' * 72}\n{licence}\n{'=' * 72}\n\n{text}\n" for licence, text in licences.items()]
     with open(os.path.join(out_dir, "NOTICE.txt"), "w", encoding="utf-8") as f:
-        f.write("\n".join(notices) + "\n")
+        f.write(WHY + "\n\n" + "\n".join(notices) + "\n\n" + "\n".join(texts))
 
 
 def main(argv):

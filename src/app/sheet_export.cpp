@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
+#include <new>
 #include <optional>
 #include <unistd.h>
 
@@ -90,7 +92,15 @@ void SheetPdfWriter::Open(QIODevice& device) {
   m_writer->setTitle(QStringLiteral("Korvane calculation sheet"));
 }
 
-SheetPdfWriter::~SheetPdfWriter() = default;
+SheetPdfWriter::~SheetPdfWriter() {
+  // Given up on by an error (out of memory) as it unwinds: finishing the
+  // file would ask for more of what ran out, from Qt's destructors, which
+  // may not throw. The run ends, and its staged file goes without it.
+  if (std::uncaught_exceptions() > 0) {
+    (void)m_painter.release();
+    (void)m_writer.release();
+  }
+}
 
 void SheetPdfWriter::AddSheet(const CKorvaneDoc& doc) {
   platform::PainterSurface dc = NewPage();
@@ -196,7 +206,10 @@ int RunExportCommand(const CommandLineRequest& request) {
   } else if (request.eFormat == CommandLineRequest::Format::Png) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!RenderSheetImage(doc, request.nDpi).save(&buffer, "PNG"))
+    const QImage image = RenderSheetImage(doc, request.nDpi);
+    // Qt gives an empty picture where it could not have the memory for one.
+    if (image.isNull()) throw std::bad_alloc();
+    if (!image.save(&buffer, "PNG"))
       return Fail(platform::QuotedName(out.native()) + ": the picture could not be made");
   } else {
     const std::string strSvg = RenderSheetSvg(doc);

@@ -14,7 +14,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <zlib.h>
 
+#include "dib/dib.h"
+#include "formats/png_encoder.h"
 #include "framework/data_exchange.h"
 #include "framework/dialog_labels.h"
 #include "framework/dialog_units.h"
@@ -27,7 +30,9 @@
 #include "res/string_table.h"
 #include "res/dialog_templates.h"
 #include "res/resource_ids.h"
+#include "res/resources.h"
 #include "sheet/sheet_hit_test.h"
+#include "sheet/sheet_pictures.h"
 #include "sheet/sheet_repaint.h"
 #include "sheet/sheet_state.h"
 #include "sheet/sheet_svg.h"
@@ -168,6 +173,31 @@ int kv_parse_number(const char* p, std::size_t n, std::uint32_t* pOut) {
   if (!value) return 0;
   *pOut = std::bit_cast<std::uint32_t>(*value);
   return 1;
+}
+
+// zlib's compress2 of the bytes at a level, the stream left in the out
+// buffer, and zlib's status: for the tests that hold the module's zlib to
+// the desktop's.
+int kv_deflate(const char* p, std::size_t n, int nLevel) {
+  uLongf nPacked = compressBound(n);
+  std::string strPacked(nPacked, '\0');
+  const int nStatus =
+      compress2(reinterpret_cast<Bytef*>(strPacked.data()), &nPacked, reinterpret_cast<const Bytef*>(p), n, nLevel);
+  strPacked.resize(nStatus == Z_OK ? nPacked : 0);
+  Give(std::move(strPacked));
+  return nStatus;
+}
+
+// The sheet's two pictures (IDB_LOGO, IDB_FORMULATION) packed as PNG here
+// and now, where the sheet takes the files the desktop build made: the same
+// tests compare them. 1 for any other number.
+int kv_picture_png(int nId) {
+  CDib dibLogo;
+  CDib dibFormulation;
+  AttachSheetPictures(dibLogo, dibFormulation);
+  const CDib* pDib = nId == IDB_LOGO ? &dibLogo : nId == IDB_FORMULATION ? &dibFormulation : nullptr;
+  if (pDib == nullptr) return 1;
+  return Give(platform::PackedDibToPng(pDib->m_pHeader, pDib->m_pBits));
 }
 
 void kv_doc_reset() { The().doc = std::make_unique<CKorvaneDoc>(); }

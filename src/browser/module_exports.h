@@ -34,6 +34,16 @@ void kv_compute(std::uint32_t a, std::uint32_t b, std::uint32_t tp, std::uint32_
 [[clang::export_name("kv_parse_number")]]
 int kv_parse_number(const char* p, std::size_t n, std::uint32_t* pOut);
 
+/// zlib's compress2 of the bytes at a level, the stream in the out buffer;
+/// zlib's status. For the tests that hold the module's zlib to the desktop's.
+[[clang::export_name("kv_deflate")]]
+int kv_deflate(const char* p, std::size_t n, int nLevel);
+
+/// A sheet picture (IDB_LOGO, IDB_FORMULATION) packed as PNG by the module,
+/// in the out buffer; 1 for any other number.
+[[clang::export_name("kv_picture_png")]]
+int kv_picture_png(int nId);
+
 [[clang::export_name("kv_doc_reset")]]
 void kv_doc_reset();
 
