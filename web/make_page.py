@@ -3,7 +3,7 @@
 
   make_page.py --template korvane.html --style korvane.css --script app.js
                --loader loader.js --worker worker.js --module korvane.wasm
-               --faces DIR --toolbar toolbar.bmp --icon korvane_32.png
+               --faces DIR --toolbar toolbar.png --icon korvane_32.png
                --out korvane.html
 
 The module goes in gzip-packed (the browser unpacks it with its own
@@ -15,9 +15,7 @@ import argparse
 import base64
 import gzip
 import os
-import struct
 import sys
-import zlib
 
 FACES = [
     # file in --faces, family the page knows it by, the SVG's name for it
@@ -44,41 +42,6 @@ def faces_css(faces_dir):
     return "\n".join(rules)
 
 
-def png(width, height, rows):
-    """RGBA rows as a PNG file."""
-    raw = b"".join(b"\0" + bytes(row) for row in rows)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-
-
-def toolbar_png(path):
-    """The toolbar's 16-colour BMP as a PNG strip, its button face clear."""
-    with open(path, "rb") as f:
-        data = f.read()
-    offset = struct.unpack_from("<I", data, 10)[0]
-    size, width, height, _, bits = struct.unpack_from("<IiiHH", data, 14)
-    if bits != 4 or size != 40:
-        sys.exit(f"{path}: not the 16-colour toolbar")
-    colours = struct.unpack_from("<I", data, 46)[0] or 16
-    palette = [data[54 + 4 * i: 54 + 4 * i + 3][::-1] for i in range(colours)]
-    stride = ((width * 4 + 31) // 32) * 4
-    rows = []
-    for y in range(abs(height)):
-        source = height - 1 - y if height > 0 else y
-        row = data[offset + source * stride: offset + (source + 1) * stride]
-        out = []
-        for x in range(width):
-            index = (row[x // 2] >> (4 if x % 2 == 0 else 0)) & 0xF
-            r, g, b = palette[index]
-            out += [r, g, b, 0 if (r, g, b) == (192, 192, 192) else 255]
-        rows.append(out)
-    return png(width, abs(height), rows)
-
-
 def script_text(text):
     # Inside a <script> element nothing may close it.
     return text.replace("</script", "<\\/script")
@@ -98,7 +61,7 @@ def main():
         notice = f.read()
     loader = read(args.loader)
     module = gzip.compress(read(args.module, "rb"), compresslevel=9, mtime=0)
-    style = read(args.style) + "\n:root{--toolbar:url(data:image/png;base64," + b64(toolbar_png(args.toolbar)) + ");}\n"
+    style = read(args.style) + "\n:root{--toolbar:url(data:image/png;base64," + b64(read(args.toolbar, "rb")) + ");}\n"
     parts = {
         "{{ICON}}": b64(read(args.icon, "rb")),
         "{{FACES}}": "",
