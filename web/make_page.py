@@ -17,11 +17,13 @@ import gzip
 import os
 import sys
 
+# The files in --faces and the families the page knows them by, in the
+# order of the core's faces (sans serif, script, symbol); the page asks the
+# core which of the SVG's texts each one draws (app.js, faceRules).
 FACES = [
-    # file in --faces, family the page knows it by, the SVG's name for it
-    ("sans.woff2", "Korvane Sheet Sans", "'Liberation Sans'", "'Liberation Sans', Arial, Helvetica, sans-serif"),
-    ("script.woff2", "Korvane Sheet Script", "Z003", "Z003, 'URW Chancery L', cursive"),
-    ("symbol.woff2", "Korvane Sheet Symbol", "'Standard Symbols PS'", "'Standard Symbols PS', Symbol, serif"),
+    ("sans.woff2", "Korvane Sheet Sans"),
+    ("script.woff2", "Korvane Sheet Script"),
+    ("symbol.woff2", "Korvane Sheet Symbol"),
 ]
 
 
@@ -31,14 +33,13 @@ def b64(data):
 
 def faces_css(faces_dir):
     rules = []
-    for file_name, family, svg_name, fallback in FACES:
+    for file_name, family in FACES:
         with open(os.path.join(faces_dir, file_name), "rb") as f:
             data = f.read()
         # One face for every weight: the sheet asks for 400 and 450, and a
         # bold made up by the browser would not be the face.
         rules.append(f'@font-face{{font-family:"{family}";font-weight:100 900;font-style:normal;'
                      f'src:url(data:font/woff2;base64,{b64(data)}) format("woff2");}}')
-        rules.append(f'text[font-family^="{svg_name}"]{{font-family:"{family}",{fallback};font-kerning:none;}}')
     return "\n".join(rules)
 
 
@@ -74,7 +75,9 @@ def main():
     page = read(args.template)
     # The faces have a style element of their own, which the PNG download
     # copies into the SVG it draws.
-    page = page.replace("<style>\n{{FACES}}\n", '<style id="sheet-faces">\n' + faces_css(args.faces) + "\n</style>\n<style>\n")
+    families = "|".join(family for _, family in FACES)
+    page = page.replace("<style>\n{{FACES}}\n", f'<style id="sheet-faces" data-families="{families}">\n'
+                        + faces_css(args.faces) + "\n</style>\n<style>\n")
     for key, value in parts.items():
         page = page.replace(key, value)
     with open(args.out + ".part", "w", encoding="utf-8") as f:

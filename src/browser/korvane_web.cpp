@@ -39,6 +39,7 @@
 #include "sheet/sheet_svg.h"
 #include "sheet/sheet_text.h"
 #include "sheet/summary_page.h"
+#include "text/face_names.h"
 #include "browser/page_commands.h"
 #include "browser/schedule_run.h"
 
@@ -373,6 +374,9 @@ int kv_page() {
                    {"png", {{"width", std::lround(png.ToDeviceX(kSheetWidth))},
                             {"height", std::lround(png.ToDeviceY(kSheetHeight))}}},
                    {"extension", std::string(kDocumentExtension)},
+                   {"faces", {platform::SvgFontFamilies(platform::SheetFace::Sans),
+                              platform::SvgFontFamilies(platform::SheetFace::Script),
+                              platform::SvgFontFamilies(platform::SheetFace::Symbol)}},
                    {"commands", PageCommands()}}
                   .dump(-1, ' ', false, json::error_handler_t::replace));
 }

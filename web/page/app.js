@@ -120,6 +120,14 @@
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
+  // Which of the SVG's texts each of the page's faces draws: the core's
+  // font-family for the sans serif, script and symbol face, in the order
+  // make_page.py lists the faces it carries.
+  function faceRules(svgFamilies) {
+    const families = $("sheet-faces").dataset.families.split("|");
+    return svgFamilies.map((svg, i) => `\ntext[font-family="${svg}"]{font-family:"${families[i]}",${svg};font-kerning:none;}`).join("");
+  }
+
   // The SVG with the page's faces inside it, for an image that cannot see
   // the page's styles.
   function selfContainedSvg() {
@@ -714,6 +722,7 @@
     compiledModule = await WebAssembly.compile(bytes);
     korvane = await KorvaneLoader.loadKorvane(compiledModule, (fd, chunk) => console.error(decoder.decode(chunk)));
     core = korvane.page();
+    $("sheet-faces").append(faceRules(core.faces));
     restoreKept();
     render();
     // For scripts/bench-web: when the first sheet reached the screen.
