@@ -14,6 +14,9 @@ page's glyphs advance by.
   sheet_faces.py table OUT.cpp    the core's table (src/text/face_tables.cpp)
   sheet_faces.py subset OUTDIR    sans.woff2, script.woff2, symbol.woff2 and
                                   NOTICE.txt for the page
+  sheet_faces.py pdf OUT.cpp      the faces a PDF embeds, as TrueType with
+                                  each character's glyph (the core's
+                                  src/formats/pdf_faces.h)
 
 Needs fontTools (Debian: fonttools, python3-brotli for WOFF2).
 """
@@ -239,9 +242,139 @@ def write_subsets(out_dir):
         f.write(WHY + "\n\n" + "\n".join(notices) + "\n\n" + "\n".join(texts))
 
 
+def _truetype_outlines(font):
+    # PDF readers take a TrueType face in a CID font everywhere; the two
+    # faces drawn in cubic outlines become quadratic ones, within a font unit.
+    from fontTools.pens.cu2quPen import Cu2QuPen
+    from fontTools.pens.ttGlyphPen import TTGlyphPen
+    from fontTools.ttLib import newTable
+    order = font.getGlyphOrder()
+    glyph_set = font.getGlyphSet()
+    glyf = newTable("glyf")
+    glyf.glyphOrder = order
+    glyf.glyphs = {}
+    for glyph in order:
+        pen = TTGlyphPen(glyph_set)
+        glyph_set[glyph].draw(Cu2QuPen(pen, 1.0, reverse_direction=True))
+        glyf.glyphs[glyph] = pen.glyph()
+    font["glyf"] = glyf
+    font["loca"] = newTable("loca")
+    del font["CFF "]
+    maxp = newTable("maxp")
+    maxp.tableVersion = 0x00010000
+    for field in ("maxZones", "maxTwilightPoints", "maxStorage", "maxFunctionDefs", "maxInstructionDefs",
+                  "maxStackElements", "maxSizeOfInstructions", "maxComponentElements", "maxComponentDepth"):
+        setattr(maxp, field, 0)
+    maxp.maxZones = 1
+    font["maxp"] = maxp
+    font["head"].glyphDataFormat = 0
+    font.sfntVersion = "\000\001\000\000"
+
+
+def pdf_face(name, path, family):
+    """The face cut to the sheet's characters, in TrueType outlines, with the
+    glyph of each character: bytes, [(code, glyph)], [advance by glyph]."""
+    import io
+    font = TTFont(path)
+    options = subset.Options()
+    options.name_IDs = ["*"]
+    options.name_languages = ["*"]
+    options.notdef_outline = True
+    options.layout_features = []
+    options.hinting = False
+    options.glyph_names = False
+    options.drop_tables += ["FFTM", "GSUB", "GPOS", "GDEF", "kern", "DSIG"]
+    subsetter = subset.Subsetter(options)
+    if name == "Symbol":
+        wanted = sorted({g for c, g in font.getBestCmap().items() if c < 0x100})
+        subsetter.populate(glyphs=wanted)
+    else:
+        subsetter.populate(unicodes=SHEET_CHARACTERS)
+    subsetter.subset(font)
+    if "CFF " in font:
+        _truetype_outlines(font)
+    font["post"].formatType = 3.0
+    rename(font, family)
+    out = io.BytesIO()
+    font.save(out)
+    data = out.getvalue()
+    font = TTFont(io.BytesIO(data))
+    order = font.getGlyphOrder()
+    index = {g: i for i, g in enumerate(order)}
+    cmap = font.getBestCmap()
+    if name == "Symbol":
+        chars = sorted((c, index[g]) for c, g in cmap.items() if c < 0x100)
+    else:
+        chars = sorted((c, index[g]) for c, g in cmap.items() if c in set(SHEET_CHARACTERS))
+    advances = [font["hmtx"][g][0] for g in order]
+    # A CID font finds glyphs by number: the face's own character map goes,
+    # and the name records stay once, for Windows, as PDF readers read them.
+    del font["cmap"]
+    font["name"].names = [r for r in font["name"].names if r.platformID == 3]
+    out = io.BytesIO()
+    font.save(out)
+    return font, out.getvalue(), chars, advances
+
+
+def write_pdf_faces(out_path):
+    lines = [
+        "// Made by tools/sheet_faces.py from the faces the sheet is drawn with; do",
+        "// not edit. Each face cut to the sheet's characters, in TrueType outlines,",
+        "// its name records (the copyright and the licence among them) kept.",
+        "",
+        '#include "formats/pdf_faces.h"',
+        "",
+        "namespace platform {",
+        "namespace {",
+        "",
+    ]
+    entries = []
+    for name, path, family, _ in FACES:
+        font, data, chars, advances = pdf_face(name, path, family)
+        lines.append(f"alignas(4) constexpr unsigned char k{name}Bytes[] = {{")
+        for i in range(0, len(data), 24):
+            lines.append("    " + "".join(f"{b}," for b in data[i:i + 24]))
+        lines.append("};")
+        lines.append(f"constexpr PdfFaceChar k{name}Chars[] = {{")
+        row = [f"{{0x{c:X}, {g}}}," for c, g in chars]
+        for i in range(0, len(row), 8):
+            lines.append("    " + " ".join(row[i:i + 8]))
+        lines.append("};")
+        lines.append(f"constexpr std::uint16_t k{name}Advances[] = {{")
+        for i in range(0, len(advances), 16):
+            lines.append("    " + " ".join(f"{a}," for a in advances[i:i + 16]))
+        lines.append("};")
+        lines.append("")
+        head, os2, post, hhea = font["head"], font["OS/2"], font["post"], font["hhea"]
+        cap = getattr(os2, "sCapHeight", 0) or os2.sTypoAscender
+        flags = 4 if name == "Symbol" else 32
+        if post.italicAngle:
+            flags |= 64
+        postscript = family.replace(" ", "")
+        entries.append(f'    {{"{postscript}", {{k{name}Bytes, sizeof k{name}Bytes}}, {head.unitsPerEm}, '
+                       f"{os2.usWinAscent}, {os2.usWinDescent}, {max(hhea.ascent, os2.usWinAscent)}, "
+                       f"{min(-hhea.descent, os2.usWinDescent)}, {cap}, "
+                       f"{{{head.xMin}, {head.yMin}, {head.xMax}, {head.yMax}}}, {int(round(post.italicAngle))}, "
+                       f"{flags}, k{name}Chars, k{name}Advances}},")
+    lines.append("}  // namespace")
+    lines.append("")
+    lines.append("extern const PdfFace kPdfFaces[3];  // for pdf_faces.cpp")
+    lines.append("const PdfFace kPdfFaces[3] = {")
+    lines += entries
+    lines.append("};")
+    lines.append("")
+    lines.append("}  // namespace platform")
+    tmp = out_path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    os.replace(tmp, out_path)
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "table":
         write_table(argv[2])
+    elif len(argv) == 3 and argv[1] == "pdf":
+        write_pdf_faces(argv[2])
     elif len(argv) == 3 and argv[1] == "subset":
         write_subsets(argv[2])
     else:

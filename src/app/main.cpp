@@ -49,14 +49,18 @@ int Run(int argc, char** argv) {
     // Files need no display, whichever the environment names: they work
     // over ssh, in scripts and with a display that has gone away.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // The same input gives the same bytes: Qt's tables (the PDF writer's
-    // fonts among them) in the same order in every run, and the date from
-    // SOURCE_DATE_EPOCH where it is set.
+    // The same input gives the same bytes: Qt's tables in the same order
+    // in every run, and the date from SOURCE_DATE_EPOCH where it is set.
     QHashSeed::setDeterministicGlobalSeed();
     if (const std::string strProblem = UseSourceDateEpoch(); !strProblem.empty()) return Fail(strProblem);
     TreatClosedPipesAsWriteErrors();
   }
   if (const std::string strProblem = DescriptorProblem(); !strProblem.empty()) return Fail(strProblem);
+  // PDF, SVG and the batch's outputs are the core's own: only the window
+  // and a PNG need Qt, and nothing else starts it.
+  if (request.eAction == CommandLineRequest::Action::Batch) return RunBatchCommand(request);
+  if (request.eAction == CommandLineRequest::Action::Export && request.eFormat != CommandLineRequest::Format::Png)
+    return RunExportCommand(request);
   SilenceQtMessages(bWindow);
 
   LoadFontsQuietly();

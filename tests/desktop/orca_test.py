@@ -12,7 +12,8 @@ speech settings counts.
 
   orca_test.py --korvane PATH [--transcript FILE]
 
---transcript also writes everything Orca said, one step after another.
+--transcript also writes everything Orca said, one step after another, and
+after a failure Orca's own log beside it (FILE.orca-debug).
 """
 
 import argparse
@@ -203,7 +204,18 @@ def run(korvane, transcript):
                                     "--socket-path", socket], env)
         wait_until("speech-dispatcher to take clients", lambda: os.path.exists(socket), alive)
 
-        start("orca", ["orca", "--replace", "--debug-file", os.path.join(root, "orca-debug.txt")], env)
+        # Orca will not start while another of the user's runs, and looks for
+        # one by name across the machine; this one looks in its own session,
+        # so that tests side by side do not see (or, with --replace, end)
+        # each other's.
+        shims = os.path.join(root, "bin")
+        os.mkdir(shims)
+        with open(os.path.join(shims, "pgrep"), "w", encoding="ascii") as pgrep:
+            pgrep.write('#!/bin/sh\nexec /usr/bin/pgrep -s 0 "$@"\n')
+        os.chmod(os.path.join(shims, "pgrep"), 0o755)
+        orca_env = dict(env, PATH=shims + os.pathsep + env.get("PATH", "/usr/bin:/bin"))
+        start("orca", ["orca", "--debug-file", os.path.join(root, "orca-debug.txt")], orca_env,
+              start_new_session=True)
         try:
             speech.wait("Orca starting", ["Screen reader on."], alive)
         except Failure as failure:
@@ -217,6 +229,7 @@ def run(korvane, transcript):
     except Failure:
         if transcript:
             write(transcript, speech.transcript())
+            shutil.copy(os.path.join(root, "orca-debug.txt"), transcript + ".orca-debug")
         raise
     finally:
         for _, child in reversed(children):
@@ -311,14 +324,18 @@ def run_steps(speech, display, alive):
     key(display, "Escape")
     said = speech.wait("the menu bar closing", ["Input section"], alive)
 
-    # Help: the manual as a page, its headings and links; Tab goes from link
-    # to link and says each.
+    # Help: the manual as a browser gives a page, its title and the line at
+    # the top, not the whole manual; Tab goes from link to link and says each.
     speech.step("F1")
     key(display, "F1")
-    speech.wait("the help window", ["Korvane Help", "Korvane heading level 1"], alive)
-    speech.step("Tab in the help window")
-    key(display, "Tab")
-    said = speech.wait("the first link", ["link"], alive)
+    said = speech.wait("the help window", ["Korvane manual - Korvane Help frame",
+                                           "Korvane manual document frame Korvane"], alive)
+    for name, link in (("Tab in the help window", "What Korvane computes link"),
+                       ("Tab again", "The calculation sheet link")):
+        speech.step(name)
+        key(display, "Tab")
+        said += speech.wait(name, [link], alive)
+    check("Verification" not in said, f"the help window read the manual out: {said!r}")
     check("\ufdd0" not in said and "\ufdd1" not in said, f"the help says Qt's table markers: {said!r}")
 
 

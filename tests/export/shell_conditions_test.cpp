@@ -853,6 +853,9 @@ TEST(ResourceLimits, AreFailuresLikeAnyOther) {
     } else {
       ProcessOptions gated;
       gated.nGateAtFsync = 1;
+      // The leak check at exit opens /proc: a run with no descriptor left has
+      // none for it, and the sanitizer would end the run for its own reason.
+      if (kAddressSanitizer && c.nLimit == RLIMIT_NOFILE) gated.environment["ASAN_OPTIONS"] = "detect_leaks=0";
       std::vector<std::string> arguments = kBatch;
       arguments.push_back("--summary");
       Process run = Start(dir, arguments, gated);
@@ -1040,7 +1043,8 @@ TEST(Startup, NoRuntimeFolderLeavesNothingInTheTemporaryFolder) {
 // Qt that cannot start, or that finds no face to draw with (an empty font
 // configuration), is said in a line, exit status 2, with nothing left in
 // the folder or in TMPDIR. Without faces an SVG, which names its faces,
-// and the results, which have none, are written all the same.
+// a PDF, which carries its own, and the results, which have none, are
+// written all the same.
 TEST(Startup, QtThatCannotStartOrFindsNoFaceIsSaid) {
   testutil::TempDir dir;
   dir.Write("PANELS.csv", Schedule("P", 2));
@@ -1060,12 +1064,14 @@ TEST(Startup, QtThatCannotStartOrFindsNoFaceIsSaid) {
       {{}, {{"QT_QPA_PLATFORM", "bogus"}}, 2, "korvane: Qt could not start its platform \"bogus\" (QT_QPA_PLATFORM)\n", {}},
       {{"panel.kvn"}, {{"QT_QPA_PLATFORM", "bogus;also-bogus"}}, 2,
        "korvane: Qt could not start its platform \"bogus\" or \"also-bogus\" (QT_QPA_PLATFORM)\n", {}},
-      {{"--export", "sheet.pdf"}, noFonts, 2, strNoFace, {}},
       {{"--export", "sheet.png"}, noFonts, 2, strNoFace, {}},
-      {{"--batch", "PANELS.csv", "--export", "P.pdf", "--results", "R.csv", "--quiet"}, noFonts, 2, strNoFace, {}},
       {{}, {{"FONTCONFIG_FILE", emptyConfig.string()}, {"QT_QPA_PLATFORM", "offscreen"}}, 2, strNoFace, {}},
       {{"--export", "sheet.svg"}, noFonts, 0, "", {"sheet.svg"}},
       {{"--batch", "PANELS.csv", "--results", "R.csv", "--quiet"}, noFonts, 0, "", {"R.csv"}},
+      // A PDF carries the faces the program was built with.
+      {{"--export", "sheet.pdf"}, noFonts, 0, "", {"sheet.pdf"}},
+      {{"--batch", "PANELS.csv", "--export", "P.pdf", "--results", "R.csv", "--quiet"}, noFonts, 0, "",
+       {"P.pdf", "R.csv"}},
   };
   for (const Case& c : cases) {
     std::string strTrace = "korvane";
