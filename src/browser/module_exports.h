@@ -150,7 +150,8 @@ void kv_schedule_end();
 /// What the page takes from the core rather than writing it again: the
 /// dialogs' numbers, the document size limit, the summary's lines a page,
 /// the sheet's size in page units and as a 96 dpi PNG, the documents'
-/// extension.
+/// extension, the SVG's font-family of the sans serif, script and symbol
+/// faces, and the menus, toolbar and shortcuts (page_commands.h).
 [[clang::export_name("kv_page")]]
 int kv_page();
 
