@@ -179,7 +179,9 @@ def run(korvane, transcript):
         for what, child in children:
             if child.poll() is not None:
                 XVFB_LOG.seek(0)
-                raise Failure(f"{what} ended with status {child.returncode}; it said:\n"
+                # Another of the user's Orcas started with --replace kills every other.
+                killed = " (killed: is an Orca started with --replace running?)" if child.returncode == -9 else ""
+                raise Failure(f"{what} ended with status {child.returncode}{killed}; it said:\n"
                               + tail(os.path.join(root, what + ".log"))
                               + "\nThe X server said:\n" + XVFB_LOG.read().decode(errors="replace"))
 
@@ -214,6 +216,12 @@ def run(korvane, transcript):
             pgrep.write('#!/bin/sh\nexec /usr/bin/pgrep -s 0 "$@"\n')
         os.chmod(os.path.join(shims, "pgrep"), 0o755)
         orca_env = dict(env, PATH=shims + os.pathsep + env.get("PATH", "/usr/bin:/bin"))
+        # Orca ends itself when an event takes it over 10 s, which a loaded
+        # machine can take; its own customization file gives it longer.
+        prefs = os.path.join(os.environ["XDG_DATA_HOME"], "orca")
+        os.makedirs(prefs, exist_ok=True)
+        with open(os.path.join(prefs, "orca-customizations.py"), "w", encoding="ascii") as custom:
+            custom.write("import orca.settings\norca.settings.timeoutTime = 300\n")
         start("orca", ["orca", "--debug-file", os.path.join(root, "orca-debug.txt")], orca_env,
               start_new_session=True)
         try:
