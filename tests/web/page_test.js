@@ -294,12 +294,12 @@ async function main() {
       await page.evaluate("document.activeElement.outerHTML.slice(0, 80)"));
 
     // Alt and a menu's letter by the key's place, whatever the layout types
-    // there: a Mac's Option, Greek, Cyrillic; a Latin letter as typed.
+    // there (a Mac's Option, Greek, Cyrillic), and a Latin letter as typed.
     const layouts = [
       { name: "a Mac's Option+F", key: "\u0192", code: "KeyF", menu: "menu-file" },
       { name: "Greek Alt+\u03b9 (the I key)", key: "\u03b9", code: "KeyI", menu: "menu-input" },
       { name: "Cyrillic Alt+\u0440 (the H key)", key: "\u0440", code: "KeyH", menu: "menu-help" },
-      { name: "AZERTY Alt+F", key: "f", code: "KeyF", menu: "menu-file" },
+      { name: "Dvorak Alt+F (the Y key)", key: "f", code: "KeyY", menu: "menu-file" },
     ];
     for (const layout of layouts) {
       await page.evaluate("document.querySelector('.toolbar [data-command=\"plate\"]').focus()");
