@@ -217,11 +217,15 @@ def run(korvane, transcript):
         os.chmod(os.path.join(shims, "pgrep"), 0o755)
         orca_env = dict(env, PATH=shims + os.pathsep + env.get("PATH", "/usr/bin:/bin"))
         # Orca ends itself when an event takes it over 10 s, which a loaded
-        # machine can take; its own customization file gives it longer.
+        # machine can take; its own customization file gives it longer, and
+        # a process name of its own, which an Orca started elsewhere with
+        # --replace does not look for.
         prefs = os.path.join(os.environ["XDG_DATA_HOME"], "orca")
         os.makedirs(prefs, exist_ok=True)
         with open(os.path.join(prefs, "orca-customizations.py"), "w", encoding="ascii") as custom:
-            custom.write("import orca.settings\norca.settings.timeoutTime = 300\n")
+            custom.write("import ctypes\nimport orca.settings\n"
+                         "orca.settings.timeoutTime = 300\n"
+                         "ctypes.CDLL(None).prctl(15, b'orca-under-test', 0, 0, 0)  # PR_SET_NAME\n")
         start("orca", ["orca", "--debug-file", os.path.join(root, "orca-debug.txt")], orca_env,
               start_new_session=True)
         try:
