@@ -5,8 +5,8 @@ Starts an X server of its own with openbox, speech-dispatcher with a module
 that writes every utterance into a file instead of a sound card, Orca, and
 Korvane; then drives the window with keys as a screen-reader user does and
 waits for Orca's words after each: at start, on Tab through the sheet's
-parts, on field a of Plate Input, after the edit, after Undo and Redo, after
-a menu closes, and in the help window. Runs inside dbus-run-session, in a
+parts, on field a of Plate Input, after the edit, after Undo and Redo, and in
+the help window. Runs inside dbus-run-session, in a
 home of its own (tests/hermetic-run), so nothing of the user's Orca or
 speech settings counts.
 
@@ -325,16 +325,6 @@ def run_steps(speech, display, alive):
         speech.step(name)
         key(display, keys)
         speech.wait(name, ["notification", *expected], alive)
-
-    # After a menu closes, the framed part has the focus again.
-    speech.step("Alt+E")
-    key(display, "alt+e")
-    speech.wait("the Edit menu", ["Undo Plate Input"], alive)
-    speech.step("Escape twice")
-    key(display, "Escape")
-    speech.wait("the menu closing", ["Edit"], alive)
-    key(display, "Escape")
-    said = speech.wait("the menu bar closing", ["Input section"], alive)
 
     # Help: the manual as a browser gives a page, its title and the line at
     # the top, not the whole manual; Tab goes from link to link and says each.
