@@ -148,15 +148,24 @@ int kv_parse_number(const char* p, std::size_t n, std::uint32_t* pOut) {
   return 1;
 }
 
-// zlib's compress2 of the bytes at a level, the stream left in the out
-// buffer, and zlib's status: for the tests that hold the module's zlib to
-// the desktop's.
-int kv_deflate(const char* p, std::size_t n, int nLevel) {
-  uLongf nPacked = compressBound(n);
-  std::string strPacked(nPacked, '\0');
-  const int nStatus =
-      compress2(reinterpret_cast<Bytef*>(strPacked.data()), &nPacked, reinterpret_cast<const Bytef*>(p), n, nLevel);
-  strPacked.resize(nStatus == Z_OK ? nPacked : 0);
+// The bytes deflated in one go as a zlib stream, with deflateInit2's level,
+// window and memory level (the PNG writer's compress2 is level 9, 15, 8),
+// the stream left in the out buffer; zlib's status. For the tests that hold
+// the module's zlib to the desktop's.
+int kv_deflate(const char* p, std::size_t n, int nLevel, int nWindowBits, int nMemLevel) {
+  z_stream stream{};
+  int nStatus = deflateInit2(&stream, nLevel, Z_DEFLATED, nWindowBits, nMemLevel, Z_DEFAULT_STRATEGY);
+  std::string strPacked;
+  if (nStatus == Z_OK) {
+    strPacked.resize(deflateBound(&stream, static_cast<uLong>(n)));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(p));
+    stream.avail_in = static_cast<uInt>(n);
+    stream.next_out = reinterpret_cast<Bytef*>(strPacked.data());
+    stream.avail_out = static_cast<uInt>(strPacked.size());
+    nStatus = deflate(&stream, Z_FINISH) == Z_STREAM_END ? Z_OK : Z_BUF_ERROR;
+    strPacked.resize(nStatus == Z_OK ? strPacked.size() - stream.avail_out : 0);
+    deflateEnd(&stream);
+  }
   Give(std::move(strPacked));
   return nStatus;
 }

@@ -310,10 +310,12 @@
 
     return new Promise((resolve) => {
       const form = $("form");
+      const returnTo = document.activeElement;
       const finish = (ok) => {
         form.onsubmit = null;
         dialog.oncancel = null;
         dialog.close();
+        if (returnTo && returnTo !== document.body && returnTo.isConnected) returnTo.focus();
         resolve(ok);
       };
       const ok = async () => {
@@ -486,6 +488,23 @@
         section.dataset.summaryFirst = String(message.first);
       }
     };
+    // A worker that dies (out of memory, a module it cannot run) says so;
+    // the open document is the page's, and stays.
+    const failed = (why) => {
+      if (scheduleWorker !== worker) return;
+      worker.terminate();
+      scheduleWorker = null;
+      const text = "The schedule " + file.name + " could not be run: " + why + ".";
+      status.textContent = text;
+      progress.value = 0;
+      section.dataset.state = "error";
+      messageBox(text);
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      failed(event.message || "its worker stopped");
+    };
+    worker.onmessageerror = () => failed("its worker's answer could not be read");
     section.dataset.state = "running";
     // A byte past the limit is enough for the core to refuse the schedule.
     file.slice(0, korvane.scheduleLimit() + 1).arrayBuffer().then((buffer) => {
@@ -546,6 +565,16 @@
 
   // --- The menu bar ------------------------------------------------------
 
+  // The letter or digit a key stands for on a US layout: "KeyF" is f.
+  function placeLetter(code) {
+    const match = /^(?:Key([A-Z])|Digit([0-9]))$/.exec(code || "");
+    return match ? (match[1] || match[2]).toLowerCase() : "";
+  }
+
+  // Where the focus was before a menu opened, to go back to when the menu's
+  // command is done.
+  let focusBeforeMenu = null;
+
   function closeMenus() {
     for (const top of document.querySelectorAll(".menubar > .menu > button")) {
       top.setAttribute("aria-expanded", "false");
@@ -554,6 +583,8 @@
   }
 
   function openMenu(top, focusItem) {
+    const active = document.activeElement;
+    if (active && active !== document.body && !active.closest(".menubar")) focusBeforeMenu = active;
     closeMenus();
     top.setAttribute("aria-expanded", "true");
     const popup = top.nextElementSibling;
@@ -631,6 +662,11 @@
         item.tabIndex = -1;
         item.addEventListener("click", () => {
           closeMenus();
+          // The command starts from where the reader was, so that a form
+          // it opens gives the focus back there, not to the page's top.
+          const back = focusBeforeMenu && focusBeforeMenu.isConnected ? focusBeforeMenu : top;
+          focusBeforeMenu = null;
+          back.focus();
           run(item.dataset.command);
         });
         item.addEventListener("keydown", (event) => {
@@ -653,10 +689,14 @@
     document.addEventListener("click", (event) => {
       if (!event.target.closest(".menubar")) closeMenus();
     });
-    // Alt and the underlined letter opens a menu, as in the window.
+    // Alt and the underlined letter opens a menu, as in the window. A layout
+    // that types a Latin letter there is taken at its word (AZERTY's A);
+    // another (Greek, Cyrillic, or a Mac's Option, which types "ƒ" for F) by
+    // the key's place, as browsers' own menus do.
     document.addEventListener("keydown", (event) => {
       if (!event.altKey || event.ctrlKey || event.metaKey || document.querySelector("dialog[open]")) return;
-      const top = tops.find((t) => t.querySelector("u").textContent.toLowerCase() === event.key.toLowerCase());
+      const typed = /^[a-z0-9]$/i.test(event.key) ? event.key.toLowerCase() : placeLetter(event.code);
+      const top = tops.find((t) => t.querySelector("u").textContent.toLowerCase() === typed);
       if (!top) return;
       event.preventDefault();
       openMenu(top, true);
