@@ -63,12 +63,16 @@ class Downloads {
   async start() {
     await this.browser.send("Browser.setDownloadBehavior", { behavior: "allowAndName", downloadPath: this.folder, eventsEnabled: true });
   }
-  // What the next download saves: its name as offered, and its bytes.
+  // What the next download saves: its name as offered, and its bytes. Both
+  // events are listened for before the action: a small file's end can come
+  // in the same read from the browser as its beginning.
   async next(action) {
     const begun = this.browser.event("Browser.downloadWillBegin");
+    const ended = this.browser.event("Browser.downloadProgress", undefined, (p) => p.state !== "inProgress");
     await action();
     const { guid, suggestedFilename } = await begun;
-    const progress = await this.browser.event("Browser.downloadProgress", undefined, (p) => p.guid === guid && p.state !== "inProgress");
+    const progress = await ended;
+    if (progress.guid !== guid) throw new Error("another download ended before " + suggestedFilename);
     if (progress.state !== "completed") throw new Error("the download of " + suggestedFilename + " " + progress.state);
     return { name: suggestedFilename, bytes: fs.readFileSync(path.join(this.folder, guid)) };
   }

@@ -120,6 +120,14 @@
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
+  // Which of the SVG's texts each of the page's faces draws: the core's
+  // font-family for the sans serif, script and symbol face, in the order
+  // make_page.py lists the faces it carries.
+  function faceRules(svgFamilies) {
+    const families = $("sheet-faces").dataset.families.split("|");
+    return svgFamilies.map((svg, i) => `\ntext[font-family="${svg}"]{font-family:"${families[i]}",${svg};font-kerning:none;}`).join("");
+  }
+
   // The SVG with the page's faces inside it, for an image that cannot see
   // the page's styles.
   function selfContainedSvg() {
@@ -586,6 +594,46 @@
     else if (focusItem) items[0].focus();
   }
 
+  // The menu bar and the toolbar as the core describes them.
+  function buildCommands(commands) {
+    const element = (tag, properties, attributes = {}) => {
+      const made = Object.assign(document.createElement(tag), properties);
+      for (const [name, value] of Object.entries(attributes)) made.setAttribute(name, value);
+      return made;
+    };
+    const bar = document.querySelector(".menubar");
+    for (const menu of commands.menus) {
+      const holder = element("div", { className: "menu" });
+      holder.append(element("button", { type: "button", id: menu.id, innerHTML: mnemonicHtml(menu.shown) },
+        { role: "menuitem", "aria-haspopup": "menu", "aria-expanded": "false" }));
+      const popup = element("div", { className: "popup", hidden: true }, { role: "menu", "aria-labelledby": menu.id });
+      for (const item of menu.items) {
+        if (item.separator) {
+          popup.append(element("hr"));
+          continue;
+        }
+        const button = element("button", { type: "button", textContent: item.label }, { role: "menuitem" });
+        button.dataset.command = item.command;
+        if (item.key) button.append(element("kbd", { textContent: item.key }));
+        popup.append(button);
+      }
+      holder.append(popup);
+      bar.append(holder);
+    }
+    const toolbar = document.querySelector(".toolbar");
+    for (const slot of commands.toolbar) {
+      if (slot.gap) {
+        toolbar.append(element("span", { className: "gap" }));
+        continue;
+      }
+      const button = element("button", { type: "button", title: slot.title }, { "aria-label": slot.label });
+      button.dataset.command = slot.command;
+      if (slot.image >= 0) button.append(element("i", { className: "icon" }, { style: "--icon:" + slot.image }));
+      else button.textContent = slot.text;
+      toolbar.append(button);
+    }
+  }
+
   function setUpMenus() {
     const tops = Array.from(document.querySelectorAll(".menubar > .menu > button"));
     tops.forEach((top, index) => {
@@ -656,7 +704,7 @@
   }
 
   function setUpShortcuts() {
-    const keys = { o: "open", s: "save", p: "print" };
+    const keys = Object.fromEntries(core.commands.shortcuts.map((s) => [s.key, s.command]));
     document.addEventListener("keydown", (event) => {
       if (!(event.ctrlKey || event.metaKey) || event.altKey || event.shiftKey) return;
       const command = keys[event.key.toLowerCase()];
@@ -714,11 +762,13 @@
     compiledModule = await WebAssembly.compile(bytes);
     korvane = await KorvaneLoader.loadKorvane(compiledModule, (fd, chunk) => console.error(decoder.decode(chunk)));
     core = korvane.page();
+    $("sheet-faces").append(faceRules(core.faces));
     restoreKept();
     render();
     // For scripts/bench-web: when the first sheet reached the screen.
     requestAnimationFrame(() => performance.mark("korvane-first-frame"));
     $("sheet").addEventListener("dblclick", onSheetDoubleClick);
+    buildCommands(core.commands);
     for (const button of document.querySelectorAll(".toolbar [data-command]"))
       button.addEventListener("click", () => run(button.dataset.command));
     setUpMenus();
