@@ -154,8 +154,11 @@ void DrawSummaryPage(Surface& dc, const CKorvaneDoc& doc, CDib& dibLogo, std::sp
     const ScopedTag row(dc, "TR");
     for (const Column& column : kColumns) DrawCell(dc, column, yCaptions, column.pszCaption, "TH");
   }
-  dc.MoveTo(xLeft, yCaptionRule);
-  dc.LineTo(xRight, yCaptionRule);
+  {
+    const ScopedTag rule(dc, "Artifact");
+    dc.MoveTo(xLeft, yCaptionRule);
+    dc.LineTo(xRight, yCaptionRule);
+  }
 
   if (lines.empty()) {
     const ScopedTag none(dc, "Caption");
