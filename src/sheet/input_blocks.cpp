@@ -67,7 +67,7 @@ std::array<std::string, 3> InputRowValues(const CKorvaneDoc& doc) {
 }
 
 std::array<std::string, 2> ResultLines(const CKorvaneDoc& doc) {
-  const BraceSizing sizing = SizingOf(doc.GetPlate());
+  const BraceSizing sizing = doc.Sizing();
   return {
       FormatC("Use   %8.0f x %8.3f for a single diagonal, or", PrintableValue(sizing.dSingleDiameter),
               PrintableValue(sizing.dSingleWall)),
