@@ -199,7 +199,8 @@ std::string AddSummaryPages(Schedule& schedule, const CKorvaneDoc& doc, SheetPdf
   lines.reserve(kSummaryLinesPerPage);
   const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
     lines.push_back(
-        {PanelName(rows), rows.GetPlate(), rows.Sizing(), SummaryPanelPage(schedule.nPanels, rows.PanelCount() - 1)});
+        {PanelName(rows), rows.GetPlate(), rows.Sizing(), SummaryPanelPage(schedule.nPanels, rows.PanelCount() - 1),
+         rows.Units()});
     if (lines.size() == SummaryLinesOfPage(schedule.nPanels, nPage).nCount) {
       writer.AddSummaryPage(doc, lines, nPage++, nPageCount);
       lines.clear();

@@ -76,11 +76,19 @@ std::optional<PlateValue> DisplayOverflow(const Plate& us, UnitSystem units) {
   return Overflow(us, PlateInUnits(us, units));
 }
 
+// Times 254 then divided by 10, and 64516 then 100: an even diameter times
+// 254 and a float area times 64516 are exact, so the diameters and the area
+// are the doubles nearest the true millimetres (34 in gives 863.6, where
+// 34 * 25.4 in double gives 863.5999999999999).
 double ResultLength(double dInches, UnitSystem units) {
-  return units == UnitSystem::kMetric ? dInches * kMillimetresPerInch : dInches;
+  if (units == UnitSystem::kUs) return dInches;
+  const double dTimes254 = dInches * 254.0;
+  return dTimes254 / 10.0;
 }
 
 double ResultArea(float fSquareInches, UnitSystem units) {
   const double dArea = fSquareInches;
-  return units == UnitSystem::kMetric ? dArea * kSquareMillimetresPerSquareInch : dArea;
+  if (units == UnitSystem::kUs) return dArea;
+  const double dTimes64516 = dArea * 64516.0;
+  return dTimes64516 / 100.0;
 }

@@ -40,8 +40,8 @@ std::optional<PlateValue> UsOverflow(const Plate& plate, UnitSystem units);
 Plate PlateInUnits(const Plate& us, UnitSystem units);
 std::optional<PlateValue> DisplayOverflow(const Plate& us, UnitSystem units);
 
-/// A result's length (inches) in the units of the system: for metric the
-/// double product with 25.4 (mm), else as it is; an area (in²) likewise with
-/// 645.16 (mm²).
+/// A result's length (inches) in the units of the system: for metric times
+/// 254, then divided by 10 (mm), each step in double precision; else as it
+/// is. An area (in²) likewise times 64516, then divided by 100 (mm²).
 double ResultLength(double dInches, UnitSystem units);
 double ResultArea(float fSquareInches, UnitSystem units);
