@@ -42,10 +42,18 @@ build-san: setup
 	    -DKORVANE_SANITIZE=ON -DKORVANE_FUZZ=ON -DKORVANE_BENCHMARKS=OFF
 	@cmake --build $(SANBUILD) -j $(JOBS)
 
-# The browser edition is tested against the native program of $(BUILD).
+# The browser edition is tested against the native program of $(BUILD). It
+# compiles zlib from Debian's source of the version the desktop links,
+# fetched once into a cache folder; a tree configured with another
+# version's source is configured again.
 web: setup build
-	@[ -f $(WEBBUILD)/build.ninja ] || cmake -S . -B $(WEBBUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
-	    -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake -DKORVANE_NATIVE_BUILD=$(abspath $(BUILD))
+	@zlib=$$(scripts/setup-deps --zlib-source) && \
+	if [ ! -f $(WEBBUILD)/build.ninja ] || \
+	   ! grep -qxF "KORVANE_ZLIB_SOURCE:PATH=$$zlib" $(WEBBUILD)/CMakeCache.txt; then \
+	  cmake -S . -B $(WEBBUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake -DKORVANE_NATIVE_BUILD=$(abspath $(BUILD)) \
+	    -DKORVANE_ZLIB_SOURCE="$$zlib"; \
+	fi
 	@cmake --build $(WEBBUILD) -j $(JOBS)
 
 # Without a display the sheet goes to a PDF instead of a window.

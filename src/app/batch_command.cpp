@@ -1,7 +1,9 @@
 #include "app/batch_command.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <malloc.h>
 #include <optional>
@@ -38,6 +40,24 @@ std::string Quoted(const std::filesystem::path& path) {
   return IsStandardStream(path) ? std::string("standard output") : platform::QuotedName(path.native());
 }
 
+// The outputs that are files of their own: standard output is none, and
+// takes no lock.
+std::vector<std::filesystem::path> LockedFiles(const std::vector<std::filesystem::path>& outputs) {
+  std::vector<std::filesystem::path> files;
+  for (const std::filesystem::path& output : outputs)
+    if (!IsStandardStream(output)) files.push_back(output);
+  return files;
+}
+
+// Every file the run was given by name: its clean-up leaves them alone.
+std::vector<std::filesystem::path> NamedFiles(const CommandLineRequest& request,
+                                              const std::vector<std::filesystem::path>& outputs) {
+  std::vector<std::filesystem::path> named = LockedFiles(outputs);
+  if (!IsStandardStream(request.panels)) named.push_back(request.panels);
+  if (request.document) named.push_back(*request.document);
+  return named;
+}
+
 // The outputs in order, the package first; or why one cannot be written.
 // Nothing the run reads may be one of its outputs, nor one output the
 // other; standard input and output are no file of their own.
@@ -56,12 +76,18 @@ std::string CheckOutputs(const CommandLineRequest& request, std::vector<std::fil
              (IsStandardStream(request.panels) ? " (standard input)" : "") + "; name another file";
     if (request.document && platform::NameTheSameFile(output, *request.document))
       return Quoted(outputs[i]) + " is the document FILE itself; name another file";
-    if (IsStandardStream(outputs[i])) continue;
+    if (IsStandardStream(outputs[i])) {
+      // Closed when the run began: there is /dev/null for reading.
+      const int nFlags = ::fcntl(STDOUT_FILENO, F_GETFL);
+      if (nFlags < 0 || (nFlags & O_ACCMODE) == O_RDONLY)
+        return "could not write standard output: " + platform::ErrnoText(nFlags < 0 ? errno : EBADF);
+      continue;
+    }
     if (i > 0 && platform::NameTheSameFile(output, outputs[0])) return "--export and --results name the same file";
     if (std::string strProblem = platform::OutputProblem(output); !strProblem.empty())
       return "could not write " + Quoted(outputs[i]) + ": " + strProblem;
   }
-  return {};
+  return LockNameProblem(LockedFiles(outputs), NamedFiles(request, outputs));
 }
 
 // The schedule as the run reads it, as often as it needs to.
@@ -287,13 +313,14 @@ std::string LockOutputs(const CommandLineRequest& request, const std::vector<std
   const auto Waiting = [&](const std::filesystem::path& path, long nProcess) {
     if (!request.bQuiet) SayWaiting(path, nProcess);
   };
-  if (std::string strReason = locks.Lock(outputs, Waiting); !strReason.empty()) {
+  const std::vector<std::filesystem::path> files = LockedFiles(outputs);
+  if (std::string strReason = locks.Lock(files, Waiting); !strReason.empty()) {
     if (HeldSignals::Pending()) return {};
     return strReason;
   }
-  for (const std::filesystem::path& output : outputs) {
-    if (IsStandardStream(output)) continue;
-    const std::vector<std::filesystem::path> removed = platform::RemoveLeftovers(output);
+  const std::vector<std::filesystem::path> named = NamedFiles(request, outputs);
+  for (const std::filesystem::path& output : files) {
+    const std::vector<std::filesystem::path> removed = platform::RemoveLeftovers(output, named);
     if (!request.bQuiet) SayLeftoversRemoved(output, removed);
   }
   return {};

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <map>
 #include <string_view>
 #include <sys/socket.h>
@@ -16,7 +17,9 @@
 #include <unistd.h>
 
 #include "model/korvane_doc.h"
+#include "files/atomic_file.h"
 #include "files/file_descriptor.h"
+#include "files/output_lock.h"
 #include "framework/data_exchange.h"
 #include "res/resource_ids.h"
 #include "res/string_table.h"
@@ -170,9 +173,12 @@ std::string HelpText(std::string_view strProgram) {
 }
 
 // The suffix of a file name, lower case: "pdf" for "Sheet.PDF".
+// What follows the name's last dot, as the shell's *.pdf takes it: a dot
+// file named ".pdf" ends in .pdf too.
 std::string LowerSuffix(const std::filesystem::path& path) {
-  std::string str = path.extension().string();
-  if (!str.empty()) str.erase(0, 1);
+  const std::string strName = path.filename().native();
+  const std::size_t nDot = strName.rfind('.');
+  std::string str = nDot == std::string::npos ? std::string() : strName.substr(nDot + 1);
   for (char& ch : str)
     if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
   return str;
@@ -420,6 +426,18 @@ int Fail(std::string_view strMessage) {
   return kUsageExitCode;
 }
 
+void OpenClosedStandardStreams() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free number: this one, as the others below it are open.
+    const int fdNull = ::open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_NOCTTY);
+    if (fdNull >= 0 && fdNull != fd) {
+      ::dup2(fdNull, fd);
+      ::close(fdNull);
+    }
+  }
+}
+
 namespace {
 
 std::string Environment(const char* pszName) {
@@ -556,6 +574,17 @@ StartupRuntimeFolder::~StartupRuntimeFolder() {
   } else {
     ::unsetenv("XDG_RUNTIME_DIR");
   }
+}
+
+std::string LockNameProblem(std::span<const std::filesystem::path> outputs,
+                            std::span<const std::filesystem::path> named) {
+  for (const std::filesystem::path& output : outputs)
+    for (const std::filesystem::path& lockFile : platform::LockFileNames(output))
+      for (const std::filesystem::path& path : named)
+        if (platform::NameTheSameFile(path, lockFile))
+          return platform::QuotedName(path.native()) + " is where Korvane locks " + platform::QuotedName(output.native()) +
+                 " while it writes it; name another file";
+  return {};
 }
 
 void SayWaiting(const std::filesystem::path& path, long nProcess) {

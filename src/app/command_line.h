@@ -80,11 +80,25 @@ int PrintStartupOutput(const CommandLineRequest& request);
 /// message) and returns its exit status, kUsageExitCode.
 int Fail(std::string_view strMessage);
 
+/// Why the files a command was given by name cannot be used: one is where
+/// an output's lock stands while the command writes it (the run would
+/// remove it at the end). Empty when none is.
+std::string LockNameProblem(std::span<const std::filesystem::path> outputs,
+                            std::span<const std::filesystem::path> named);
+
 /// What a command says on stderr while it writes its files: that it waits
 /// for the run of process nProcess (0: not known) that is writing path, and
 /// that it cleared what a run that did not finish left beside path.
 void SayWaiting(const std::filesystem::path& path, long nProcess);
 void SayLeftoversRemoved(const std::filesystem::path& path, const std::vector<std::filesystem::path>& removed);
+
+/// Opens /dev/null on each of standard input, output and error that the
+/// program was started without (`<&-`, `>&-`), before any other file can
+/// take its number and be read or written as the schedule or the results.
+/// Standard input is opened for writing and the others for reading, so that
+/// using a stream that was closed fails with "Bad file descriptor" instead
+/// of reading nothing or writing nowhere.
+void OpenClosedStandardStreams();
 
 /// Why the window cannot be shown: no display at all, or none of those Qt
 /// would try can be reached, X11 or Wayland ("cannot connect to display

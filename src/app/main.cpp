@@ -14,6 +14,7 @@
 #include "app/sheet_export.h"
 
 int main(int argc, char** argv) {
+  OpenClosedStandardStreams();
   // The arguments as the bytes the shell passed: a file name need not be
   // text in any encoding.
   const std::vector<std::string> arguments(argv, argv + argc);

@@ -177,6 +177,9 @@ int RunExportCommand(const CommandLineRequest& request) {
   const std::filesystem::path& out = *request.output;
   if (request.document && platform::NameTheSameFile(out, *request.document))
     return Fail(platform::QuotedName(out.native()) + " is the document FILE itself; name another file");
+  std::vector<std::filesystem::path> named{out};
+  if (request.document) named.push_back(*request.document);
+  if (std::string strProblem = LockNameProblem(std::span(&out, 1), named); !strProblem.empty()) return Fail(strProblem);
 
   CKorvaneDoc doc;
   if (request.document) {
@@ -209,7 +212,7 @@ int RunExportCommand(const CommandLineRequest& request) {
     if (HeldSignals::Pending()) return kUsageExitCode;
     return Fail("could not write " + platform::QuotedName(out.native()) + ": " + strReason);
   }
-  SayLeftoversRemoved(out, platform::RemoveLeftovers(out));
+  SayLeftoversRemoved(out, platform::RemoveLeftovers(out, named));
   std::vector<platform::StagedFile> staged;
   staged.emplace_back(out);
   std::string strReason =

@@ -206,9 +206,10 @@ int OpenBeside(const std::filesystem::path& path, std::filesystem::path& tempora
   if (fd.Get() < 0) return -1;
   // The owner and group carry over as far as the user may give them, as
   // they would with the file written in place; before the mode, which a
-  // change of owner may clear bits of.
-  if (bTargetExists && (stTarget.st_uid != ::geteuid() || stTarget.st_gid != ::getegid()) &&
-      ::fchown(fd.Get(), stTarget.st_uid, stTarget.st_gid) != 0 &&
+  // change of owner may clear bits of. Also when they are the user's own:
+  // a new file in a folder with the set-group-ID bit takes the folder's
+  // group, not the process's.
+  if (bTargetExists && ::fchown(fd.Get(), stTarget.st_uid, stTarget.st_gid) != 0 &&
       ::fchown(fd.Get(), static_cast<uid_t>(-1), stTarget.st_gid) != 0) {
     // Neither may be given: the file is the user's, as a new one would be.
   }
@@ -300,11 +301,18 @@ bool NameTheSameFile(const std::filesystem::path& a, const std::filesystem::path
   const bool bB = ::stat(b.c_str(), &stB) == 0;
   if (bA && bB) return S_ISREG(stA.st_mode) && stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
   if (bA || bB) return false;
+  // Neither is there yet: the same name in the same folder, the folder
+  // known by its identity, so also under two mounts of it.
+  const std::filesystem::path resolvedA = ResolveOutput(a).path, resolvedB = ResolveOutput(b).path;
+  struct stat stFolderA {}, stFolderB {};
+  if (::stat(FolderOf(resolvedA).c_str(), &stFolderA) == 0 && ::stat(FolderOf(resolvedB).c_str(), &stFolderB) == 0)
+    return stFolderA.st_dev == stFolderB.st_dev && stFolderA.st_ino == stFolderB.st_ino &&
+           resolvedA.filename() == resolvedB.filename();
   std::error_code ec;
   const auto Where = [&](const std::filesystem::path& path) {
-    return std::filesystem::weakly_canonical(std::filesystem::absolute(ResolveOutput(path).path, ec), ec);
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
   };
-  return Where(a) == Where(b);
+  return Where(resolvedA) == Where(resolvedB);
 }
 
 std::filesystem::path NameBeside(const std::filesystem::path& path, std::string_view strSuffix, bool bShort) {
@@ -317,7 +325,8 @@ std::optional<std::filesystem::path> ReplacedFile(const std::filesystem::path& p
   return target.path;
 }
 
-std::vector<std::filesystem::path> RemoveLeftovers(const std::filesystem::path& path) {
+std::vector<std::filesystem::path> RemoveLeftovers(const std::filesystem::path& path,
+                                                   std::span<const std::filesystem::path> kept) {
   std::vector<std::filesystem::path> removed;
   const std::optional<std::filesystem::path> target = ReplacedFile(path);
   if (!target) return removed;
@@ -343,7 +352,12 @@ std::vector<std::filesystem::path> RemoveLeftovers(const std::filesystem::path& 
     if (pszKind == nullptr) continue;
     const std::filesystem::path leftover = folder / pEntry->d_name;
     struct stat st {};
-    if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    // A file the run was given by name is the user's, whatever it is called.
+    const auto Named = [&](const std::filesystem::path& named) {
+      struct stat stNamed {};
+      return ::stat(named.c_str(), &stNamed) == 0 && stNamed.st_dev == st.st_dev && stNamed.st_ino == st.st_ino;
+    };
+    if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode) && std::none_of(kept.begin(), kept.end(), Named))
       found.emplace_back(leftover, std::string_view(pszKind) == "old");
   }
   ::closedir(pFolder);

@@ -34,7 +34,8 @@ std::string OutputProblem(const std::filesystem::path& path);
 
 /// Whether writing to a would overwrite b, or the other way round: the same
 /// regular file (by device and inode, so also through links or another
-/// spelling), or names that lead to the same file once it is written. Two
+/// spelling), or names that lead to the same file once it is written (one
+/// name in one folder, however the folder is reached). Two
 /// names of one device or FIFO are not: writing into it destroys nothing.
 bool NameTheSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
@@ -53,8 +54,10 @@ std::optional<std::filesystem::path> ReplacedFile(const std::filesystem::path& p
 /// place, and previous contents kept for taking back. Removes them, or puts
 /// back previous contents that are all there is left of the file, and
 /// returns their names. Only for a file no other run is writing (one whose
-/// OutputLocks the caller holds).
-std::vector<std::filesystem::path> RemoveLeftovers(const std::filesystem::path& path);
+/// OutputLocks the caller holds). A file that is one of kept (the files the
+/// run was given by name) is left alone, whatever its name.
+std::vector<std::filesystem::path> RemoveLeftovers(const std::filesystem::path& path,
+                                                   std::span<const std::filesystem::path> kept = {});
 
 /// Standing for the process's standard output where a file would be named.
 struct StandardOutput {};

@@ -20,7 +20,8 @@ namespace platform {
 class OutputLocks {
  public:
   OutputLocks() = default;
-  /// Removes the lock files and lets the locks go.
+  /// Removes the lock files that are still the ones it holds and lets the
+  /// locks go.
   ~OutputLocks();
   OutputLocks(const OutputLocks&) = delete;
   OutputLocks& operator=(const OutputLocks&) = delete;
@@ -31,7 +32,10 @@ class OutputLocks {
 
   /// Locks the file each of paths replaces (links followed; a device, a FIFO
   /// or a descriptor, which are written into, needs none), in an order every
-  /// run shares, so that no two runs wait for each other. Where another run
+  /// run shares, so that no two runs wait for each other: by the folder the
+  /// file is in, known by its identity (device and inode) and not by how
+  /// it is spelt, then by the file's name. A file named twice (through a
+  /// link, another spelling, a bind mount) is locked once. Where another run
   /// holds one, tells notice and waits for it. Returns an empty string, or
   /// the reason it could not wait ("Interrupted system call" for a signal).
   /// A folder that takes no lock files, or a file system without locks, is
@@ -47,5 +51,10 @@ class OutputLocks {
 
   std::vector<Held> m_held;
 };
+
+/// The names the lock of a file a write to path replaces may have beside it
+/// (".sheet.pdf.korvane-lock", or the short form for a long name); none for
+/// what is written into.
+std::vector<std::filesystem::path> LockFileNames(const std::filesystem::path& path);
 
 }  // namespace platform

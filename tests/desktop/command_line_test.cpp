@@ -136,6 +136,35 @@ TEST(ParseCommandLine, ExportReadsEveryValueOnce) {
   EXPECT_EQ(Parse({"--export", "sheet.png", "--dpi", "1200"}).nDpi, 1200);
 }
 
+// The part of the name after its last dot chooses the format, as the
+// shell's *.pdf matches: a dot file named ".pdf" is a PDF too.
+TEST(ParseCommandLine, TheNamesLastSuffixChoosesTheFormat) {
+  struct Case {
+    const char* pszOutput;
+    std::optional<CommandLineRequest::Format> format;  // none: refused
+  };
+  using enum CommandLineRequest::Format;
+  const std::vector<Case> cases = {
+      {"sheet.pdf", Pdf},     {".pdf", Pdf},          {"plans/.png", Png},   {"..svg", Svg},
+      {"sheet.tar.SVG", Svg}, {".sheet.Pdf", Pdf},    {"pdf", std::nullopt}, {"sheet.", std::nullopt},
+      {".", std::nullopt},    {"sheet.pdf.", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszOutput);
+    const CommandLineRequest request = Parse({"--export", c.pszOutput});
+    if (!c.format) {
+      EXPECT_EQ(request.eAction, Action::Exit);
+      EXPECT_NE(request.strOutput.find(": the file name must end in .pdf, .png or .svg"), std::string::npos)
+          << request.strOutput;
+      continue;
+    }
+    ASSERT_EQ(request.eAction, Action::Export) << request.strOutput;
+    EXPECT_EQ(request.eFormat, *c.format);
+  }
+  const CommandLineRequest package = Parse({"--batch", "p.csv", "--export", ".pdf"});
+  EXPECT_EQ(package.eAction, Action::Batch) << package.strOutput;
+}
+
 TEST(ParseCommandLine, BatchTakesTheStandardStreams) {
   const CommandLineRequest request = Parse({"--batch", "-", "--results", "-", "--quiet"});
   ASSERT_EQ(request.eAction, Action::Batch) << request.strOutput;

@@ -435,6 +435,165 @@ TEST(SharedOutputs, ARunStoppedWhileItWaitsItsTurnEndsByTheSignal) {
   EXPECT_EQ(Entries(dir), (std::set<std::string>{"A.csv", "B.csv", "R.csv"}));
 }
 
+// Standard output and the other names of descriptors are no file to take
+// turns on: two runs writing into pipes from one folder never wait for
+// each other, and no lock is made for them in the folder.
+TEST(SharedOutputs, DescriptorsTakeNoLock) {
+  for (const char* pszResults : {"-", "/dev/stdout", "/proc/self/fd/1", "/dev/fd/1", "/proc/thread-self/fd/1"}) {
+    SCOPED_TRACE(pszResults);
+    testutil::TempDir dir;
+    dir.Write("A.csv", Schedule("A", 2));
+    dir.Write("B.csv", Schedule("B", 3));
+    ProcessOptions gated;
+    gated.nGateAtFsync = 1;
+    Process first = Start(dir, {"--batch", "A.csv", "--export", "A.pdf", "--results", pszResults, "--quiet"}, gated);
+    ASSERT_TRUE(first.WaitAtGate());
+    EXPECT_EQ(Entries(dir).count(".-.korvane-lock"), 0u);
+    Process second = Start(dir, {"--batch", "B.csv", "--results", pszResults});
+    const bool bWaited = second.ReadStderrUntil("waiting for");
+    EXPECT_FALSE(bWaited);
+    if (bWaited) first.OpenGate();
+    const Ended endedSecond = second.Wait();
+    EXPECT_EQ(endedSecond.nExitCode, 0) << endedSecond.strStderr;
+    EXPECT_TRUE(endedSecond.strStdout.find("\nB-3,") != std::string::npos);
+    first.OpenGate();
+    const Ended endedFirst = first.Wait();
+    EXPECT_EQ(endedFirst.nExitCode, 0) << endedFirst.strStderr;
+    EXPECT_TRUE(endedFirst.strStdout.find("\nA-2,") != std::string::npos);
+    EXPECT_EQ(Entries(dir), (std::set<std::string>{"A.csv", "B.csv", "A.pdf"}));
+  }
+}
+
+// Every run locks its outputs in one order, whatever order they were
+// given in, so that two runs with crossed outputs never wait for each
+// other: a second run given them the other way round waits for the first
+// file of that order.
+TEST(SharedOutputs, EveryRunLocksInOneOrder) {
+  struct Case {
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+  };
+  const std::vector<Case> cases = {
+      {{"--export", "a.pdf", "--results", "b.pdf"}, {"--export", "b.pdf", "--results", "a.pdf"}},
+      {{"--export", "b.pdf", "--results", "a.pdf"}, {"--export", "a.pdf", "--results", "b.pdf"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second[1]);
+    testutil::TempDir dir;
+    dir.Write("A.csv", Schedule("A", 2));
+    std::vector<std::string> first{"--batch", "A.csv", "--quiet"}, second{"--batch", "A.csv"};
+    first.insert(first.end(), c.first.begin(), c.first.end());
+    second.insert(second.end(), c.second.begin(), c.second.end());
+    ProcessOptions gated;
+    gated.nGateAtFsync = 1;
+    Process firstRun = Start(dir, first, gated);
+    ASSERT_TRUE(firstRun.WaitAtGate());
+    Process secondRun = Start(dir, second);
+    const std::string strWaiting = "korvane: waiting for the run of korvane (process " +
+                                   std::to_string(firstRun.Pid()) + ") that is writing \"a.pdf\"\n";
+    EXPECT_TRUE(secondRun.ReadStderrUntil("that is writing"));
+    firstRun.OpenGate();
+    EXPECT_EQ(firstRun.Wait().nExitCode, 0);
+    const Ended ended = secondRun.Wait();
+    EXPECT_EQ(ended.nExitCode, 0) << ended.strStderr;
+    EXPECT_TRUE(ended.strStderr.starts_with(strWaiting)) << ended.strStderr;
+  }
+}
+
+// Nothing the engineer names is removed by the run's own clean-up: not as
+// the name of an output's lock, which is refused, nor as one that looks like
+// what a killed run left, which is kept.
+TEST(SharedOutputs, TheRunsCleanUpRemovesNoFileItWasGiven) {
+  struct Case {
+    const char* pszName;
+    std::map<std::string, std::string> files;  // besides PANELS.csv
+    std::vector<std::string> arguments;
+    int nExitCode;
+    std::string strStderr;
+    std::set<std::string> entries;  // besides PANELS.csv and the files
+  };
+  const std::vector<Case> cases = {
+      {"the results named as the package's lock",
+       {{"P.pdf", "old package"}},
+       {"--batch", "PANELS.csv", "--export", "P.pdf", "--results", ".P.pdf.korvane-lock", "--quiet"}, 2,
+       "korvane: \".P.pdf.korvane-lock\" is where Korvane locks \"P.pdf\" while it writes it; name another file\n",
+       {}},
+      {"the results named as the package's lock, spelt otherwise",
+       {{".P.pdf.korvane-lock", "old results"}},
+       {"--batch", "PANELS.csv", "--export", "P.pdf", "--results", "./.P.pdf.korvane-lock", "--quiet"}, 2,
+       "korvane: \"./.P.pdf.korvane-lock\" is where Korvane locks \"P.pdf\" while it writes it; name another file\n",
+       {}},
+      {"the schedule named as the package's lock",
+       {{".P.pdf.korvane-lock", Schedule("L", 2)}},
+       {"--batch", ".P.pdf.korvane-lock", "--export", "P.pdf", "--quiet"}, 2,
+       "korvane: \".P.pdf.korvane-lock\" is where Korvane locks \"P.pdf\" while it writes it; name another file\n",
+       {}},
+      {"the document named as the sheet's lock",
+       {{".sheet.svg.korvane-lock", ""}},
+       {"--export", "sheet.svg", ".sheet.svg.korvane-lock"}, 2,
+       "korvane: \".sheet.svg.korvane-lock\" is where Korvane locks \"sheet.svg\" while it writes it; name another "
+       "file\n",
+       {}},
+      {"the schedule named as a staged package",
+       {{".P.pdf.0123abcd.tmp", Schedule("L", 2)}},
+       {"--batch", ".P.pdf.0123abcd.tmp", "--export", "P.pdf", "--quiet"}, 0, "", {"P.pdf"}},
+      {"the document named as the sheet's old contents",
+       {{".sheet.svg.0123abcd.old", ""}},
+       {"--export", "sheet.svg", ".sheet.svg.0123abcd.old"}, 0, "", {"sheet.svg"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    testutil::TempDir dir;
+    dir.Write("PANELS.csv", Schedule("P", 2));
+    std::set<std::string> entries = c.entries;
+    entries.insert("PANELS.csv");
+    for (const auto& [strName, strContents] : c.files) {
+      dir.Write(strName, strContents);
+      entries.insert(strName);
+    }
+    const testutil::RunResult result = RunIn(dir, c.arguments);
+    EXPECT_EQ(result.nExitCode, c.nExitCode);
+    EXPECT_EQ(result.strStderr, c.strStderr);
+    EXPECT_EQ(Entries(dir), entries);
+    for (const auto& [strName, strContents] : c.files) EXPECT_EQ(Read(dir, strName), strContents) << strName;
+  }
+}
+
+// One file under two names, through a second mount of its folder, is
+// refused as two outputs that are one file; the run never waits for
+// itself. The mount is made in a mount namespace of the run's own.
+TEST(SharedOutputs, OneFileUnderTwoMountsIsRefused) {
+  testutil::TempDir dir;
+  if (Bash(dir, "unshare -rm true").nExitCode != 0) GTEST_SKIP() << "no mount namespace may be made here";
+  dir.Write("PANELS.csv", Schedule("P", 2));
+  std::filesystem::create_directory(dir.Path() / "a");
+  std::filesystem::create_directory(dir.Path() / "b");
+  struct Case {
+    const char* pszName;
+    std::string strExisting;  // in a/, before the run
+  };
+  for (const Case& c : {Case{"a new file", ""}, Case{"a file that is there", "new.pdf"}}) {
+    SCOPED_TRACE(c.pszName);
+    if (!c.strExisting.empty()) dir.Write("a/" + c.strExisting, "old");
+    ProcessOptions options;
+    options.folder = dir.Path();
+    Process run("/bin/bash",
+                {"-c",
+                 R"(exec unshare -rm bash -c 'mount --bind a b && exec "$0" --batch PANELS.csv --export a/new.pdf )"
+                 R"(--results b/new.pdf' "$0")",
+                 KORVANE_EXECUTABLE},
+                options);
+    // Waiting for itself, it would wait for ever.
+    const bool bWaited = run.ReadStderrUntil("waiting for");
+    EXPECT_FALSE(bWaited);
+    if (bWaited) run.Signal(SIGKILL);
+    const Ended ended = run.Wait();
+    EXPECT_EQ(ended.nExitCode, 2);
+    EXPECT_EQ(ended.strStderr, "korvane: --export and --results name the same file\n");
+    EXPECT_EQ(std::filesystem::is_empty(dir.Path() / "a"), c.strExisting.empty());
+  }
+}
+
 // A schedule edited between the run's first and last pass would give a
 // package of the old rows and results of the new: the run stops, and
 // nothing is written.
@@ -500,6 +659,41 @@ TEST(ReplacedFiles, KeepTheirOwnerAndGroup) {
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(st.st_gid, 65534u);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+  }
+}
+
+// A group other than the process's own that the user may give a file:
+// any, for root; else one of the user's other groups, if there is one.
+std::optional<gid_t> AnotherGroupOfTheUser() {
+  if (::geteuid() == 0) return 65534;
+  gid_t groups[256];
+  const int nGroups = ::getgroups(256, groups);
+  for (int i = 0; i < nGroups; ++i)
+    if (groups[i] != ::getegid()) return groups[i];
+  return std::nullopt;
+}
+
+// In a folder with the set-group-ID bit a new file takes the folder's
+// group; a file replaced keeps its own all the same, as after `>`, also
+// when its owner and group are the user's own.
+TEST(ReplacedFiles, KeepTheirGroupInAFolderWithTheSetGroupIdBit) {
+  const std::optional<gid_t> folderGroup = AnotherGroupOfTheUser();
+  if (!folderGroup) GTEST_SKIP() << "the user has no other group to give the folder";
+  for (const auto& [arguments, pszOutput] : {std::pair{std::vector<std::string>{"--export", "sheet.svg"}, "sheet.svg"},
+                                             std::pair{kBatch, "P.pdf"}, std::pair{kBatch, "R.csv"}}) {
+    SCOPED_TRACE(pszOutput);
+    testutil::TempDir dir;
+    ASSERT_EQ(::chown(dir.Path().c_str(), static_cast<uid_t>(-1), *folderGroup), 0);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 02770), 0);
+    WriteScheduleAndLastOutputs(dir);
+    const auto output = dir.Path() / pszOutput;
+    ASSERT_EQ(::chown(output.c_str(), ::geteuid(), ::getegid()), 0);
+    ASSERT_EQ(RunIn(dir, arguments).nExitCode, 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(output.c_str(), &st), 0);
+    EXPECT_FALSE(Read(dir, pszOutput).starts_with("old "));
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_gid, ::getegid());
   }
 }
 

@@ -26,7 +26,7 @@ CORE = {
     # The sheet also writes itself as SVG, for the desktop and the browser alike.
     "sheet": ["dib", "model", "framework", "files", "formats", "graphics", "text", "res"],
     # The browser edition's entry points stand on the whole Qt-free core.
-    "web": ["sheet", "dib", "model", "framework", "files", "formats", "graphics", "text", "res"],
+    "browser": ["sheet", "dib", "model", "framework", "files", "formats", "graphics", "text", "res"],
 }
 
 QT = {

@@ -27,7 +27,7 @@
 #include "sheet/sheet_state.h"
 #include "sheet/sheet_svg.h"
 #include "sheet/sheet_text.h"
-#include "web/schedule_run.h"
+#include "browser/schedule_run.h"
 
 #define KV_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 

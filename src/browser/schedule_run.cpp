@@ -1,4 +1,4 @@
-#include "web/schedule_run.h"
+#include "browser/schedule_run.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

@@ -1,0 +1,42 @@
+# Writes what the build's targets are made of, for the check that every test
+# source runs under ctest (tests/house/check_test_sources.py): one line a
+# target, its name, file, source folder, sources and the targets it needs,
+# separated by tabs, lists by semicolons. Include it after every target is
+# defined.
+
+function(korvane_targets_of dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    korvane_targets_of(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(korvane_write_target_list file)
+  korvane_targets_of(${CMAKE_SOURCE_DIR} targets)
+  set(lines "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      if(type STREQUAL "OBJECT_LIBRARY")
+        set(artifact "-")
+      else()
+        set(artifact "$<TARGET_FILE:${target}>")
+      endif()
+      get_target_property(dir ${target} SOURCE_DIR)
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(libraries ${target} LINK_LIBRARIES)
+      get_target_property(added ${target} MANUALLY_ADDED_DEPENDENCIES)
+      set(needs "")
+      foreach(need IN LISTS libraries added)
+        if(TARGET ${need})
+          list(APPEND needs ${need})
+        endif()
+      endforeach()
+      string(APPEND lines "${target}\t${artifact}\t${dir}\t${sources}\t${needs}\n")
+    endif()
+  endforeach()
+  file(GENERATE OUTPUT ${file} CONTENT "${lines}")
+endfunction()
