@@ -2,7 +2,8 @@
 
 #include "framework/qt/dialog_data_exchange.h"
 
-CPlateInputDlg::CPlateInputDlg(QWidget* pParent) : platform::CDialog(IDD, pParent) {}
+CPlateInputDlg::CPlateInputDlg(QWidget* pParent, UnitSystem units)
+    : platform::CDialog(units == UnitSystem::kMetric ? IDD_PLATE_INPUT_METRIC : IDD, pParent) {}
 
 CPlateInputDlg::~CPlateInputDlg() = default;
 

@@ -92,3 +92,13 @@ double ResultArea(float fSquareInches, UnitSystem units) {
   const double dTimes64516 = dArea * 64516.0;
   return dTimes64516 / 100.0;
 }
+
+std::string SwitchRefusal(PlateValue which, UnitSystem units) {
+  const bool bMetric = units == UnitSystem::kMetric;
+  const char* pszValue = which == PlateValue::kSideA   ? "Side a"
+                         : which == PlateValue::kSideB ? "Side b"
+                                                       : "The thickness";
+  const char* pszUnit = which == PlateValue::kThickness ? (bMetric ? "millimetres" : "inches")
+                                                        : (bMetric ? "metres" : "feet");
+  return std::string(pszValue) + " is too large for Korvane in " + pszUnit;
+}

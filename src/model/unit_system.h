@@ -4,6 +4,7 @@
 /// inches, and a metric plate is converted into it once.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "model/brace_sizing.h"
@@ -39,6 +40,10 @@ std::optional<PlateValue> UsOverflow(const Plate& plate, UnitSystem units);
 /// rounded once. DisplayOverflow names a value beyond the float range.
 Plate PlateInUnits(const Plate& us, UnitSystem units);
 std::optional<PlateValue> DisplayOverflow(const Plate& us, UnitSystem units);
+
+/// Why a switch to `units` is refused: "Side a is too large for Korvane in
+/// feet", "The thickness is too large for Korvane in millimetres".
+std::string SwitchRefusal(PlateValue which, UnitSystem units);
 
 /// A result's length (inches) in the units of the system: for metric times
 /// 254, then divided by 10 (mm), each step in double precision; else as it
