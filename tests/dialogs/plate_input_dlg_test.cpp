@@ -71,6 +71,8 @@ class TestPlateInputDlg : public QObject {
   void snapshot();
   void fieldsAreNamedByTheirLabelAndUnit_data();
   void fieldsAreNamedByTheirLabelAndUnit();
+  void metricFieldsAreNamedWithTheirUnits_data();
+  void metricFieldsAreNamedWithTheirUnits();
 };
 
 void TestPlateInputDlg::constructsWithZeros() {
@@ -300,6 +302,32 @@ void TestPlateInputDlg::fieldsAreNamedByTheirLabelAndUnit() {
   QVERIFY(pEdit);
   QCOMPARE(testutil::AccessibleName(pEdit), strName);
   QCOMPARE(testutil::LabelledBy(pEdit), QStringList{strLabel});
+  dlg.EndDialog(IDCANCEL);
+}
+
+void TestPlateInputDlg::metricFieldsAreNamedWithTheirUnits_data() {
+  QTest::addColumn<int>("nId");
+  QTest::addColumn<QString>("strName");
+  QTest::addColumn<QString>("strText");
+  QTest::newRow("side a") << int(IDC_SIDE_A) << "Plate Panel Side 1, a= (m)" << "3.05";
+  QTest::newRow("side b") << int(IDC_SIDE_B) << "Plate Panel Side 2, b= (m)" << "6.1";
+  QTest::newRow("thickness") << int(IDC_THICKNESS) << "Plate Thickness, tp= (mm)" << "9.5";
+  QTest::newRow("k") << int(IDC_CORRECTION) << "Correction Factor: k=" << "0.8";
+}
+
+// A metric document's fields: the values as typed, in m and mm, which the
+// labels beside them and their accessible names say.
+void TestPlateInputDlg::metricFieldsAreNamedWithTheirUnits() {
+  QFETCH(int, nId);
+  QFETCH(QString, strName);
+  QFETCH(QString, strText);
+  CPlateInputDlg dlg(nullptr, UnitSystem::kMetric);
+  dlg.SetPlate(Plate{3.05f, 6.1f, 9.5f, 0.8f, 0.3f});
+  QVERIFY(dlg.Open() && QTest::qWaitForWindowActive(dlg.GetWindow()));
+  QLineEdit* pEdit = testutil::Edit(dlg, nId);
+  QVERIFY(pEdit);
+  QCOMPARE(testutil::AccessibleName(pEdit), strName);
+  QCOMPARE(pEdit->text(), strText);
   dlg.EndDialog(IDCANCEL);
 }
 
