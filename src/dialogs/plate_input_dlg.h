@@ -26,4 +26,10 @@ class CPlateInputDlg : public platform::CDialog {
 
  protected:
   void DoDataExchange(platform::CDataExchange* pDX) override;
+
+ private:
+  // A metric length must still be a float in feet or inches.
+  void CheckConvertible(platform::CDataExchange* pDX, float fValue, float Plate::*pValue) const;
+
+  UnitSystem m_units;
 };

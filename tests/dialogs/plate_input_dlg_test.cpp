@@ -73,6 +73,8 @@ class TestPlateInputDlg : public QObject {
   void fieldsAreNamedByTheirLabelAndUnit();
   void metricFieldsAreNamedWithTheirUnits_data();
   void metricFieldsAreNamedWithTheirUnits();
+  void metricValuesBeyondTheFloatRangeInFeetAreRefused_data();
+  void metricValuesBeyondTheFloatRangeInFeetAreRefused();
 };
 
 void TestPlateInputDlg::constructsWithZeros() {
@@ -328,6 +330,42 @@ void TestPlateInputDlg::metricFieldsAreNamedWithTheirUnits() {
   QVERIFY(pEdit);
   QCOMPARE(testutil::AccessibleName(pEdit), strName);
   QCOMPARE(pEdit->text(), strText);
+  dlg.EndDialog(IDCANCEL);
+}
+
+void TestPlateInputDlg::metricValuesBeyondTheFloatRangeInFeetAreRefused_data() {
+  QTest::addColumn<int>("nField");
+  QTest::addColumn<QString>("strTyped");
+  QTest::addColumn<bool>("bRefused");
+  // A float's largest is about 3.4e38 ft, or 1.037e38 m.
+  QTest::newRow("side a beyond") << IDC_SIDE_A << "1.04e38" << true;
+  QTest::newRow("side b beyond") << IDC_SIDE_B << "-2e38" << true;
+  QTest::newRow("side a within") << IDC_SIDE_A << "1.03e38" << false;
+  // Millimetres are fewer inches: any float's will do.
+  QTest::newRow("thickness") << IDC_THICKNESS << "3.4e38" << false;
+}
+
+void TestPlateInputDlg::metricValuesBeyondTheFloatRangeInFeetAreRefused() {
+  QFETCH(int, nField);
+  QFETCH(QString, strTyped);
+  QFETCH(bool, bRefused);
+  testutil::MessageLog log;
+  CPlateInputDlg dlg(nullptr, UnitSystem::kMetric);
+  dlg.SetPlate(Plate{3.05f, 6.1f, 9.5f, 0.8f, 0.3f});
+  QVERIFY(dlg.Open() && QTest::qWaitForWindowActive(dlg.GetWindow()));
+  QLineEdit* pField = testutil::Edit(dlg, nField);
+  testutil::Retype(pField, strTyped);
+  QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
+  if (!bRefused) {
+    QCOMPARE(dlg.GetResult(), int(IDOK));
+    QVERIFY(log.Messages().empty());
+    return;
+  }
+  QVERIFY(dlg.IsOpen());
+  QCOMPARE(log.Messages(), std::vector<std::string>{"Please enter a number."});
+  QCOMPARE(QApplication::focusWidget(), pField);
+  QCOMPARE(dlg.m_fSideA, 3.05f);
+  QCOMPARE(dlg.m_fSideB, 6.1f);
   dlg.EndDialog(IDCANCEL);
 }
 
