@@ -246,11 +246,17 @@ KV_EXPORT(kv_hit) int KvHit(std::int32_t x, std::int32_t y) {
   return nHits;
 }
 
+// A metric document's Plate Input is the one with "m" and "mm", as in the
+// window.
+int TemplateOf(int nId) {
+  return nId == IDD_PLATE_INPUT && Doc().m_units == UnitSystem::kMetric ? IDD_PLATE_INPUT_METRIC : nId;
+}
+
 // A dialog as the page builds it: the template in pixels of a 96 dpi
 // screen, and its fields in the order the data exchange takes them, with
 // their limits and the document's values.
 KV_EXPORT(kv_dialog) int KvDialog(int nId) {
-  const DialogTemplate* pDialog = LoadDialogTemplate(nId);
+  const DialogTemplate* pDialog = LoadDialogTemplate(TemplateOf(nId));
   if (pDialog == nullptr) return 1;
   const platform::DialogBaseUnits units = BaseUnits(*pDialog);
   json controls = json::array();
@@ -288,7 +294,7 @@ KV_EXPORT(kv_dialog) int KvDialog(int nId) {
 // nothing changes; else the document takes them as the window's view does
 // and -1 comes back.
 KV_EXPORT(kv_dialog_ok) int KvDialogOk(int nId, const char* p, std::size_t n) {
-  const DialogTemplate* pDialog = LoadDialogTemplate(nId);
+  const DialogTemplate* pDialog = LoadDialogTemplate(TemplateOf(nId));
   const std::span<const DialogFieldRule> rules = DialogFieldRules(nId);
   const std::vector<std::string_view> texts = Split(View(p, n));
   if (pDialog == nullptr || texts.size() != rules.size()) return -2;
@@ -301,6 +307,8 @@ KV_EXPORT(kv_dialog_ok) int KvDialogOk(int nId, const char* p, std::size_t n) {
       const std::optional<float> value = platform::ParseFloatText(texts[i]);
       if (!value) strMessage = platform::kEnterNumberMessage;
       else if (const auto pNumber = NumberMember(rule.nId)) plate.*pNumber = *value;
+      // Metres beyond the float range in feet, as the window refuses them.
+      if (strMessage.empty() && UsOverflow(plate, Doc().m_units)) strMessage = platform::kEnterNumberMessage;
     } else if (!bShownOnly && !platform::FitsCharacterLimit(texts[i], static_cast<std::size_t>(rule.nMaxChars))) {
       strMessage = platform::MaxCharsMessage(static_cast<std::size_t>(rule.nMaxChars));
     }
@@ -318,6 +326,21 @@ KV_EXPORT(kv_dialog_ok) int KvDialogOk(int nId, const char* p, std::size_t n) {
       Doc().*pText = std::string(texts[i]);
   if (bChanged) Doc().SetModifiedFlag();
   return -1;
+}
+
+// The document's units: 1 for metric.
+KV_EXPORT(kv_metric) int KvMetric() { return Doc().m_units == UnitSystem::kMetric ? 1 : 0; }
+
+// Input, Metric Units: switches the document's units as the window does.
+// 0 when done; else 1, and why in the out buffer.
+KV_EXPORT(kv_switch_units) int KvSwitchUnits() {
+  const UnitSystem units = Doc().m_units == UnitSystem::kMetric ? UnitSystem::kUs : UnitSystem::kMetric;
+  if (const std::optional<PlateValue> which = Doc().SwitchUnits(units)) {
+    Give(SwitchRefusal(*which, units) + ".");
+    return 1;
+  }
+  Doc().SetModifiedFlag();
+  return 0;
 }
 
 // Cancel: Project Information marks the document edited all the same.

@@ -103,6 +103,7 @@
     svgText = decoder.decode(svgBytes);
     showSheet(previousText);
     showTitle();
+    $("metric-units").setAttribute("aria-checked", korvane.metric() ? "true" : "false");
     // Said after every edit, also one that leaves the results as they were:
     // a region whose text does not change says nothing, so the same lines
     // come with a blank after them every other time.
@@ -556,6 +557,12 @@
     project() {
       return editForm(IDD_PROJECT_INFO);
     },
+    // The plate converted for display, as Input, Metric Units does in the window.
+    async metric() {
+      const refusal = korvane.switchUnits();
+      if (refusal) await messageBox(refusal);
+      else render();
+    },
     about() {
       return openForm(IDD_ABOUTBOX);
     },
@@ -586,7 +593,7 @@
     top.setAttribute("aria-expanded", "true");
     const popup = top.nextElementSibling;
     popup.hidden = false;
-    const items = popup.querySelectorAll("[role=menuitem]");
+    const items = popup.querySelectorAll("[role=menuitem], [role=menuitemcheckbox]");
     if (focusItem === "last") items[items.length - 1].focus();
     else if (focusItem) items[0].focus();
   }
@@ -614,7 +621,7 @@
         event.preventDefault();
       });
       const popup = top.nextElementSibling;
-      const items = Array.from(popup.querySelectorAll("[role=menuitem]"));
+      const items = Array.from(popup.querySelectorAll("[role=menuitem], [role=menuitemcheckbox]"));
       items.forEach((item, i) => {
         item.tabIndex = -1;
         item.addEventListener("click", () => {
