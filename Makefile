@@ -5,9 +5,9 @@
 #               build with AddressSanitizer, UndefinedBehaviorSanitizer and
 #               the bounded fuzz runs, and the browser edition against the
 #               normal build
-#   make test-package   build the Debian package twice, from two folders, and
-#               check it (same bytes, lintian, hardening); minutes, so not
-#               part of make test
+#   make test-package   build the Debian package twice, each in a fresh
+#               chroot, and check it (same bytes, lintian, hardening, the
+#               installed package's test); minutes, so not part of make test
 
 BUILD     ?= build
 SANBUILD  ?= build-san
@@ -71,7 +71,7 @@ test: build build-san web
 	@status=0; \
 	for dir in $(BUILD) $(SANBUILD); do \
 	  echo "== tests in $$dir"; \
-	  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $$dir --output-on-failure -j$(JOBS) -LE 'qt|package' || status=1; \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $$dir --output-on-failure -j$(JOBS) -LE qt || status=1; \
 	  echo "== window tests in $$dir, three times over"; \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $$dir --output-on-failure -j$(JOBS) -L qt --repeat until-fail:3 || status=1; \
 	done; \
@@ -79,10 +79,11 @@ test: build build-san web
 	ctest --test-dir $(WEBBUILD) --output-on-failure -j$(JOBS) || status=1; \
 	exit $$status
 
-# The package as dpkg-buildpackage makes it, twice, each in a copy of the
-# tree in a folder of its own; see scripts/check-package.
-test-package: build
-	@JOBS=$(JOBS) ctest --test-dir $(BUILD) --output-on-failure -L package
+# The package as Debian's build daemons make it, twice, each in a fresh
+# chroot and a folder of its own, and its installed-package test; see
+# scripts/check-package.
+test-package: setup
+	@JOBS=$(JOBS) scripts/check-package $(BUILD)/package-check
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD) $(WEBBUILD)

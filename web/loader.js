@@ -121,6 +121,19 @@
       }
     }
 
+    // zlib's stream of the bytes at a level (compress2), or null and
+    // zlib's status.
+    deflate(bytes, level) {
+      const status = this.withBytes(bytes, (p, n) => this.k.kv_deflate(p, n, level));
+      return status === 0 ? { bytes: this.outBytes() } : { status };
+    }
+
+    // A picture of the sheet (IDB_LOGO, IDB_FORMULATION) packed as PNG by
+    // the module itself.
+    picturePng(id) {
+      return this.k.kv_picture_png(id) ? null : this.outBytes();
+    }
+
     reset() {
       this.k.kv_doc_reset();
     }

@@ -20,6 +20,7 @@
 #include "model/panel_schedule.h"
 #include "files/atomic_file.h"
 #include "files/output_lock.h"
+#include "files/size_limit.h"
 #include "files/file_reading.h"
 #include "formats/pdf_outline.h"
 #include "files/qt/descriptor_device.h"
@@ -112,7 +113,7 @@ std::string OpenSchedule(const std::filesystem::path& panels, Schedule& schedule
   schedule.strReadName = bStandardInput ? schedule.strName : platform::QuotedName(panels.native());
   // A schedule from a pipe is kept in a temporary file, to be read again.
   const std::string strReason = bStandardInput ? schedule.file.OpenStandardInput() : schedule.file.Open(panels);
-  if (!strReason.empty()) return "Could not read " + schedule.strReadName + ": " + strReason + ".";
+  if (!strReason.empty()) return platform::CouldNotReadMessage(schedule.strReadName, strReason);
   return {};
 }
 
@@ -128,7 +129,7 @@ std::string ForEachPanel(Schedule& schedule, OnPanel onPanel, OnEnd onEnd) {
   std::string strStopped;
   while (strStopped.empty() && rows.Next()) strStopped = onPanel(rows);
   if (!schedule.file.Error().empty())
-    return "Could not read " + schedule.strReadName + ": " + schedule.file.Error() + ".";
+    return platform::CouldNotReadMessage(schedule.strReadName, schedule.file.Error());
   if (!strStopped.empty()) return strStopped;
   // Once checked, a row that no longer reads is a change too.
   if (schedule.digest && (!rows.Problem().empty() || schedule.file.Digest() != *schedule.digest))
@@ -160,8 +161,7 @@ class ResultsStage {
 
   void Add(const PanelRows& rows) {
     if (!m_strWriteReason.empty()) return;
-    if (rows.PanelCount() == 1) AppendResultsHeader(m_strPiece, rows);
-    AppendResultsRow(m_strPiece, rows);
+    AppendResults(m_strPiece, rows);
     if (m_strPiece.size() >= kPieceBytes) {
       m_strWriteReason = platform::WriteAll(m_staged.Descriptor(), m_strPiece);
       m_strPiece.clear();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fontconfig/fontconfig.h>
 #include <map>
 #include <string_view>
 #include <sys/socket.h>
@@ -577,6 +578,18 @@ void SilenceQtMessages(bool bWindow) {
 }
 
 void QtStarted() { s_strDisplayProblem.clear(); }
+
+void LoadFontsQuietly() {
+  std::fflush(stderr);
+  const platform::FileDescriptor saved(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3));
+  const platform::FileDescriptor null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+  // Without a stderr there is nothing to keep clean (and /dev/null may
+  // have taken its number).
+  const bool bAside = saved.Get() >= 0 && null.Get() >= 0 && ::dup2(null.Get(), STDERR_FILENO) == STDERR_FILENO;
+  // Qt's own FcInit later finds the configuration loaded and loads nothing.
+  FcInit();
+  if (bAside) ::dup2(saved.Get(), STDERR_FILENO);
+}
 
 StartupRuntimeFolder::StartupRuntimeFolder() {
   // Qt takes the folder only if it is the user's own and no one else's.

@@ -120,6 +120,14 @@ void SilenceQtMessages(bool bWindow);
 /// Qt has started: a fatal error from here on is Qt's own.
 void QtStarted();
 
+/// Loads the machine's fonts as Qt will find them, before Qt does, with
+/// what fontconfig says on stderr put aside: where a font folder is newer
+/// than the machine's font cache (fonts just installed), fontconfig scans it
+/// and writes a cache of the user's own, and says "write cache: ..." when
+/// that write fails (a full disk, a file size limit). The fonts are the same
+/// either way.
+void LoadFontsQuietly();
+
 /// While Qt starts, a runtime folder of the user's own: without one
 /// (XDG_RUNTIME_DIR unset, or not a folder only the user may enter) Qt
 /// makes one in $TMPDIR, leaves it there and says so on stderr. This one is

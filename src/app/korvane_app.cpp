@@ -52,7 +52,7 @@ bool CKorvaneApp::InitInstance(const std::filesystem::path& file) {
   m_previousReporter = platform::SetMessageReporter(platform::ShowMessageBox);
   m_previousIcons = platform::CDialog::SetIconProvider(ResourceIconPixmap);
   m_bInitialized = true;
-  m_pMailCopies = std::make_unique<CMailCopies>();
+  m_pMailCopies = std::make_unique<MailCopies>();
 
   m_pDocument = std::make_unique<CKorvaneDoc>();
   if (!m_pDocument->OnNewDocument()) return false;

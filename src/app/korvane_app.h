@@ -12,7 +12,7 @@
 #include "framework/qt/dialog_builder.h"
 
 class CKorvaneDoc;
-class CMailCopies;
+class MailCopies;
 class CMainFrame;
 class CRecentFileMenu;
 class QApplication;
@@ -66,5 +66,5 @@ class CKorvaneApp {
   // xdg-email, found at start; empty leaves File Send out of the menu.
   QString m_strMailHelper;
   // File Send's copies, cleared at start and at exit.
-  std::unique_ptr<CMailCopies> m_pMailCopies;
+  std::unique_ptr<MailCopies> m_pMailCopies;
 };

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   }
   SilenceQtMessages(bWindow);
 
+  LoadFontsQuietly();
   auto runtime = std::make_unique<StartupRuntimeFolder>();
   CKorvaneApp app(argc, argv);
   runtime.reset();

@@ -28,6 +28,7 @@
 #include "res/toolbar.h"
 #include "res/whats_this.h"
 #include "sheet/qt/korvane_view.h"
+#include "sheet/qt/sheet_accessible.h"
 
 using platform::CommandState;
 using platform::CommandTarget;
@@ -75,6 +76,7 @@ CMainFrame::CMainFrame(CKorvaneDoc& doc, QWidget* pParent)
   CreateToolBar();
   CreateStatusBar();
 
+  InstallSheetAccessibility();
   m_pView = new CKorvaneView(doc, this);
   // An edit from the sheet, not a command, changes what Undo offers.
   connect(m_pView, &CKorvaneView::Updated, this, &CMainFrame::UpdateCommandUI);

@@ -54,7 +54,7 @@ QString DefaultMailCopiesRoot() {
   return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("korvane/mail"));
 }
 
-CMailCopies::CMailCopies(const QString& strRoot) : m_strRoot(strRoot) {
+MailCopies::MailCopies(const QString& strRoot) : m_strRoot(strRoot) {
   // What runs that have ended left behind; a run still going keeps its lock.
   const QFileInfoList runs = QDir(m_strRoot).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
   for (const QFileInfo& run : runs) {
@@ -65,13 +65,13 @@ CMailCopies::CMailCopies(const QString& strRoot) : m_strRoot(strRoot) {
   }
 }
 
-CMailCopies::~CMailCopies() {
+MailCopies::~MailCopies() {
   if (m_strRunFolder.isEmpty()) return;
   m_pLock->unlock();
   QDir(m_strRunFolder).removeRecursively();
 }
 
-QString CMailCopies::RunFolder(QString* pError) {
+QString MailCopies::RunFolder(QString* pError) {
   if (!m_strRunFolder.isEmpty()) return m_strRunFolder;
   QString strError;
   if (!QDir().mkpath(m_strRoot)) {
@@ -93,7 +93,7 @@ QString CMailCopies::RunFolder(QString* pError) {
   return m_strRunFolder;
 }
 
-MailAttachment PrepareMailAttachment(const CKorvaneDoc& doc, CMailCopies& copies) {
+MailAttachment PrepareMailAttachment(const CKorvaneDoc& doc, MailCopies& copies) {
   MailAttachment attachment;
   const std::filesystem::path& path = doc.GetPathName();
   if (!path.empty() && !doc.IsModified()) {
@@ -186,7 +186,7 @@ QString StartMailMessage(const QString& strHelper, const QString& strAttachment,
   return {};
 }
 
-QString SendDocumentByMail(const CKorvaneDoc& doc, const QString& strHelper, CMailCopies& copies,
+QString SendDocumentByMail(const CKorvaneDoc& doc, const QString& strHelper, MailCopies& copies,
                            MailHelperEnded onEnded) {
   const MailAttachment attachment = PrepareMailAttachment(doc, copies);
   if (attachment.strPath.isEmpty()) return attachment.strError;

@@ -28,12 +28,12 @@ QString DefaultMailCopiesRoot();
 /// Korvane keeps them in a folder of its own below the root, locked while it
 /// runs. Made at start-up, this clears the folders of runs that have ended
 /// (a crash leaves one behind); destroyed at exit, it removes its own.
-class CMailCopies {
+class MailCopies {
  public:
-  explicit CMailCopies(const QString& strRoot = DefaultMailCopiesRoot());
-  ~CMailCopies();
-  CMailCopies(const CMailCopies&) = delete;
-  CMailCopies& operator=(const CMailCopies&) = delete;
+  explicit MailCopies(const QString& strRoot = DefaultMailCopiesRoot());
+  ~MailCopies();
+  MailCopies(const MailCopies&) = delete;
+  MailCopies& operator=(const MailCopies&) = delete;
 
   /// This run's folder, made on first use; empty when it cannot be made,
   /// with the reason in strError.
@@ -56,7 +56,7 @@ struct MailAttachment {
 /// otherwise a copy of what the window shows, written to a new folder in
 /// this run's folder of copies and named after the document ("Untitled.kvn"
 /// for an untitled one).
-MailAttachment PrepareMailAttachment(const CKorvaneDoc& doc, CMailCopies& copies);
+MailAttachment PrepareMailAttachment(const CKorvaneDoc& doc, MailCopies& copies);
 
 /// What the helper's end means for the user: empty when it made the
 /// message, else why not, from its exit status and what it wrote to its
@@ -81,5 +81,5 @@ QString StartMailMessage(const QString& strHelper, const QString& strAttachment,
 /// attachment's file name as the subject. Returns an empty string when the
 /// helper started, else a message for the user; onEnded then follows as for
 /// StartMailMessage, after a copy nobody will read has been removed.
-QString SendDocumentByMail(const CKorvaneDoc& doc, const QString& strHelper, CMailCopies& copies,
+QString SendDocumentByMail(const CKorvaneDoc& doc, const QString& strHelper, MailCopies& copies,
                            MailHelperEnded onEnded);

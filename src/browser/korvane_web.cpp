@@ -1,7 +1,7 @@
-// The browser edition's entry points: the page calls these on the one
-// document the module holds. Texts cross as UTF-8 in the module's memory;
-// a function that gives a text leaves it in the out buffer (kv_out,
-// kv_out_size) until the next call that gives one.
+// The browser edition's entry points (module_exports.h): the page calls
+// these on the one document the module holds.
+
+#include "browser/module_exports.h"
 
 #include <bit>
 #include <cmath>
@@ -14,7 +14,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <zlib.h>
 
+#include "dib/dib.h"
+#include "formats/png_encoder.h"
 #include "framework/data_exchange.h"
 #include "framework/dialog_units.h"
 #include "graphics/page_mapping.h"
@@ -23,13 +26,13 @@
 #include "model/korvane_doc.h"
 #include "res/dialog_templates.h"
 #include "res/resource_ids.h"
+#include "res/resources.h"
 #include "sheet/sheet_hit_test.h"
+#include "sheet/sheet_pictures.h"
 #include "sheet/sheet_state.h"
 #include "sheet/sheet_svg.h"
 #include "sheet/sheet_text.h"
 #include "browser/schedule_run.h"
-
-#define KV_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
 namespace {
 
@@ -135,17 +138,21 @@ std::vector<std::string_view> Split(std::string_view str) {
   return parts;
 }
 
+// A metric document's Plate Input is the one with "m" and "mm", as in the
+// window.
+int TemplateOf(int nId) {
+  return nId == IDD_PLATE_INPUT && Doc().m_units == UnitSystem::kMetric ? IDD_PLATE_INPUT_METRIC : nId;
+}
+
 }  // namespace
 
-KV_EXPORT(kv_alloc) void* KvAlloc(std::size_t nBytes) { return std::malloc(nBytes == 0 ? 1 : nBytes); }
-KV_EXPORT(kv_free) void KvFree(void* p) { std::free(p); }
-KV_EXPORT(kv_out) const char* KvOut() { return The().strOut.data(); }
-KV_EXPORT(kv_out_size) std::size_t KvOutSize() { return The().strOut.size(); }
+void* kv_alloc(std::size_t nBytes) { return std::malloc(nBytes == 0 ? 1 : nBytes); }
+void kv_free(void* p) { std::free(p); }
+const char* kv_out() { return The().strOut.data(); }
+std::size_t kv_out_size() { return The().strOut.size(); }
 
-// The calculation on the bits of five floats, for the tests that hold the
-// module to the native program: area (float) then the four doubles.
-KV_EXPORT(kv_compute) void KvCompute(std::uint32_t a, std::uint32_t b, std::uint32_t tp, std::uint32_t k,
-                                     std::uint32_t nu, void* pOut) {
+void kv_compute(std::uint32_t a, std::uint32_t b, std::uint32_t tp, std::uint32_t k, std::uint32_t nu,
+                void* pOut) {
   const BraceSizing sizing = ComputeBraceSizing(std::bit_cast<float>(a), std::bit_cast<float>(b),
                                                 std::bit_cast<float>(tp), std::bit_cast<float>(k),
                                                 std::bit_cast<float>(nu));
@@ -154,21 +161,43 @@ KV_EXPORT(kv_compute) void KvCompute(std::uint32_t a, std::uint32_t b, std::uint
   std::memcpy(static_cast<char*>(pOut) + sizeof doubles, &sizing.fArea, sizeof sizing.fArea);
 }
 
-// A field's text read by the number rule: 1 and the float's bits at pOut,
-// or 0 when it does not read.
-KV_EXPORT(kv_parse_number) int KvParseNumber(const char* p, std::size_t n, std::uint32_t* pOut) {
+int kv_parse_number(const char* p, std::size_t n, std::uint32_t* pOut) {
   const std::optional<float> value = platform::ParseFloatText(View(p, n));
   if (!value) return 0;
   *pOut = std::bit_cast<std::uint32_t>(*value);
   return 1;
 }
 
-KV_EXPORT(kv_doc_reset) void KvDocReset() { The().doc = std::make_unique<CKorvaneDoc>(); }
+// zlib's compress2 of the bytes at a level, the stream left in the out
+// buffer, and zlib's status: for the tests that hold the module's zlib to
+// the desktop's.
+int kv_deflate(const char* p, std::size_t n, int nLevel) {
+  uLongf nPacked = compressBound(n);
+  std::string strPacked(nPacked, '\0');
+  const int nStatus =
+      compress2(reinterpret_cast<Bytef*>(strPacked.data()), &nPacked, reinterpret_cast<const Bytef*>(p), n, nLevel);
+  strPacked.resize(nStatus == Z_OK ? nPacked : 0);
+  Give(std::move(strPacked));
+  return nStatus;
+}
 
-// File New: a new untitled document that keeps the values, as the window's.
-KV_EXPORT(kv_new) void KvNew() { Doc().OnNewDocument(); }
+// The sheet's two pictures (IDB_LOGO, IDB_FORMULATION) packed as PNG here
+// and now, where the sheet takes the files the desktop build made: the same
+// tests compare them. 1 for any other number.
+int kv_picture_png(int nId) {
+  CDib dibLogo;
+  CDib dibFormulation;
+  AttachSheetPictures(dibLogo, dibFormulation);
+  const CDib* pDib = nId == IDB_LOGO ? &dibLogo : nId == IDB_FORMULATION ? &dibFormulation : nullptr;
+  if (pDib == nullptr) return 1;
+  return Give(platform::PackedDibToPng(pDib->m_pHeader, pDib->m_pBits));
+}
 
-KV_EXPORT(kv_open) int KvOpen(const char* pBytes, std::size_t nBytes, const char* pName, std::size_t nName) {
+void kv_doc_reset() { The().doc = std::make_unique<CKorvaneDoc>(); }
+
+void kv_new() { Doc().OnNewDocument(); }
+
+int kv_open(const char* pBytes, std::size_t nBytes, const char* pName, std::size_t nName) {
   const platform::FileStatus status = Doc().OpenFromBytes(View(pBytes, nBytes), std::string(View(pName, nName)));
   if (!status.Ok()) {
     Give(status.strError);
@@ -177,9 +206,7 @@ KV_EXPORT(kv_open) int KvOpen(const char* pBytes, std::size_t nBytes, const char
   return 0;
 }
 
-// Save as the named file: the bytes to download, or the message; the
-// document takes the name and is clean once saved.
-KV_EXPORT(kv_save) int KvSave(const char* pName, std::size_t nName) {
+int kv_save(const char* pName, std::size_t nName) {
   const std::filesystem::path path(std::string(View(pName, nName)));
   std::string strBytes;
   const platform::FileStatus status = Doc().BytesToSave(path, strBytes);
@@ -192,9 +219,7 @@ KV_EXPORT(kv_save) int KvSave(const char* pName, std::size_t nName) {
   return 0;
 }
 
-// The document's bytes, its name and whether it is modified, to keep in the
-// browser's storage; none of them changes.
-KV_EXPORT(kv_keep) int KvKeep() {
+int kv_keep() {
   std::string strBytes;
   if (!Doc().BytesToSave(Doc().GetTitle(), strBytes).Ok()) return 1;
   Give(json{{"document", strBytes},
@@ -205,7 +230,7 @@ KV_EXPORT(kv_keep) int KvKeep() {
   return 0;
 }
 
-KV_EXPORT(kv_set_state) void KvSetState(const char* pTitle, std::size_t nTitle, int bNamed, int bModified) {
+void kv_set_state(const char* pTitle, std::size_t nTitle, int bNamed, int bModified) {
   if (bNamed) {
     Doc().SetPathName(std::string(View(pTitle, nTitle)));
   } else {
@@ -214,30 +239,23 @@ KV_EXPORT(kv_set_state) void KvSetState(const char* pTitle, std::size_t nTitle, 
   Doc().SetModifiedFlag(bModified != 0);
 }
 
-KV_EXPORT(kv_title) int KvTitle() { return Give(Doc().GetTitle()); }
-KV_EXPORT(kv_named) int KvNamed() { return Doc().GetPathName().empty() ? 0 : 1; }
-KV_EXPORT(kv_modified) int KvModified() { return Doc().IsModified() ? 1 : 0; }
+int kv_title() { return Give(Doc().GetTitle()); }
+int kv_named() { return Doc().GetPathName().empty() ? 0 : 1; }
+int kv_modified() { return Doc().IsModified() ? 1 : 0; }
 
-// The sheet as SVG, dated from nTime (seconds since 1970; the page gives
-// the user's day as noon UTC, which the module's clock reads as it is).
-KV_EXPORT(kv_sheet) int KvSheet(double dTime) {
+int kv_sheet(double dTime) {
   The().nSheetTime = static_cast<std::time_t>(dTime);
   SetSheetClock([] { return The().nSheetTime; });
   return Give(RenderSheetSvg(Doc()));
 }
 
-// The two result lines as the sheet prints them, the diameter sign in its
-// place, as JSON: what the page's live region says after an edit.
-KV_EXPORT(kv_result_lines) int KvResultLines() {
+int kv_result_lines() {
   json lines = json::array();
   for (const SheetLine& line : DescribeSheet(Doc()).results) lines.push_back(line.strText);
   return Give(lines.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
-// Which edit a double-click at (x, y) page units, y down, opens: 1 Project
-// Information, 2 Plate Input, 3 both, by the window's own hit test on the
-// last sheet drawn.
-KV_EXPORT(kv_hit) int KvHit(std::int32_t x, std::int32_t y) {
+int kv_hit(std::int32_t x, std::int32_t y) {
   const platform::PageMapping mapping{1000.0, 1000.0, 0, 0};
   const platform::POINT pt{x, y};
   int nHits = 0;
@@ -246,16 +264,7 @@ KV_EXPORT(kv_hit) int KvHit(std::int32_t x, std::int32_t y) {
   return nHits;
 }
 
-// A metric document's Plate Input is the one with "m" and "mm", as in the
-// window.
-int TemplateOf(int nId) {
-  return nId == IDD_PLATE_INPUT && Doc().m_units == UnitSystem::kMetric ? IDD_PLATE_INPUT_METRIC : nId;
-}
-
-// A dialog as the page builds it: the template in pixels of a 96 dpi
-// screen, and its fields in the order the data exchange takes them, with
-// their limits and the document's values.
-KV_EXPORT(kv_dialog) int KvDialog(int nId) {
+int kv_dialog(int nId) {
   const DialogTemplate* pDialog = LoadDialogTemplate(TemplateOf(nId));
   if (pDialog == nullptr) return 1;
   const platform::DialogBaseUnits units = BaseUnits(*pDialog);
@@ -288,12 +297,7 @@ KV_EXPORT(kv_dialog) int KvDialog(int nId) {
                   .dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
-// OK in a dialog: the fields' texts in kv_dialog's order, each ended by a
-// NUL. Checked in that order as the window checks them: the first that
-// fails gives its index and the window's message (in the out buffer), and
-// nothing changes; else the document takes them as the window's view does
-// and -1 comes back.
-KV_EXPORT(kv_dialog_ok) int KvDialogOk(int nId, const char* p, std::size_t n) {
+int kv_dialog_ok(int nId, const char* p, std::size_t n) {
   const DialogTemplate* pDialog = LoadDialogTemplate(TemplateOf(nId));
   const std::span<const DialogFieldRule> rules = DialogFieldRules(nId);
   const std::vector<std::string_view> texts = Split(View(p, n));
@@ -328,12 +332,9 @@ KV_EXPORT(kv_dialog_ok) int KvDialogOk(int nId, const char* p, std::size_t n) {
   return -1;
 }
 
-// The document's units: 1 for metric.
-KV_EXPORT(kv_metric) int KvMetric() { return Doc().m_units == UnitSystem::kMetric ? 1 : 0; }
+int kv_metric() { return Doc().m_units == UnitSystem::kMetric ? 1 : 0; }
 
-// Input, Metric Units: switches the document's units as the window does.
-// 0 when done; else 1, and why in the out buffer.
-KV_EXPORT(kv_switch_units) int KvSwitchUnits() {
+int kv_switch_units() {
   const UnitSystem units = Doc().m_units == UnitSystem::kMetric ? UnitSystem::kUs : UnitSystem::kMetric;
   if (const std::optional<PlateValue> which = Doc().SwitchUnits(units)) {
     Give(SwitchRefusal(*which, units) + ".");
@@ -343,26 +344,20 @@ KV_EXPORT(kv_switch_units) int KvSwitchUnits() {
   return 0;
 }
 
-// Cancel: Project Information marks the document edited all the same.
-KV_EXPORT(kv_dialog_cancel) void KvDialogCancel(int nId) {
+void kv_dialog_cancel(int nId) {
   if (nId == IDD_PROJECT_INFO) Doc().SetModifiedFlag();
 }
 
-// How many characters a text has, as the fields' limits count them.
-KV_EXPORT(kv_count_characters) std::size_t KvCountCharacters(const char* p, std::size_t n) {
+std::size_t kv_count_characters(const char* p, std::size_t n) {
   return platform::CountCharacters(View(p, n));
 }
 
-// A schedule, read a step at a time. See ScheduleRun.
-KV_EXPORT(kv_schedule_begin) void KvScheduleBegin(const char* p, std::size_t n, const char* pName, std::size_t nName) {
+void kv_schedule_begin(const char* p, std::size_t n, const char* pName, std::size_t nName) {
   The().schedule = std::make_unique<ScheduleRun>(std::string(View(p, n)), std::string(View(pName, nName)),
                                                  ContentsOf(Doc()));
 }
 
-// Up to nRows more rows: 0 while there are more, 1 at the end, with the
-// results' piece in the out buffer; 2 on the schedule's problem, which the
-// out buffer then holds.
-KV_EXPORT(kv_schedule_step) int KvScheduleStep(int nRows) {
+int kv_schedule_step(int nRows) {
   ScheduleRun* pRun = The().schedule.get();
   if (pRun == nullptr || nRows < 0) return 2;
   Give(pRun->Step(static_cast<std::size_t>(nRows)));
@@ -372,27 +367,25 @@ KV_EXPORT(kv_schedule_step) int KvScheduleStep(int nRows) {
   return 2;
 }
 
-// The largest schedule read: the page hands over no more than a byte past it.
-KV_EXPORT(kv_schedule_limit) double KvScheduleLimit() { return static_cast<double>(kMaxScheduleBytes); }
+double kv_schedule_limit() { return static_cast<double>(kMaxScheduleBytes); }
 
-KV_EXPORT(kv_schedule_done) int KvScheduleDone() {
+int kv_schedule_done() {
   return The().schedule ? static_cast<int>(The().schedule->Done()) : 0;
 }
 
-// How far into the schedule's bytes the reading is, as a fraction.
-KV_EXPORT(kv_schedule_progress) double KvScheduleProgress() {
+double kv_schedule_progress() {
   const ScheduleRun* pRun = The().schedule.get();
   if (pRun == nullptr || pRun->Bytes() == 0) return 1.0;
   return static_cast<double>(pRun->BytesRead()) / static_cast<double>(pRun->Bytes());
 }
 
-KV_EXPORT(kv_schedule_note) int KvScheduleNote() {
+int kv_schedule_note() {
   return Give(The().schedule ? The().schedule->SkippedNote() : std::string());
 }
 
-KV_EXPORT(kv_schedule_summary) int KvScheduleSummary(int nFirst, int nCount) {
+int kv_schedule_summary(int nFirst, int nCount) {
   if (!The().schedule || nFirst < 0 || nCount < 0) return 1;
   return Give(The().schedule->SummaryTexts(static_cast<std::size_t>(nFirst), static_cast<std::size_t>(nCount)));
 }
 
-KV_EXPORT(kv_schedule_end) void KvScheduleEnd() { The().schedule.reset(); }
+void kv_schedule_end() { The().schedule.reset(); }

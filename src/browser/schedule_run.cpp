@@ -16,7 +16,8 @@ std::size_t ScheduleRun::Source::Read(char* pBuffer, std::size_t nCount) {
 ScheduleRun::ScheduleRun(std::string strBytes, std::string strName, const DocumentFileContents& base)
     : m_strBytes(std::move(strBytes)), m_strName(platform::EscapedText(strName)), m_base(base) {
   if (m_strBytes.size() > kMaxScheduleBytes) {
-    m_strTooLarge = "Could not read " + platform::QuotedName(strName) + ": " + platform::TooLargeReason(kMaxScheduleBytes) + ".";
+    m_strTooLarge =
+        platform::CouldNotReadMessage(platform::QuotedName(strName), platform::TooLargeReason(kMaxScheduleBytes));
     m_bFinished = true;
   }
 }
@@ -29,9 +30,8 @@ std::string ScheduleRun::Step(std::size_t nRows) {
       if (m_results.Problem().empty()) m_strSkipped = SkippedRowsNote(m_results, m_strName);
       break;
     }
-    if (m_results.PanelCount() == 1) AppendResultsHeader(strPiece, m_results);
     const BraceSizing sizing = m_results.Sizing();
-    AppendResultsRow(strPiece, m_results, sizing);
+    AppendResults(strPiece, m_results, sizing);
     m_lines.push_back({PanelName(m_results), m_results.GetPlate(), sizing, m_results.PanelCount(), m_results.Units()});
   }
   return strPiece;

@@ -5,13 +5,12 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <unistd.h>
 #include <utility>
 
-namespace platform {
+#include "text/c_format.h"
 
-inline std::string ErrnoText(int nError) { return std::generic_category().message(nError); }
+namespace platform {
 
 class FileDescriptor {
  public:

@@ -1,5 +1,7 @@
 #include "files/posix_file.h"
 
+#include "text/c_format.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +11,7 @@
 namespace platform {
 namespace {
 
-[[noreturn]] void ThrowErrno(int nError) { throw FileException(std::generic_category().message(nError)); }
+[[noreturn]] void ThrowErrno(int nError) { throw FileException(ErrnoText(nError)); }
 
 }  // namespace
 

@@ -15,4 +15,8 @@ std::string HumanSize(std::size_t nBytes) {
 
 std::string TooLargeReason(std::size_t nMaxBytes) { return "it is larger than " + HumanSize(nMaxBytes); }
 
+std::string CouldNotReadMessage(std::string_view strShownName, std::string_view strReason) {
+  return "Could not read " + std::string(strShownName) + ": " + std::string(strReason) + ".";
+}
+
 }  // namespace platform

@@ -361,7 +361,7 @@ std::string PdfOutlineWriter::CollectPages(Ref node, int nDepth) {
 
 std::string PdfOutlineWriter::Open() {
   struct stat st{};
-  if (::fstat(m_fd, &st) != 0) return std::strerror(errno);
+  if (::fstat(m_fd, &st) != 0) return ErrnoText(errno);
   m_nEnd = static_cast<std::uint64_t>(st.st_size);
   const std::uint64_t nTail = std::min<std::uint64_t>(m_nEnd, 1024);
   const std::string strTail = ReadBytes(m_fd, m_nEnd - nTail, m_nEnd);
@@ -408,7 +408,7 @@ std::string PdfOutlineWriter::Flush() {
     const ssize_t n = ::pwrite(m_fd, m_strBuffer.data() + nDone, m_strBuffer.size() - nDone,
                                static_cast<off_t>(m_nEnd + nDone));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::strerror(n < 0 ? errno : EIO);
+    if (n <= 0) return ErrnoText(n < 0 ? errno : EIO);
     nDone += static_cast<std::size_t>(n);
   }
   m_nEnd += nDone;
@@ -477,7 +477,7 @@ std::string PdfOutlineWriter::Finish() {
                  static_cast<unsigned long long>(nXref));
   if (std::string strProblem = Write(str); !strProblem.empty()) return strProblem;
   if (std::string strProblem = Flush(); !strProblem.empty()) return strProblem;
-  if (::fsync(m_fd) != 0) return std::strerror(errno);
+  if (::fsync(m_fd) != 0) return ErrnoText(errno);
   return {};
 }
 

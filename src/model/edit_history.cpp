@@ -5,28 +5,28 @@ bool SameContents(const DocumentFileContents& x, const DocumentFileContents& y) 
          x.strTask == y.strTask && x.strProjectNo == y.strProjectNo && x.strEngineer == y.strEngineer;
 }
 
-void CEditHistory::Add(std::string strName, DocumentFileContents before, DocumentFileContents after) {
+void EditHistory::Add(std::string strName, DocumentFileContents before, DocumentFileContents after) {
   m_edits.resize(m_nDone);
   if (m_nSaved && *m_nSaved > m_nDone) m_nSaved.reset();
   m_edits.push_back({std::move(strName), std::move(before), std::move(after)});
   ++m_nDone;
 }
 
-std::string CEditHistory::UndoName() const { return CanUndo() ? m_edits[m_nDone - 1].strName : std::string(); }
+std::string EditHistory::UndoName() const { return CanUndo() ? m_edits[m_nDone - 1].strName : std::string(); }
 
-std::string CEditHistory::RedoName() const { return CanRedo() ? m_edits[m_nDone].strName : std::string(); }
+std::string EditHistory::RedoName() const { return CanRedo() ? m_edits[m_nDone].strName : std::string(); }
 
-std::optional<DocumentFileContents> CEditHistory::Undo() {
+std::optional<DocumentFileContents> EditHistory::Undo() {
   if (!CanUndo()) return std::nullopt;
   return m_edits[--m_nDone].before;
 }
 
-std::optional<DocumentFileContents> CEditHistory::Redo() {
+std::optional<DocumentFileContents> EditHistory::Redo() {
   if (!CanRedo()) return std::nullopt;
   return m_edits[m_nDone++].after;
 }
 
-void CEditHistory::Clear() {
+void EditHistory::Clear() {
   m_edits.clear();
   m_nDone = 0;
   m_nSaved = 0;

@@ -16,7 +16,7 @@
 /// Whether two sets of values are the same, the plate bit for bit.
 bool SameContents(const DocumentFileContents& x, const DocumentFileContents& y);
 
-class CEditHistory {
+class EditHistory {
  public:
   /// An edit done: what it is called, and the values before and after it.
   /// What was undone can no longer be redone.

@@ -83,5 +83,5 @@ class CKorvaneDoc : public platform::CDocument {
  private:
   bool Step(std::optional<DocumentFileContents> contents);
 
-  CEditHistory m_history;
+  EditHistory m_history;
 };

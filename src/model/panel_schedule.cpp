@@ -321,6 +321,13 @@ void AppendResultsRow(std::string& strOut, const PanelRows& rows, const BraceSiz
   AppendSizing(strOut, sizing, rows.Units(), rows.Reader().Crlf() ? "\r\n" : "\n");
 }
 
+void AppendResults(std::string& strOut, const PanelRows& rows) { AppendResults(strOut, rows, rows.Sizing()); }
+
+void AppendResults(std::string& strOut, const PanelRows& rows, const BraceSizing& sizing) {
+  if (rows.PanelCount() == 1) AppendResultsHeader(strOut, rows);
+  AppendResultsRow(strOut, rows, sizing);
+}
+
 void AppendResultNumber(std::string& strOut, double dValue) { AppendNumber(strOut, dValue); }
 
 void AppendResultNumber(std::string& strOut, float fValue) { AppendNumber(strOut, fValue); }

@@ -114,6 +114,11 @@ std::string SkippedRowsNote(const PanelRows& rows, std::string_view strFileName)
 void AppendResultsRow(std::string& strOut, const PanelRows& rows);
 /// The same, with the panel's sizing made already.
 void AppendResultsRow(std::string& strOut, const PanelRows& rows, const BraceSizing& sizing);
+/// What the results table gains from the panel read last: its line, after
+/// the header when it is the first panel. Every writer of the table goes
+/// through this.
+void AppendResults(std::string& strOut, const PanelRows& rows);
+void AppendResults(std::string& strOut, const PanelRows& rows, const BraceSizing& sizing);
 
 /// A number as the results table writes it: the shortest text that reads back
 /// to the same value, and nan, inf or -inf.

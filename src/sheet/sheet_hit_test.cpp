@@ -38,6 +38,11 @@ RECT SheetRegionRect(SheetRegion region, std::int32_t nBlockRow, const RECT& rcS
       return RECT{750, -500, 7500, -1500};
     case SheetRegion::InputRows:
       return InputBlockHitRect(nBlockRow);
+    case SheetRegion::Results:
+      // The lines start under the input rows' values and run to about x
+      // 4000; the frame leaves room for a diameter or a thickness wider
+      // than usual.
+      return RECT{1050, RowOffset(nBlockRow, 1700), 4500, RowOffset(nBlockRow, 2050)};
     case SheetRegion::PlateSketch:
       return rcSketch;
   }

@@ -27,14 +27,16 @@ bool HitsPlateInput(const platform::PageMapping& mapping, platform::POINT ptClie
                     const platform::RECT& rcSketch);
 
 /// The parts of the sheet that the keyboard moves between, in reading order.
-enum class SheetRegion { TitleBlock, InputRows, PlateSketch };
-inline constexpr std::array<SheetRegion, 3> kSheetRegions = {SheetRegion::TitleBlock, SheetRegion::InputRows,
-                                                             SheetRegion::PlateSketch};
+enum class SheetRegion { TitleBlock, InputRows, Results, PlateSketch };
+inline constexpr std::array<SheetRegion, 4> kSheetRegions = {SheetRegion::TitleBlock, SheetRegion::InputRows,
+                                                             SheetRegion::Results, SheetRegion::PlateSketch};
 
 /// What the part shows, in page units: the title block's band, the input
-/// rows of nBlockRow, the drawn plate rcSketch (s_rcSketch).
+/// rows of nBlockRow, the two result lines below them (as wide as the
+/// widest line they print), the drawn plate rcSketch (s_rcSketch).
 platform::RECT SheetRegionRect(SheetRegion region, std::int32_t nBlockRow, const platform::RECT& rcSketch);
 
 /// Whether Enter on the part opens Project Information; the other parts open
-/// Plate Input, as a double-click on them does.
+/// Plate Input, as a double-click on the input rows or the plate does (the
+/// results follow from the plate).
 inline bool OpensProjectInfo(SheetRegion region) { return region == SheetRegion::TitleBlock; }

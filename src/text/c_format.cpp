@@ -4,7 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
+#include <system_error>
 
 namespace platform {
 namespace {
@@ -59,6 +61,13 @@ std::string FormatTimeC(const char* pszFormat, const std::tm& tm) {
   char szBuffer[256];
   const std::size_t nLength = strftime_l(szBuffer, sizeof szBuffer, pszFormat, &tm, CLocale());
   return std::string(szBuffer, nLength);
+}
+
+std::string ErrnoText(int nError) {
+#if defined(__GLIBC__)
+  if (const char* pszText = ::strerrordesc_np(nError)) return pszText;
+#endif
+  return std::generic_category().message(nError);
 }
 
 }  // namespace platform

@@ -16,4 +16,10 @@ namespace platform {
 /// strftime into a string, in the C locale.
 std::string FormatTimeC(const char* pszFormat, const std::tm& tm);
 
+/// The words for an error number, in English as every message around them:
+/// glibc's strerror speaks the language LANGUAGE names even in the C locale,
+/// and "could not write "x": Aucun fichier ou dossier de ce type" reads as
+/// neither language.
+std::string ErrnoText(int nError);
+
 }  // namespace platform

@@ -16,6 +16,7 @@
 
 #include "sheet/qt/korvane_view.h"
 #include "sheet/sheet_state.h"
+#include "tests/fixed_clock.h"
 #include "tests/image_difference.h"
 #include "tests/app/app_test_support.h"
 
@@ -27,12 +28,6 @@ using testutil::Q;
 using testutil::RunningProgram;
 
 // A fixed day, so that the copied texts have a known date.
-class FixedClock {
- public:
-  FixedClock() { SetSheetClock([] { return std::time_t{983793600}; }); }
-  ~FixedClock() { SetSheetClock({}); }
-};
-
 struct EditingProgram : RunningProgram {
   EditingProgram() {
     Frame().activateWindow();
@@ -195,7 +190,7 @@ void TestEditCommands::newAndOpenStartAfresh() {
 }
 
 void TestEditCommands::copyPutsTheSheetOnTheClipboard() {
-  FixedClock clock;
+  testutil::FixedClock clock;
   EditingProgram program;
   QVERIFY(program.Frame().GetAction(ID_EDIT_COPY)->isEnabled());
   QVERIFY(!program.Frame().GetAction(ID_EDIT_CUT)->isEnabled());

@@ -20,6 +20,7 @@
 #include "graphics/recording_surface.h"
 #include "sheet/qt/korvane_view.h"
 #include "sheet/sheet_state.h"
+#include "tests/fixed_clock.h"
 #include "tests/app/app_test_support.h"
 
 // Loading the desktop's printer support loads a TLS library that leaks a
@@ -82,12 +83,6 @@ QPointF WordPosition(const std::filesystem::path& pdf, const QString& strWord) {
 }
 
 // A fixed day, so that the screen and the paper agree on the date.
-class FixedClock {
- public:
-  FixedClock() { SetSheetClock([] { return std::time_t{983793600}; }); }
-  ~FixedClock() { SetSheetClock({}); }
-};
-
 // The shown program with its printer writing PDF files.
 struct PrintingProgram : RunningProgram {
   PrintingProgram() {
@@ -119,7 +114,7 @@ class TestPrinting : public QObject {
  private:
   std::filesystem::path Files() const { return m_pEnvironment->Files(); }
   std::unique_ptr<testutil::ProgramEnvironment> m_pEnvironment;
-  FixedClock m_clock;
+  testutil::FixedClock m_clock;
 };
 
 void TestPrinting::printToAPdfFileThroughThePrintDialog() {

@@ -254,8 +254,9 @@ def run(korvane, dump):
 
         # Project Information from the title block: each field by its own label.
         wait_for("the sheet to have the focus again", lambda: focused(find(sheet, pyatspi.ROLE_SECTION, "Input")))
-        key(TAB)
-        key(TAB)
+        # Past the results and the plate sketch, round to the title block.
+        for _ in range(3):
+            key(TAB)
         wait_for("the title block to have the focus", lambda: focused(find(sheet, pyatspi.ROLE_SECTION, "Title block")))
         key(RETURN)
         dialog = wait_for("Project Information", lambda: window(app, "Project Information"))

@@ -148,7 +148,7 @@ TEST(PrepareMailAttachment, TheSavedFileItselfWhenUnmodified) {
   ASSERT_TRUE(doc.OnSaveDocument(path).Ok());
 
   QTemporaryDir cache;
-  CMailCopies copies(cache.path());
+  MailCopies copies(cache.path());
   const MailAttachment attachment = PrepareMailAttachment(doc, copies);
   EXPECT_EQ(attachment.strPath, QString::fromStdString(path.string()));
   EXPECT_FALSE(attachment.bTemporary);
@@ -186,7 +186,7 @@ TEST(PrepareMailAttachment, ACopyOfWhatIsShownOtherwise) {
     if (c.bDeleteFile) std::filesystem::remove(path);
 
     QTemporaryDir cache;
-    CMailCopies copies(cache.path());
+    MailCopies copies(cache.path());
     const MailAttachment attachment = PrepareMailAttachment(doc, copies);
     ASSERT_TRUE(attachment.strError.isEmpty()) << attachment.strError.toStdString();
     EXPECT_TRUE(attachment.bTemporary);
@@ -206,7 +206,7 @@ TEST(PrepareMailAttachment, AnUnwritableDocumentIsReported) {
   CKorvaneDoc doc;
   doc.m_strClient = "bad \xFF byte";
   QTemporaryDir cache;
-  CMailCopies copies(cache.path());
+  MailCopies copies(cache.path());
   const MailAttachment attachment = PrepareMailAttachment(doc, copies);
   EXPECT_TRUE(attachment.strPath.isEmpty());
   EXPECT_TRUE(attachment.strError.startsWith(QStringLiteral("Could not make a copy of the document to send: ")))
@@ -223,7 +223,7 @@ TEST(SendDocumentByMail, TheHelperGetsTheAttachmentAsOneArgument) {
   ASSERT_TRUE(doc.OnSaveDocument(QFile::encodeName(strPath).toStdString()).Ok());
 
   QTemporaryDir cache;
-  CMailCopies copies(cache.path());
+  MailCopies copies(cache.path());
   Ending ending;
   EXPECT_EQ(SendDocumentByMail(doc, strHelper, copies, ending.Callback()), QString());
   ASSERT_TRUE(ending.Wait());
@@ -242,7 +242,7 @@ TEST(SendDocumentByMail, AnUntitledDocumentGoesAsACopy) {
   QTemporaryDir cache;
   QString strCopy;
   {
-    CMailCopies copies(cache.path());
+    MailCopies copies(cache.path());
     Ending ending;
     EXPECT_EQ(SendDocumentByMail(doc, strHelper, copies, ending.Callback()), QString());
     ASSERT_TRUE(ending.Wait());
@@ -263,7 +263,7 @@ TEST(SendDocumentByMail, AnUntitledDocumentGoesAsACopy) {
 TEST(SendDocumentByMail, NoMailMethodIsReportedWithTheReason) {
   QTemporaryDir helperDir, cache;
   const QString strHelper = WriteFailingHelper(helperDir);
-  CMailCopies copies(cache.path());
+  MailCopies copies(cache.path());
   CKorvaneDoc doc;
   Ending ending;
   EXPECT_EQ(SendDocumentByMail(doc, strHelper, copies, ending.Callback()), QString());
@@ -299,9 +299,9 @@ TEST(MailHelperFailure, FromTheHelpersEnd) {
   }
 }
 
-TEST(CMailCopies, StartClearsWhatEndedRunsLeftAndKeepsLiveOnes) {
+TEST(MailCopies, StartClearsWhatEndedRunsLeftAndKeepsLiveOnes) {
   QTemporaryDir cache;
-  CMailCopies running(cache.path());
+  MailCopies running(cache.path());
   const QString strRunning = running.RunFolder();
   ASSERT_FALSE(strRunning.isEmpty());
   const QString strEnded = QDir(cache.path()).filePath(QStringLiteral("run-ended"));
@@ -312,7 +312,7 @@ TEST(CMailCopies, StartClearsWhatEndedRunsLeftAndKeepsLiveOnes) {
   EXPECT_EQ(Runs(cache.path()).size(), 3);
 
   {
-    CMailCopies next(cache.path());
+    MailCopies next(cache.path());
     EXPECT_EQ(Runs(cache.path()), QStringList{QFileInfo(strRunning).fileName()});
     EXPECT_NE(next.RunFolder(), strRunning);
   }
@@ -320,11 +320,11 @@ TEST(CMailCopies, StartClearsWhatEndedRunsLeftAndKeepsLiveOnes) {
   EXPECT_EQ(Runs(cache.path()), QStringList{QFileInfo(strRunning).fileName()});
 }
 
-TEST(CMailCopies, AFolderThatCannotBeMadeIsReported) {
+TEST(MailCopies, AFolderThatCannotBeMadeIsReported) {
   QTemporaryDir cache;
   QFile blocker(cache.filePath(QStringLiteral("korvane")));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-  CMailCopies copies(cache.filePath(QStringLiteral("korvane/mail")));
+  MailCopies copies(cache.filePath(QStringLiteral("korvane/mail")));
   CKorvaneDoc doc;
   const MailAttachment attachment = PrepareMailAttachment(doc, copies);
   EXPECT_TRUE(attachment.strPath.isEmpty());
@@ -339,7 +339,7 @@ TEST(SendDocumentByMail, AHelperThatCannotStartIsReported) {
   ASSERT_TRUE(doc.OnSaveDocument(documents.Path() / "panel.kvn").Ok());
   const QString strMissing = dir.filePath(QStringLiteral("xdg-email"));
   QTemporaryDir cache;
-  CMailCopies copies(cache.path());
+  MailCopies copies(cache.path());
   bool bEnded = false;
   const QString strMessage = SendDocumentByMail(doc, strMissing, copies, [&](const QString&) { bEnded = true; });
   EXPECT_FALSE(bEnded);

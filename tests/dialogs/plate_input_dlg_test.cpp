@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -292,8 +294,9 @@ void TestPlateInputDlg::fieldsAreNamedByTheirLabelAndUnit_data() {
   QTest::newRow("Poisson") << int(IDC_POISSON) << "Poisson's Ratio =" << "Poisson's Ratio =";
 }
 
-// A screen reader said "edit, 10": each field is named by the label beside
-// it and its unit, and that label is its buddy.
+// A screen reader said "edit, 10", and later "a= text" without the unit:
+// each field is named by the label beside it and its unit, and that label is
+// its buddy, shows its own text and is named with the unit too.
 void TestPlateInputDlg::fieldsAreNamedByTheirLabelAndUnit() {
   QFETCH(int, nId);
   QFETCH(QString, strName);
@@ -303,7 +306,11 @@ void TestPlateInputDlg::fieldsAreNamedByTheirLabelAndUnit() {
   QLineEdit* pEdit = testutil::Edit(dlg, nId);
   QVERIFY(pEdit);
   QCOMPARE(testutil::AccessibleName(pEdit), strName);
-  QCOMPARE(testutil::LabelledBy(pEdit), QStringList{strLabel});
+  QCOMPARE(testutil::LabelledBy(pEdit), QStringList{strName});
+  const QList<QLabel*> labels = dlg.GetWindow()->findChildren<QLabel*>();
+  const auto buddy = std::find_if(labels.begin(), labels.end(), [&](QLabel* pLabel) { return pLabel->buddy() == pEdit; });
+  QVERIFY(buddy != labels.end());
+  QCOMPARE((*buddy)->text(), strLabel);
   dlg.EndDialog(IDCANCEL);
 }
 

@@ -32,6 +32,7 @@
 #include "model/korvane_doc.h"
 #include "model/panel_schedule.h"
 #include "framework/data_exchange.h"
+#include "tests/ordinary_user.h"
 #include "tests/export/run_korvane.h"
 #include "tests/model/csv_table.h"
 #include "tests/temp_dir.h"
@@ -668,6 +669,7 @@ TEST(BatchCommand, TheSummaryNeedsThePackage) {
 // read, with the reason: the schedule here is bad, and the message is not
 // about it.
 TEST(BatchCommand, RefusesAnOutputTheUserMayNotWriteBeforeReadingTheSchedule) {
+  if (const std::string strWhy = testutil::NoOrdinaryUser(); !strWhy.empty()) GTEST_SKIP() << strWhy;
   struct Case {
     std::vector<std::string> arguments;
     std::string strMessage;
@@ -708,6 +710,7 @@ TEST(BatchCommand, RefusesAnOutputTheUserMayNotWriteBeforeReadingTheSchedule) {
 // write is no trouble for results that go there (they wait in the temporary
 // folder until the commit).
 TEST(BatchCommand, ResultsToStandardOutputNeedNoFolderToWriteIn) {
+  if (const std::string strWhy = testutil::NoOrdinaryUser(); !strWhy.empty()) GTEST_SKIP() << strWhy;
   testutil::TempDir dir, temporary;
   dir.Write("PANELS.csv", kSchedule);
   std::filesystem::permissions(dir.Path(), std::filesystem::perms(0555));

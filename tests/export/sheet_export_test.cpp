@@ -11,6 +11,7 @@
 
 #include "model/korvane_doc.h"
 #include "sheet/sheet_state.h"
+#include "tests/ordinary_user.h"
 #include "tests/temp_dir.h"
 #include "tests/image_difference.h"
 #include "tests/user_locale.h"
@@ -303,6 +304,7 @@ TEST(SheetExport, ADocumentValueTooLargeIsSaidSo) {
 
 // A file the engineer may write, in a folder that takes no new files.
 TEST(SheetExport, NamesAFolderThatTakesNoNewFiles) {
+  if (const std::string strWhy = testutil::NoOrdinaryUser(); !strWhy.empty()) GTEST_SKIP() << strWhy;
   testutil::TempDir dir;
   std::filesystem::create_directory(dir.Path() / "plans");
   dir.Write("plans/sheet.svg", "approved");

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/ordinary_user.h"
 #include "tests/export/korvane_process.h"
 #include "tests/export/run_korvane.h"
 #include "tests/temp_dir.h"
@@ -639,6 +640,7 @@ TEST(ChangedSchedule, AnyChangeBetweenThePassesStopsTheRun) {
 // the user may give them: root may, for any file.
 TEST(ReplacedFiles, KeepTheirOwnerAndGroup) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  if (const std::string strWhy = testutil::NoOrdinaryUser(); !strWhy.empty()) GTEST_SKIP() << strWhy;
   struct Case {
     std::vector<std::string> arguments;
     const char* pszOutput;
@@ -725,6 +727,49 @@ TEST(TemporaryFolder, AFullOneIsNamedAsTheTrouble) {
     EXPECT_EQ(result.strStdout, "");
     EXPECT_EQ(Entries(dir), std::set<std::string>{"PANELS.csv"});
   }
+}
+
+// Fonts installed after the machine's font cache was made: fontconfig
+// scans their folder in every run and writes the user a cache of its own,
+// and where that write fails (a file size limit stands in for a full disk)
+// it says so. Korvane's stderr still carries its own words only, and the
+// sheet its faces. The configuration is the machine's with a cache folder
+// of the test's, empty, in place of the machine's cache.
+TEST(Fonts, ACacheThatCannotBeWrittenChangesNothingSaid) {
+  testutil::TempDir dir;
+  dir.Write("PANELS.csv", Schedule("P", 1));
+  std::filesystem::create_directory(dir.Path() / "font-cache");
+  dir.Write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>/usr/share/fonts</dir><cachedir>" +
+                              (dir.Path() / "font-cache").string() +
+                              "</cachedir><include>/etc/fonts/conf.d</include></fontconfig>\n");
+  testutil::RunOptions options;
+  options.environment["FONTCONFIG_FILE"] = (dir.Path() / "fonts.conf").string();
+  struct Case {
+    std::string strLine;
+    int nExitCode;
+    std::string strStdout;
+    std::string strStderr;
+  };
+  const std::vector<Case> cases = {
+      {R"(ulimit -f 1; trap '' XFSZ; "$0" --batch PANELS.csv --results - --quiet)", 0,
+       "mark,side_a,side_b,thickness,correction,poisson,note,area,single_diameter,single_wall,pair_diameter,pair_wall\n"
+       "P-1,10,20,0.375,0.8,0.3,n,77.40235,22,1.1835818570171508,16,0.81104788032766\n",
+       ""},
+      {R"(ulimit -f 1; trap '' XFSZ; "$0" --export sheet.png)", 2, "",
+       "korvane: could not write \"sheet.png\": File too large\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.strLine);
+    const testutil::RunResult result = Bash(dir, c.strLine, options);
+    EXPECT_EQ(result.nExitCode, c.nExitCode);
+    EXPECT_EQ(result.strStdout, c.strStdout);
+    EXPECT_EQ(result.strStderr, c.strStderr);
+  }
+  // Without the limit the same configuration draws the sheet in its faces:
+  // the PNG is the one drawn with the machine's own font cache.
+  ASSERT_EQ(Bash(dir, R"("$0" --export stale.png)", options).nExitCode, 0);
+  ASSERT_EQ(RunIn(dir, {"--export", "cached.png"}).nExitCode, 0);
+  EXPECT_TRUE(Read(dir, "stale.png") == Read(dir, "cached.png"));
 }
 
 // File names reach the terminal escaped, as values do: a name with an

@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/ordinary_user.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -169,6 +170,7 @@ std::string AsOrdinaryUser(const std::function<std::string()>& write) {
 }
 
 TEST(WriteFileAtomically, RefusesAFileTheUserMayNotWrite) {
+  if (const std::string strWhy = testutil::NoOrdinaryUser(); !strWhy.empty()) GTEST_SKIP() << strWhy;
   testutil::TempDir dir;
   // A folder anyone may write in, holding a file nobody may.
   std::filesystem::permissions(dir.Path(), std::filesystem::perms(0777));
@@ -191,6 +193,7 @@ TEST(WriteFileAtomically, RefusesAFileTheUserMayNotWrite) {
 // refused before anything is made beside it, which the user could not
 // remove again.
 TEST(WriteFileAtomically, RefusesAnotherUsersFileInAStickyFolderAndLeavesNothingBeside) {
+  if (const std::string strWhy = testutil::NoOrdinaryUser(); !strWhy.empty()) GTEST_SKIP() << strWhy;
   testutil::TempDir dir;
   std::filesystem::permissions(dir.Path(), std::filesystem::perms(01777));
   const auto target = dir.Write("shared.kvn", "old");
@@ -540,6 +543,7 @@ TEST(StagedFile, StandardOutputGetsTheBytesAtTheCommit) {
 // A file the user may write in a folder that takes no new files: the
 // message says that the folder is the trouble.
 TEST(WriteFileAtomically, NamesTheFolderThatTakesNoNewFiles) {
+  if (const std::string strWhy = testutil::NoOrdinaryUser(); !strWhy.empty()) GTEST_SKIP() << strWhy;
   testutil::TempDir dir;
   std::filesystem::create_directory(dir.Path() / "plans");
   const auto target = dir.Write("plans/sheet.pdf", "approved");

@@ -16,7 +16,7 @@ DocumentFileContents WithClient(const char* pszClient) {
 }
 
 TEST(EditHistory, StepsBackAndForthNamingEachEdit) {
-  CEditHistory history;
+  EditHistory history;
   EXPECT_FALSE(history.CanUndo());
   EXPECT_FALSE(history.Undo().has_value());
   history.Add("Project Information", WithClient("A"), WithClient("B"));
@@ -41,7 +41,7 @@ TEST(EditHistory, StepsBackAndForthNamingEachEdit) {
 }
 
 TEST(EditHistory, KnowsTheSavedState) {
-  CEditHistory history;
+  EditHistory history;
   history.Add("1", WithClient("A"), WithClient("B"));
   history.MarkSaved();
   history.Add("2", WithClient("B"), WithClient("C"));

@@ -14,6 +14,7 @@
 #include "text/c_format.h"
 #include "graphics/recording_surface.h"
 #include "sheet/sheet_state.h"
+#include "tests/fixed_clock.h"
 #include "tests/modal_dialogs.h"
 
 namespace {
@@ -50,12 +51,6 @@ class RecordingView : public CKorvaneView {
 QSize TotalSizeAt96() { return QSize(768, 1056); }
 
 // A fixed day, so that two pictures of the sheet agree.
-class FixedClock {
- public:
-  FixedClock() { SetSheetClock([] { return std::time_t{983793600}; }); }
-  ~FixedClock() { SetSheetClock({}); }
-};
-
 // A shown view on doc, nShownWidth x nShownHeight, scrolled to the top left.
 struct ShownView {
   ShownView(CKorvaneDoc& doc, int nWidth = 600, int nHeight = 500) : view(doc) {
@@ -200,7 +195,7 @@ void TestKorvaneView::initialUpdateAttachesThePicturesEachTime() {
 }
 
 void TestKorvaneView::screenShowsTheSheetAtAnyScrollPosition() {
-  FixedClock clock;
+  testutil::FixedClock clock;
   CKorvaneDoc doc;
   const QImage page = RenderSheetImage(doc, 96);
   ShownView shown(doc, 500, 400);
@@ -438,6 +433,7 @@ QString RegionName(SheetRegion region) {
   switch (region) {
     case SheetRegion::TitleBlock: return QStringLiteral("title block");
     case SheetRegion::InputRows: return QStringLiteral("input rows");
+    case SheetRegion::Results: return QStringLiteral("results");
     case SheetRegion::PlateSketch: return QStringLiteral("plate sketch");
   }
   return {};
@@ -458,20 +454,23 @@ void TestKorvaneView::tabAndArrowsMoveBetweenTheParts() {
     SheetRegion after;
   } steps[] = {
       {Qt::Key_Tab, Qt::NoModifier, SheetRegion::InputRows},
+      {Qt::Key_Tab, Qt::NoModifier, SheetRegion::Results},
       {Qt::Key_Tab, Qt::NoModifier, SheetRegion::PlateSketch},
       // The view is the window's only field: Tab goes round.
       {Qt::Key_Tab, Qt::NoModifier, SheetRegion::TitleBlock},
       {Qt::Key_Tab, Qt::ShiftModifier, SheetRegion::PlateSketch},
-      {Qt::Key_Backtab, Qt::ShiftModifier, SheetRegion::InputRows},
+      {Qt::Key_Backtab, Qt::ShiftModifier, SheetRegion::Results},
+      {Qt::Key_Up, Qt::NoModifier, SheetRegion::InputRows},
       {Qt::Key_Up, Qt::NoModifier, SheetRegion::TitleBlock},
       // The arrows stop at the ends.
       {Qt::Key_Up, Qt::NoModifier, SheetRegion::TitleBlock},
       {Qt::Key_Left, Qt::NoModifier, SheetRegion::TitleBlock},
       {Qt::Key_Right, Qt::NoModifier, SheetRegion::InputRows},
+      {Qt::Key_Down, Qt::NoModifier, SheetRegion::Results},
       {Qt::Key_Down, Qt::NoModifier, SheetRegion::PlateSketch},
       {Qt::Key_Down, Qt::NoModifier, SheetRegion::PlateSketch},
       {Qt::Key_Down, Qt::KeypadModifier, SheetRegion::PlateSketch},
-      {Qt::Key_Up, Qt::KeypadModifier, SheetRegion::InputRows},
+      {Qt::Key_Up, Qt::KeypadModifier, SheetRegion::Results},
   };
   for (const auto& step : steps) {
     QTest::keyClick(&view, step.key, step.modifiers);
@@ -490,7 +489,8 @@ void TestKorvaneView::enterOpensThePartsEdit_data() {
   QTest::newRow("title block, Enter") << 0 << int(Qt::Key_Return) << kProjectInfo;
   QTest::newRow("title block, keypad Enter") << 0 << int(Qt::Key_Enter) << kProjectInfo;
   QTest::newRow("input rows") << 1 << int(Qt::Key_Return) << kPlateInput;
-  QTest::newRow("plate sketch") << 2 << int(Qt::Key_Return) << kPlateInput;
+  QTest::newRow("results") << 2 << int(Qt::Key_Return) << kPlateInput;
+  QTest::newRow("plate sketch") << 3 << int(Qt::Key_Return) << kPlateInput;
 }
 
 void TestKorvaneView::enterOpensThePartsEdit() {
@@ -519,7 +519,8 @@ void TestKorvaneView::aPartTakingTheFocusScrollsIntoView() {
   ShownView shown(doc, 300, 200);
   CKorvaneView& view = shown.view;
   view.setFocus();
-  for (const SheetRegion region : {SheetRegion::PlateSketch, SheetRegion::InputRows, SheetRegion::TitleBlock}) {
+  for (const SheetRegion region :
+       {SheetRegion::PlateSketch, SheetRegion::Results, SheetRegion::InputRows, SheetRegion::TitleBlock}) {
     view.SetFocusRegion(region);
     const QRect rcFrame = view.FocusFrame();
     // Where the part is larger than the view, its start shows.
@@ -530,7 +531,7 @@ void TestKorvaneView::aPartTakingTheFocusScrollsIntoView() {
 }
 
 void TestKorvaneView::theFocusFrameIsOnTheScreenOnly() {
-  FixedClock clock;
+  testutil::FixedClock clock;
   CKorvaneDoc doc;
   ShownView shown(doc);
   CKorvaneView& view = shown.view;

@@ -15,7 +15,9 @@
 
 #include "model/korvane_doc.h"
 #include "sheet/qt/korvane_view.h"
+#include "sheet/qt/sheet_accessible.h"
 #include "sheet/sheet_state.h"
+#include "tests/fixed_clock.h"
 #include "tests/modal_dialogs.h"
 
 namespace {
@@ -76,12 +78,6 @@ class PlainView : public CKorvaneView {
   using CKorvaneView::CKorvaneView;
 };
 
-class FixedClock {
- public:
-  FixedClock() { SetSheetClock([] { return std::time_t{983793600}; }); }
-  ~FixedClock() { SetSheetClock({}); }
-};
-
 struct ShownView {
   explicit ShownView(CKorvaneDoc& doc) : view(doc) {
     view.resize(600, 500);
@@ -122,6 +118,7 @@ class TestSheetAccessible : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  void initTestCase() { InstallSheetAccessibility(); }
   void init() {
     s_nBlockRow = 0;
     s_rcSketch = {};
@@ -130,11 +127,12 @@ class TestSheetAccessible : public QObject {
   void theSheetIsADocumentOfItsParts();
   void thePartsStandWhereTheSheetShowsThem();
   void anEditSaysWhichTextsChanged();
+  void anEditSaysTheNewResults();
   void theFocusedPartIsTheFocusChild();
 };
 
 void TestSheetAccessible::theSheetIsADocumentOfItsParts() {
-  FixedClock clock;
+  testutil::FixedClock clock;
   CKorvaneDoc doc;
   ShownView shown(doc);
   // The view here has no meta-object of its own: Qt asks for it by its
@@ -193,7 +191,7 @@ void TestSheetAccessible::thePartsStandWhereTheSheetShowsThem() {
 }
 
 void TestSheetAccessible::anEditSaysWhichTextsChanged() {
-  FixedClock clock;
+  testutil::FixedClock clock;
   CKorvaneDoc doc;
   ShownView shown(doc);
   QAccessibleInterface* pSheet = shown.Sheet();
@@ -202,51 +200,142 @@ void TestSheetAccessible::anEditSaysWhichTextsChanged() {
   shown.view.OnInputPlate();
   QCOMPARE(answerer.Captions(), QStringList{QStringLiteral("Plate Input")});
 
-  // The changed texts, as the accessibility layer heard of them.
+  // The changed texts, as the accessibility layer heard of them: the row and
+  // the lines, and the parts that hold them.
+  const QString strRow = QStringLiteral("Plate Size: a x b =     20.0'  x     20.0'");
+  const QString strLine1 = QStringLiteral("Use   ") + kSign + QStringLiteral("     22 x    1.199 for a single diagonal, or");
+  const QString strLine2 = QStringLiteral("Use   ") + kSign + QStringLiteral("     16 x    0.821 for two double X members.");
   QStringList changed;
   for (const Notice& notice : g_notices)
     if (notice.bInSheet && (notice.type == QAccessible::NameChanged || notice.type == QAccessible::DescriptionChanged))
       changed << (notice.type == QAccessible::NameChanged ? notice.strName : notice.strDescription);
-  QCOMPARE(changed, (QStringList{QStringLiteral("Plate Size: a x b =     20.0'  x     20.0'"),
-                                 QStringLiteral("Use   ") + kSign + QStringLiteral("     22 x    1.199 for a single diagonal, or"),
-                                 QStringLiteral("Use   ") + kSign + QStringLiteral("     16 x    0.821 for two double X members."),
-                                 QStringLiteral("a=    20.00', b=    20.00', tp= 0.375\"")}));
-  QCOMPARE(pSheet->child(2)->child(0)->text(QAccessible::Name),
-           QStringLiteral("Use   ") + kSign + QStringLiteral("     22 x    1.199 for a single diagonal, or"));
+  QCOMPARE(changed, (QStringList{strRow + QStringLiteral("\nPlate Thickness, tp =    0.375\"\n"
+                                                         "k = 0.80,  Poisson's Ratio = 0.30"),
+                                 strRow, strLine1 + QLatin1Char('\n') + strLine2, strLine1, strLine2,
+                                 QStringLiteral("a=    20.00', b=    20.00', tp= 0.375\""),
+                                 strLine1 + QLatin1Char('\n') + strLine2}));
+  QCOMPARE(pSheet->child(2)->child(0)->text(QAccessible::Name), strLine1);
 
   // Cancelled, nothing changes and nothing is said.
   g_notices.clear();
   answerer.SetAnswer(ModalDialogAnswerer::PressEscape);
   shown.view.OnInputPlate();
-  for (const Notice& notice : g_notices) QVERIFY(!notice.bInSheet || notice.type != QAccessible::NameChanged);
+  for (const Notice& notice : g_notices)
+    QVERIFY(!notice.bInSheet || (notice.type != QAccessible::NameChanged && notice.type != QAccessible::ObjectShow));
+}
+
+namespace {
+
+// What the notification said, in order.
+QStringList Announced() {
+  QStringList said;
+  for (const Notice& notice : g_notices)
+    if (notice.bInSheet && notice.type == QAccessible::ObjectShow && notice.role == QAccessible::Notification)
+      said << notice.strName;
+  return said;
+}
+
+// The name of the last part or view told to have the focus.
+QString LastFocus() {
+  QString strName;
+  for (const Notice& notice : g_notices)
+    if (notice.type == QAccessible::Focus) strName = notice.strName;
+  return strName;
+}
+
+}  // namespace
+
+// The new results are said after each edit without moving the focus, once it
+// is back in the sheet: after the dialog, at once after Undo and Redo; a
+// Project Information edit says the cell it changed.
+void TestSheetAccessible::anEditSaysTheNewResults() {
+  testutil::FixedClock clock;
+  CKorvaneDoc doc;
+  ShownView shown(doc);
+  shown.view.setFocus();
+  shown.view.SetFocusRegion(SheetRegion::InputRows);
+  QTRY_COMPARE(LastFocus(), QStringLiteral("Input"));
+  const QString strDefault = QStringLiteral("Use   ") + kSign + QStringLiteral("     22 x    1.184 for a single diagonal, or\n") +
+                             QStringLiteral("Use   ") + kSign + QStringLiteral("     16 x    0.811 for two double X members.");
+  const QString strEdited = QStringLiteral("Use   ") + kSign + QStringLiteral("     22 x    1.199 for a single diagonal, or\n") +
+                            QStringLiteral("Use   ") + kSign + QStringLiteral("     16 x    0.821 for two double X members.");
+
+  g_notices.clear();
+  ModalDialogAnswerer answerer(ModalDialogAnswerer::TypeAndPress({{IDC_SIDE_A, QStringLiteral("20")}}, IDOK));
+  shown.view.OnInputPlate();
+  QTRY_COMPARE(Announced(), QStringList{strEdited});
+  // Said after the focus came back to the part, not before.
+  QCOMPARE(LastFocus(), QStringLiteral("Input"));
+  QVERIFY(g_notices.back().type == QAccessible::ObjectShow);
+  QCOMPARE(shown.view.FocusRegion(), SheetRegion::InputRows);
+
+  const struct {
+    void (CKorvaneView::*pStep)();
+    QString strSaid;
+  } steps[] = {{&CKorvaneView::OnEditUndo, strDefault}, {&CKorvaneView::OnEditRedo, strEdited}};
+  for (const auto& step : steps) {
+    QVERIFY(shown.view.hasFocus());
+    g_notices.clear();
+    (shown.view.*step.pStep)();
+    QTRY_COMPARE(Announced(), QStringList{step.strSaid});
+    QCOMPARE(shown.view.FocusRegion(), SheetRegion::InputRows);
+  }
+
+  g_notices.clear();
+  answerer.SetAnswer(ModalDialogAnswerer::TypeAndPress({{IDC_CLIENT, QStringLiteral("Harbour Board")}}, IDOK));
+  shown.view.OnInputProjectInfo();
+  QTRY_COMPARE(Announced(), QStringList{QStringLiteral("Harbour Board")});
 }
 
 void TestSheetAccessible::theFocusedPartIsTheFocusChild() {
+  testutil::FixedClock clock;
   CKorvaneDoc doc;
   ShownView shown(doc);
   QAccessibleInterface* pSheet = shown.Sheet();
-  shown.view.setFocus();
+  g_notices.clear();
+  shown.view.setFocus(Qt::ActiveWindowFocusReason);
   QVERIFY(shown.view.hasFocus());
   QCOMPARE(pSheet->focusChild(), pSheet->child(0));
   QVERIFY(pSheet->child(0)->state().focused);
-  QVERIFY(pSheet->child(0)->state().focusable);
-  QVERIFY(!pSheet->child(2)->state().focusable);
+  // The part is told after the view, so that the part keeps the focus.
+  QTRY_COMPARE(LastFocus(), QStringLiteral("Title block"));
+  for (int i = 0; i < 4; ++i) QVERIFY(pSheet->child(i)->state().focusable);
+  QVERIFY(!pSheet->child(4)->state().focusable);
 
-  g_notices.clear();
-  QTest::keyClick(&shown.view, Qt::Key_Tab);
-  QCOMPARE(pSheet->focusChild(), pSheet->child(1));
-  QVERIFY(!pSheet->child(0)->state().focused);
-  QVERIFY(pSheet->child(1)->state().focused);
-  QCOMPARE(pSheet->child(1)->text(QAccessible::Help), QStringLiteral("Enter edits the plate."));
-  bool bFocusSaid = false;
-  for (const Notice& notice : g_notices)
-    bFocusSaid |= notice.bInSheet && notice.type == QAccessible::Focus && notice.strName == QStringLiteral("Input");
-  QVERIFY(bFocusSaid);
-
-  QTest::keyClick(&shown.view, Qt::Key_Down);
-  QCOMPARE(pSheet->focusChild(), pSheet->child(3));
+  // Each part as Tab reaches it: its name, what it says after its name (the
+  // text it shows), and what Enter does.
+  const struct {
+    QString strName;
+    QString strText;
+    QString strHelp;
+  } parts[] = {
+      {QStringLiteral("Input"),
+       QStringLiteral("Plate Size: a x b =     10.0'  x     20.0'\nPlate Thickness, tp =    0.375\"\n"
+                      "k = 0.80,  Poisson's Ratio = 0.30"),
+       QStringLiteral("Enter edits the plate.")},
+      {QStringLiteral("Results"),
+       QStringLiteral("Use   ") + kSign + QStringLiteral("     22 x    1.184 for a single diagonal, or\nUse   ") + kSign +
+           QStringLiteral("     16 x    0.811 for two double X members."),
+       QStringLiteral("Enter edits the plate.")},
+      {QStringLiteral("Plate sketch"), QStringLiteral("a=    10.00', b=    20.00', tp= 0.375\""),
+       QStringLiteral("Enter edits the plate.")},
+      {QStringLiteral("Title block"),
+       QStringLiteral("Kex\nYour Client\nYour Project\nKorvane\nDate: 05Mar2001\nEngineer: Your Name\nProject: 1234"),
+       QStringLiteral("Enter edits the project information.")},
+  };
+  for (const auto& part : parts) {
+    g_notices.clear();
+    QTest::keyClick(&shown.view, Qt::Key_Tab);
+    QTRY_COMPARE(LastFocus(), part.strName);
+    QAccessibleInterface* pFocus = pSheet->focusChild();
+    QVERIFY(pFocus);
+    QCOMPARE(pFocus->text(QAccessible::Name), part.strName);
+    QVERIFY(pFocus->state().focused);
+    QCOMPARE(pFocus->text(QAccessible::Description), part.strText);
+    QCOMPARE(pFocus->text(QAccessible::Help), part.strHelp);
+  }
   shown.view.clearFocus();
-  QVERIFY(!pSheet->child(3)->state().focused);
+  QVERIFY(!pSheet->child(0)->state().focused);
 }
 
 QTEST_MAIN(TestSheetAccessible)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -140,18 +141,32 @@ TEST(SheetHitTest, SketchOfADegenerateSideIsEmptyOrReversed) {
 
 namespace {
 
-// Enter on a part of the sheet opens what a double-click in its middle opens,
-// and the frame the screen shows goes round what the part draws.
+// Enter on a part of the sheet opens what a double-click in its middle opens
+// (the results, which a double-click leaves alone, open the plate they come
+// from), and the frame the screen shows goes round what the part draws.
 TEST(SheetRegions, OpenWhatADoubleClickOnThemOpens) {
   const RECT rcSketch = SketchOf(10.0f, 20.0f);
-  EXPECT_EQ(SheetRegionRect(SheetRegion::TitleBlock, 8, rcSketch), (RECT{750, -500, 7500, -1500}));
-  EXPECT_EQ(SheetRegionRect(SheetRegion::InputRows, 8, rcSketch), (RECT{1050, -2100, 4000, -2700}));
-  EXPECT_EQ(SheetRegionRect(SheetRegion::PlateSketch, 8, rcSketch), rcSketch);
-  for (const SheetRegion region : kSheetRegions) {
-    const POINT ptCentre = CentreOf(kScreen96, SheetRegionRect(region, 8, rcSketch));
-    const bool bProjectInfo = HitsProjectInfo(kScreen96, ptCentre);
-    EXPECT_EQ(bProjectInfo, OpensProjectInfo(region)) << static_cast<int>(region);
-    EXPECT_EQ(HitsPlateInput(kScreen96, ptCentre, 8, rcSketch), !bProjectInfo) << static_cast<int>(region);
+  const struct {
+    SheetRegion region;
+    RECT rcPage;
+    bool bProjectInfo;  // what Enter opens: Project Information, or Plate Input
+    bool bDoubleClickOpens;
+  } cases[] = {
+      {SheetRegion::TitleBlock, RECT{750, -500, 7500, -1500}, true, true},
+      {SheetRegion::InputRows, RECT{1050, -2100, 4000, -2700}, false, true},
+      // Lines at y -3300 and -3500, each 150 high.
+      {SheetRegion::Results, RECT{1050, -3300, 4500, -3650}, false, false},
+      {SheetRegion::PlateSketch, rcSketch, false, true},
+  };
+  ASSERT_EQ(std::size(cases), kSheetRegions.size());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    EXPECT_EQ(kSheetRegions[i], c.region) << i;
+    EXPECT_EQ(SheetRegionRect(c.region, 8, rcSketch), c.rcPage) << i;
+    EXPECT_EQ(OpensProjectInfo(c.region), c.bProjectInfo) << i;
+    const POINT ptCentre = CentreOf(kScreen96, c.rcPage);
+    EXPECT_EQ(HitsProjectInfo(kScreen96, ptCentre), c.bDoubleClickOpens && c.bProjectInfo) << i;
+    EXPECT_EQ(HitsPlateInput(kScreen96, ptCentre, 8, rcSketch), c.bDoubleClickOpens && !c.bProjectInfo) << i;
   }
 }
 

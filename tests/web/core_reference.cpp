@@ -5,6 +5,9 @@
 //                         four doubles' bits (single D, t, pair D, t)
 //   parse HEX             a field's text as hex bytes -> the float's bits
 //                         by the number rule, or "none"
+//   deflate LEVEL HEX     bytes as hex -> zlib's compress2 stream of them
+//                         at that level (Debian's zlib) as hex, or
+//                         "status" and zlib's error
 
 #include <bit>
 #include <cinttypes>
@@ -13,6 +16,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <zlib.h>
 
 #include "framework/data_exchange.h"
 #include "model/brace_sizing.h"
@@ -25,6 +29,16 @@ std::string FromHex(const std::string& strHex) {
   std::string str;
   for (std::size_t i = 0; i + 1 < strHex.size(); i += 2) str += static_cast<char>(std::stoi(strHex.substr(i, 2), nullptr, 16));
   return str;
+}
+
+std::string Hex(const std::string& str) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string strHex;
+  for (const unsigned char c : str) {
+    strHex += kDigits[c >> 4];
+    strHex += kDigits[c & 15];
+  }
+  return strHex;
 }
 
 }  // namespace
@@ -52,6 +66,21 @@ int main() {
         std::printf("%08" PRIx32 "\n", std::bit_cast<std::uint32_t>(*value));
       } else {
         std::printf("none\n");
+      }
+    } else if (strVerb == "deflate") {
+      int nLevel = 0;
+      std::string strHex;
+      in >> nLevel >> strHex;
+      const std::string strBytes = FromHex(strHex);
+      uLongf nPacked = compressBound(strBytes.size());
+      std::string strPacked(nPacked, '\0');
+      const int nStatus = compress2(reinterpret_cast<Bytef*>(strPacked.data()), &nPacked,
+                                    reinterpret_cast<const Bytef*>(strBytes.data()), strBytes.size(), nLevel);
+      if (nStatus == Z_OK) {
+        strPacked.resize(nPacked);
+        std::printf("%s\n", Hex(strPacked).c_str());
+      } else {
+        std::printf("status %d\n", nStatus);
       }
     } else {
       std::printf("unknown question\n");

@@ -228,15 +228,21 @@ QWidget* LinkTabStops(const BuiltControls& built) {
 }
 
 // Each field is named by the label beside it, with its unit, and that
-// label is its buddy: a screen reader then hears what a reader sees.
+// label is its buddy: a screen reader then hears what a reader sees. Screen
+// readers say the label a field is labelled by before the field's own name,
+// so the label's name carries the unit too.
 void NameFields(const DialogTemplate& dialogTemplate, const BuiltControls& built) {
   std::vector<bool> bNamesItsField(built.size(), false);
   for (const FieldLabels& labels : LabelsOfFields(dialogTemplate)) {
     QWidget* pField = built[labels.nField].second;
-    pField->setAccessibleName(ToQString(FieldName(dialogTemplate, labels)));
+    const QString strName = ToQString(FieldName(dialogTemplate, labels));
+    pField->setAccessibleName(strName);
     if (!labels.label || bNamesItsField[*labels.label]) continue;
     bNamesItsField[*labels.label] = true;
-    if (auto* pLabel = qobject_cast<QLabel*>(built[*labels.label].second)) pLabel->setBuddy(pField);
+    if (auto* pLabel = qobject_cast<QLabel*>(built[*labels.label].second)) {
+      pLabel->setBuddy(pField);
+      pLabel->setAccessibleName(strName);
+    }
   }
 }
 

@@ -1,6 +1,5 @@
 #include "sheet/qt/korvane_view.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -26,7 +25,6 @@
 #include "res/dialog_templates.h"
 #include "res/resource_ids.h"
 #include "res/string_table.h"
-#include "sheet/qt/sheet_accessible.h"
 #include "sheet/sheet_hit_test.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_repaint.h"
@@ -56,8 +54,6 @@ constexpr ProjectField kProjectFields[] = {
 }  // namespace
 
 CKorvaneView::CKorvaneView(CKorvaneDoc& doc, QWidget* pParent) : QAbstractScrollArea(pParent), m_pDocument(&doc) {
-  // Installed now that the application exists: asked before Qt's own.
-  QAccessible::installFactory(SheetAccessibleFactory);
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setAutoFillBackground(false);
   // The thumb shows how much of the page is in view, as a scroll bar's
@@ -79,8 +75,6 @@ void CKorvaneView::OnInitialUpdate() {
 
 void CKorvaneView::OnUpdate() {
   InvalidateSheet();
-  if (auto* pAccessible = dynamic_cast<CSheetAccessible*>(QAccessible::queryAccessibleInterface(this)))
-    pAccessible->OnSheetChanged();
   Q_EMIT Updated();
 }
 
@@ -176,9 +170,21 @@ void CKorvaneView::ChangeFocusRegion(SheetRegion region, bool bScroll) {
   m_focusRegion = region;
   if (bScroll) ScrollIntoView(FocusFrame());
   viewport()->update();
-  if (hasFocus())
-    if (auto* pAccessible = dynamic_cast<CSheetAccessible*>(QAccessible::queryAccessibleInterface(this)))
-      pAccessible->OnFocusRegion(region);
+  if (hasFocus()) SayFocusRegion();
+}
+
+// Qt tells of the view's own focus after its focus-in has returned; a part's
+// focus told before that would be taken back by it at once.
+void CKorvaneView::SayFocusRegion() {
+  if (m_bFocusRegionToSay) return;
+  m_bFocusRegionToSay = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        m_bFocusRegionToSay = false;
+        if (hasFocus()) Q_EMIT FocusRegionChanged();
+      },
+      Qt::QueuedConnection);
 }
 
 bool CKorvaneView::MoveFocusRegion(bool bNext) {

@@ -4,7 +4,7 @@
 /// the two Input commands and double-clicks on the sheet into edits.
 ///
 /// With the keyboard focus, one part of the sheet has it too (the title
-/// block, the input rows or the plate sketch): Tab and the arrow keys move
+/// block, the input rows, the results or the plate sketch): Tab and the arrow keys move
 /// between them, Enter opens the part's edit, and a frame shows which one on
 /// the screen only; printing and the exports never draw it.
 
@@ -63,8 +63,8 @@ class CKorvaneView : public QAbstractScrollArea {
   /// false, with a message, when the printer cannot be drawn on.
   bool OnPrint(QPrinter& printer);
 
-  /// The document has changed: the sheet is drawn again, and whoever reads
-  /// it through the accessibility layer is told which texts changed.
+  /// The document has changed: the sheet is drawn again, and Updated tells
+  /// whoever reads it (the accessibility layer among them).
   void OnUpdate();
 
   /// Edit Undo and Redo: the document's last edit taken back or done again.
@@ -74,6 +74,10 @@ class CKorvaneView : public QAbstractScrollArea {
  Q_SIGNALS:
   /// After OnUpdate: the document has changed, and what the commands offer with it.
   void Updated();
+  /// The part with the focus has changed, or the view has taken the focus:
+  /// sent once the window system's own focus change has gone out, so that a
+  /// screen reader hears of the part after the view.
+  void FocusRegionChanged();
 
  public:
 
@@ -111,6 +115,7 @@ class CKorvaneView : public QAbstractScrollArea {
   bool MoveFocusRegion(bool bNext);
   void ChangeFocusRegion(SheetRegion region, bool bScroll);
   void ScrollIntoView(const QRect& rc);
+  void SayFocusRegion();
 
   CKorvaneDoc* m_pDocument;
   CDib m_dibLogo;
@@ -119,4 +124,5 @@ class CKorvaneView : public QAbstractScrollArea {
   // memory, so attaching them again finds the same images.
   platform::DibImageCache m_imageCache;
   SheetRegion m_focusRegion = SheetRegion::TitleBlock;
+  bool m_bFocusRegionToSay = false;
 };

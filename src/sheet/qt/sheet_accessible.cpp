@@ -1,5 +1,6 @@
 #include "sheet/qt/sheet_accessible.h"
 
+#include <QApplication>
 #include <optional>
 
 #include "model/korvane_doc.h"
@@ -11,7 +12,15 @@ using platform::ToQString;
 
 namespace {
 
-enum class Kind { TitleBlock, Cell, Inputs, Row, Results, Line, Sketch };
+enum class Kind { TitleBlock, Cell, Inputs, Row, Results, Line, Sketch, Announcement };
+
+// A part's lines in one text, one line each, as a reader says a paragraph.
+template <typename Items, typename Text>
+QString Lines(const Items& items, Text text) {
+  QStringList lines;
+  for (const auto& item : items) lines << ToQString(text(item));
+  return lines.join(QLatin1Char('\n'));
+}
 
 // One part of the sheet: a region, or a text within one. It reads the
 // document whenever it is asked, so it never says what the sheet no longer
@@ -61,14 +70,22 @@ class SheetPart : public QAccessibleInterface {
           case Kind::Results: return QStringLiteral("Results");
           case Kind::Line: return ToQString(at(texts.results).strText);
           case Kind::Sketch: return QStringLiteral("Plate sketch");
+          case Kind::Announcement: return m_sheet.Announcement();
         }
         break;
+      // What a focused part says after its name: its text, as the sheet prints it.
       case QAccessible::Description:
-        if (m_kind == Kind::Cell) return ToQString(at(texts.titleBlock).strWhat);
-        if (m_kind == Kind::Sketch) {
-          QStringList labels;
-          for (const std::string& strLabel : texts.sketch) labels << ToQString(strLabel);
-          return labels.join(QStringLiteral(", "));
+        switch (m_kind) {
+          case Kind::TitleBlock: return Lines(texts.titleBlock, [](const SheetCell& cell) { return cell.Text(); });
+          case Kind::Cell: return ToQString(at(texts.titleBlock).strWhat);
+          case Kind::Inputs: return Lines(texts.inputs, [](const SheetRow& row) { return row.Text(); });
+          case Kind::Results: return Lines(texts.results, [](const SheetLine& line) { return line.strText; });
+          case Kind::Sketch: {
+            QStringList labels;
+            for (const std::string& strLabel : texts.sketch) labels << ToQString(strLabel);
+            return labels.join(QStringLiteral(", "));
+          }
+          default: break;
         }
         break;
       case QAccessible::Help:
@@ -98,6 +115,8 @@ class SheetPart : public QAccessibleInterface {
       case Kind::Sketch:
         // The parts as every repaint lays them out.
         return m_sheet.ScreenRect(SheetRegionRect(*Region(), kBlockRow, texts.rcSketch.value_or(platform::RECT{})));
+      case Kind::Announcement:
+        break;
     }
     return {};
   }
@@ -110,6 +129,8 @@ class SheetPart : public QAccessibleInterface {
         return QAccessible::Section;
       case Kind::Sketch:
         return QAccessible::Graphic;
+      case Kind::Announcement:
+        return QAccessible::Notification;
       case Kind::Cell:
       case Kind::Row:
       case Kind::Line:
@@ -122,6 +143,10 @@ class SheetPart : public QAccessibleInterface {
     QAccessible::State state;
     const CKorvaneView* pView = m_sheet.View();
     state.readOnly = true;
+    if (m_kind == Kind::Announcement) {
+      state.invisible = true;
+      return state;
+    }
     if (const std::optional<SheetRegion> region = Region()) {
       state.focusable = true;
       state.focused = pView->hasFocus() && pView->FocusRegion() == *region;
@@ -136,6 +161,7 @@ class SheetPart : public QAccessibleInterface {
     switch (m_kind) {
       case Kind::TitleBlock: return SheetRegion::TitleBlock;
       case Kind::Inputs: return SheetRegion::InputRows;
+      case Kind::Results: return SheetRegion::Results;
       case Kind::Sketch: return SheetRegion::PlateSketch;
       default: return std::nullopt;
     }
@@ -159,6 +185,11 @@ QAccessibleInterface* SheetAccessibleFactory(const QString& strClassName, QObjec
   return nullptr;
 }
 
+void InstallSheetAccessibility() {
+  static const bool bInstalled = (QAccessible::installFactory(SheetAccessibleFactory), true);
+  (void)bInstalled;
+}
+
 CSheetAccessible::CSheetAccessible(CKorvaneView* pView) : QAccessibleWidget(pView, QAccessible::Document) {
   m_texts = DescribeSheet(*pView->GetDocument());
   const auto make = [this](Kind kind, int nIndex, QAccessible::Id nParent) {
@@ -177,11 +208,17 @@ CSheetAccessible::CSheetAccessible(CKorvaneView* pView) : QAccessibleWidget(pVie
   const QAccessible::Id nResults = make(Kind::Results, -1, 0);
   for (std::size_t i = 0; i < m_texts.results.size(); ++i) make(Kind::Line, static_cast<int>(i), nResults);
   make(Kind::Sketch, -1, 0);
+  m_nAnnouncement = make(Kind::Announcement, -1, 0);
+  // The view outlives its interface, which Qt deletes when the view goes;
+  // the connections go with the interface.
+  m_connections = {QObject::connect(pView, &CKorvaneView::Updated, pView, [this] { OnSheetChanged(); }),
+                   QObject::connect(pView, &CKorvaneView::FocusRegionChanged, pView, [this] { OnFocusRegion(); })};
 }
 
 // The parts go with the view's interface; one the cache has removed already
 // (at the end of the program) is not there to remove twice.
 CSheetAccessible::~CSheetAccessible() {
+  for (const QMetaObject::Connection& connection : m_connections) QObject::disconnect(connection);
   for (const QAccessible::Id nId : m_all) QAccessible::deleteAccessibleInterface(nId);
 }
 
@@ -259,13 +296,51 @@ void CSheetAccessible::OnSheetChanged() {
       QAccessible::updateAccessibility(&changed);
     }
   }
+
+  // The cells that changed, then the results whenever the plate did: what a
+  // reader looking at the sheet would see change.
+  QStringList said;
+  for (std::size_t i = 0; i < texts.titleBlock.size() && i < m_texts.titleBlock.size(); ++i)
+    if (texts.titleBlock[i].Text() != m_texts.titleBlock[i].Text()) said << ToQString(texts.titleBlock[i].Text());
+  bool bPlateChanged = texts.results.size() != m_texts.results.size() || texts.inputs.size() != m_texts.inputs.size();
+  for (std::size_t i = 0; !bPlateChanged && i < texts.inputs.size(); ++i)
+    bPlateChanged = texts.inputs[i].Text() != m_texts.inputs[i].Text();
+  for (std::size_t i = 0; !bPlateChanged && i < texts.results.size(); ++i)
+    bPlateChanged = texts.results[i].strText != m_texts.results[i].strText;
+  if (bPlateChanged)
+    for (const SheetLine& line : texts.results) said << ToQString(line.strText);
   m_texts = texts;
+  if (said.isEmpty()) return;
+  m_strAnnouncement = said.join(QLatin1Char('\n'));
+  QAccessibleEvent changed(Part(m_nAnnouncement), QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
+  // Said once the focus is back in the sheet and told, after a dialog or a
+  // menu too: a screen reader saying where the focus went would cut the
+  // news short. A part's focus still to be told goes first.
+  m_bAnnouncementDue = true;
+  CKorvaneView* pView = View();
+  QMetaObject::invokeMethod(
+      pView,
+      [pView] {
+        auto* pSheet = dynamic_cast<CSheetAccessible*>(QAccessible::queryAccessibleInterface(pView));
+        if (pSheet && pSheet->m_bAnnouncementDue && pView->hasFocus() && pView->isActiveWindow() &&
+            !QApplication::activePopupWidget() && !QApplication::activeModalWidget())
+          pSheet->Announce();
+      },
+      Qt::QueuedConnection);
 }
 
-void CSheetAccessible::OnFocusRegion(SheetRegion region) {
+void CSheetAccessible::Announce() {
+  m_bAnnouncementDue = false;
+  QAccessibleEvent shown(Part(m_nAnnouncement), QAccessible::ObjectShow);
+  QAccessible::updateAccessibility(&shown);
+}
+
+void CSheetAccessible::OnFocusRegion() {
   for (const QAccessible::Id nId : m_parts) {
-    if (AsPart(Part(nId))->Region() != region) continue;
+    if (AsPart(Part(nId))->Region() != View()->FocusRegion()) continue;
     QAccessibleEvent focus(Part(nId), QAccessible::Focus);
     QAccessible::updateAccessibility(&focus);
   }
+  if (m_bAnnouncementDue) Announce();
 }

@@ -1,0 +1,156 @@
+// The module's exports: what the page calls, under the names it calls them
+// by. Texts cross as UTF-8 in the module's memory; a function that gives a
+// text leaves it in the out buffer (kv_out, kv_out_size) until the next call
+// that gives one.
+
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Each is exported under its own name, which is all the page sees of it.
+extern "C" {
+
+[[clang::export_name("kv_alloc")]]
+void* kv_alloc(std::size_t nBytes);
+
+[[clang::export_name("kv_free")]]
+void kv_free(void* p);
+
+[[clang::export_name("kv_out")]]
+const char* kv_out();
+
+[[clang::export_name("kv_out_size")]]
+std::size_t kv_out_size();
+
+/// The calculation on the bits of five floats, for the tests that hold the
+/// module to the native program: area (float) then the four doubles.
+[[clang::export_name("kv_compute")]]
+void kv_compute(std::uint32_t a, std::uint32_t b, std::uint32_t tp, std::uint32_t k, std::uint32_t nu,
+                void* pOut);
+
+/// A field's text read by the number rule: 1 and the float's bits at pOut,
+/// or 0 when it does not read.
+[[clang::export_name("kv_parse_number")]]
+int kv_parse_number(const char* p, std::size_t n, std::uint32_t* pOut);
+
+/// zlib's compress2 of the bytes at a level, the stream in the out buffer;
+/// zlib's status. For the tests that hold the module's zlib to the desktop's.
+[[clang::export_name("kv_deflate")]]
+int kv_deflate(const char* p, std::size_t n, int nLevel);
+
+/// A sheet picture (IDB_LOGO, IDB_FORMULATION) packed as PNG by the module,
+/// in the out buffer; 1 for any other number.
+[[clang::export_name("kv_picture_png")]]
+int kv_picture_png(int nId);
+
+[[clang::export_name("kv_doc_reset")]]
+void kv_doc_reset();
+
+/// File New: a new untitled document that keeps the values, as the window's.
+[[clang::export_name("kv_new")]]
+void kv_new();
+
+[[clang::export_name("kv_open")]]
+int kv_open(const char* pBytes, std::size_t nBytes, const char* pName, std::size_t nName);
+
+/// Save as the named file: the bytes to download, or the message; the
+/// document takes the name and is clean once saved.
+[[clang::export_name("kv_save")]]
+int kv_save(const char* pName, std::size_t nName);
+
+/// The document's bytes, its name and whether it is modified, to keep in the
+/// browser's storage; none of them changes.
+[[clang::export_name("kv_keep")]]
+int kv_keep();
+
+[[clang::export_name("kv_set_state")]]
+void kv_set_state(const char* pTitle, std::size_t nTitle, int bNamed, int bModified);
+
+[[clang::export_name("kv_title")]]
+int kv_title();
+
+[[clang::export_name("kv_named")]]
+int kv_named();
+
+[[clang::export_name("kv_modified")]]
+int kv_modified();
+
+/// The sheet as SVG, dated from nTime (seconds since 1970; the page gives
+/// the user's day as noon UTC, which the module's clock reads as it is).
+[[clang::export_name("kv_sheet")]]
+int kv_sheet(double dTime);
+
+/// The two result lines as the sheet prints them, the diameter sign in its
+/// place, as JSON: what the page's live region says after an edit.
+[[clang::export_name("kv_result_lines")]]
+int kv_result_lines();
+
+/// Which edit a double-click at (x, y) page units, y down, opens: 1 Project
+/// Information, 2 Plate Input, 3 both, by the window's own hit test on the
+/// last sheet drawn.
+[[clang::export_name("kv_hit")]]
+int kv_hit(std::int32_t x, std::int32_t y);
+
+/// A dialog as the page builds it: the template in pixels of a 96 dpi
+/// screen, and its fields in the order the data exchange takes them, with
+/// their limits and the document's values.
+[[clang::export_name("kv_dialog")]]
+int kv_dialog(int nId);
+
+/// OK in a dialog: the fields' texts in kv_dialog's order, each ended by a
+/// NUL. Checked in that order as the window checks them: the first that
+/// fails gives its index and the window's message (in the out buffer), and
+/// nothing changes; else the document takes them as the window's view does
+/// and -1 comes back.
+[[clang::export_name("kv_dialog_ok")]]
+int kv_dialog_ok(int nId, const char* p, std::size_t n);
+
+/// Cancel: Project Information marks the document edited all the same.
+[[clang::export_name("kv_dialog_cancel")]]
+void kv_dialog_cancel(int nId);
+
+/// The document's units: 1 for metric.
+[[clang::export_name("kv_metric")]]
+int kv_metric();
+
+/// Input, Metric Units: switches the document's units as the window does.
+/// 0 when done; else 1, and why in the out buffer.
+[[clang::export_name("kv_switch_units")]]
+int kv_switch_units();
+
+/// How many characters a text has, as the fields' limits count them.
+[[clang::export_name("kv_count_characters")]]
+std::size_t kv_count_characters(const char* p, std::size_t n);
+
+/// A schedule, read a step at a time. See ScheduleRun.
+[[clang::export_name("kv_schedule_begin")]]
+void kv_schedule_begin(const char* p, std::size_t n, const char* pName, std::size_t nName);
+
+/// Up to nRows more rows: 0 while there are more, 1 at the end, with the
+/// results' piece in the out buffer; 2 on the schedule's problem, which the
+/// out buffer then holds.
+[[clang::export_name("kv_schedule_step")]]
+int kv_schedule_step(int nRows);
+
+/// The largest schedule read: the page hands over no more than a byte past it.
+[[clang::export_name("kv_schedule_limit")]]
+double kv_schedule_limit();
+
+[[clang::export_name("kv_schedule_done")]]
+int kv_schedule_done();
+
+/// How far into the schedule's bytes the reading is, as a fraction.
+[[clang::export_name("kv_schedule_progress")]]
+double kv_schedule_progress();
+
+[[clang::export_name("kv_schedule_note")]]
+int kv_schedule_note();
+
+[[clang::export_name("kv_schedule_summary")]]
+int kv_schedule_summary(int nFirst, int nCount);
+
+[[clang::export_name("kv_schedule_end")]]
+void kv_schedule_end();
+
+}  // extern "C"
