@@ -4,12 +4,19 @@ subsets for the browser page.
 
 The sheet draws "Arial" as Liberation Sans, "Script" as Z003 and the symbol
 character set as Standard Symbols PS (fonts-liberation2, fonts-urw-base35).
-Both uses take the same characters, SHEET_CHARACTERS: the widths the core
-knows are exactly the glyphs the page carries.
+The page carries Liberation Sans, and in place of the two URW faces, whose
+font exception speaks of PDF and PostScript files only, TeX Gyre Chorus (the
+same URW design under the GUST Font License) and TeX Gyre Termes's phi
+(fonts-texgyre), given the URW faces' advances: both take the same
+characters, SHEET_CHARACTERS, and the widths the core knows are those the
+page's glyphs advance by.
 
   sheet_faces.py table OUT.cpp    the core's table (src/text/face_tables.cpp)
   sheet_faces.py subset OUTDIR    sans.woff2, script.woff2, symbol.woff2 and
                                   NOTICE.txt for the page
+  sheet_faces.py pdf OUT.cpp      the faces a PDF embeds, as TrueType with
+                                  each character's glyph (the core's
+                                  src/formats/pdf_faces.h)
 
 Needs fontTools (Debian: fonttools, python3-brotli for WOFF2).
 """
@@ -121,11 +128,76 @@ def rename(font, family):
         name.setName(text, record_id, 1, 0, 0)
 
 
+# The faces the page carries, under licences that allow them in a web page
+# without doubt: the sheet's face itself, or one of the same design given the
+# sheet's face's advances. By the core's name: the file, the licence's name,
+# and the files that hold its text (the first found), in the Debian package
+# that holds the face's source.
+PAGE_FACES = {
+    "Sans": ("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", "SIL Open Font License 1.1",
+             "fonts-liberation2", ["/usr/share/doc/fonts-liberation2/copyright"]),
+    "Script": ("/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyrechorus-mediumitalic.otf",
+               "GUST Font License", "fonts-texgyre", ["/usr/share/texmf/doc/fonts/tex-gyre/GUST-FONT-LICENSE.txt"]),
+    "Symbol": ("/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf",
+               "GUST Font License", "fonts-texgyre", ["/usr/share/texmf/doc/fonts/tex-gyre/GUST-FONT-LICENSE.txt"]),
+}
+
+WHY = ("The page carries these three faces under their own licences, whose texts follow: the SIL Open Font License\n"
+       "and the GUST Font License allow a face, changed or not, to be embedded in any document or program and\n"
+       "passed on with it, under a name of its own. Z003 and Standard Symbols PS, which the program draws the\n"
+       "sheet with, are not in the page: their licence's exception covers only PDF and PostScript files.")
+
+# The symbol face's phi is the upright one with a stroke, which Unicode now
+# keeps at U+03D5; the SVG writes it as U+03C6, as the glyph's name says.
+SYMBOL_GLYPHS = {0x3C6: "uni03D5"}
+
+
+def licence_text(paths):
+    for path in paths:
+        if not os.path.exists(path):
+            continue
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        if path.endswith("/copyright"):
+            # A Debian copyright file: the paragraph of the font's licence.
+            start = text.index("\nLicense: ") + 1
+            lines = text[start:].split("\n")[1:]
+            body = []
+            for line in lines:
+                if not line.startswith(" "):
+                    break
+                body.append("" if line.strip() == "." else line[1:])
+            return "\n".join(body).strip()
+        return "\n".join(line.lstrip("% ").rstrip() if line.startswith("%") else line.rstrip()
+                         for line in text.splitlines()).strip()
+    sys.exit("sheet_faces.py: no licence text in " + " or ".join(paths))
+
+
+def sheet_face_advances(name, path):
+    """What the core measures each character by: {code point: advance}."""
+    font = TTFont(path)
+    if name != "Symbol":
+        return dict(text_advances(font)), vertical(font)
+    advances = {}
+    for byte, glyph in sorted(font.getBestCmap().items()):
+        text = agl.toUnicode(glyph)
+        if byte < 0x100 and len(text) == 1 and ord(text) >= 0x20:
+            advances.setdefault(ord(text), font["hmtx"][glyph][0])
+    return advances, vertical(font)
+
+
 def write_subsets(out_dir):
     os.makedirs(out_dir, exist_ok=True)
     notices = []
-    for name, path, family, licence in FACES:
+    licences = {}
+    for name, sheet_path, family, _ in FACES:
+        path, licence, package, licence_files = PAGE_FACES[name]
+        advances, (upem, ascent, descent) = sheet_face_advances(name, sheet_path)
         font = TTFont(path)
+        cmap = font.getBestCmap()
+        wanted = {c: SYMBOL_GLYPHS.get(c, cmap.get(c)) for c in advances} if name == "Symbol" else \
+            {c: cmap.get(c) for c in SHEET_CHARACTERS}
+        wanted = {c: g for c, g in wanted.items() if g is not None and g in font.getGlyphOrder()}
         options = subset.Options()
         options.name_IDs = ["*"]
         options.name_languages = ["*"]
@@ -136,40 +208,173 @@ def write_subsets(out_dir):
         options.drop_tables += ["FFTM"]
         options.flavor = "woff2"
         subsetter = subset.Subsetter(options)
-        if name == "Symbol":
-            # Its own cmap maps bytes; the SVG writes the symbols as Unicode.
-            glyphs = {g for c, g in font.getBestCmap().items() if c < 0x100}
-            subsetter.populate(glyphs=sorted(glyphs))
-        else:
-            subsetter.populate(unicodes=SHEET_CHARACTERS)
+        subsetter.populate(glyphs=sorted(set(wanted.values())))
         subsetter.subset(font)
-        if name == "Symbol":
-            unicode_cmap = {}
-            for glyph in font.getGlyphOrder():
-                text = agl.toUnicode(glyph)
-                if len(text) == 1 and ord(text) >= 0x20:
-                    unicode_cmap.setdefault(ord(text), glyph)
-            for table in font["cmap"].tables:
-                if table.isUnicode():
-                    table.cmap = dict(unicode_cmap)
-            font["cmap"].tables = [t for t in font["cmap"].tables if t.isUnicode()]
+        for table in font["cmap"].tables:
+            if table.isUnicode():
+                table.cmap = {c: g for c, g in wanted.items() if g in font.getGlyphOrder()}
+        font["cmap"].tables = [t for t in font["cmap"].tables if t.isUnicode()]
+        if font["head"].unitsPerEm != upem:
+            sys.exit(f"sheet_faces.py: {path} has {font['head'].unitsPerEm} units per em, the sheet's face {upem}")
+        # The page's glyphs advance as the sheet's face does, and stand on
+        # the same cell.
+        hmtx = font["hmtx"]
+        for code, glyph in wanted.items():
+            if code in advances and glyph in hmtx.metrics:
+                hmtx[glyph] = (advances[code], hmtx[glyph][1])
+        font["OS/2"].usWinAscent, font["OS/2"].usWinDescent = ascent, descent
+        font["hhea"].ascent, font["hhea"].descent = ascent, -descent
         rename(font, family)
         font.flavor = "woff2"
         font.save(os.path.join(out_dir, name.lower() + ".woff2"))
         source = TTFont(path)["name"]
         copyright_line = " ".join(source.getDebugName(0).split())
-        change = "cut to the sheet's characters and renamed"
+        change = "cut to the sheet's characters, given the advances of the sheet's face and renamed"
         if name == "Symbol":
-            change += ", its signs under their Unicode values"
-        notices.append(f"{family}: {source.getDebugName(4)} ({os.path.basename(path)}), {change} by Korvane's build.\n"
-                       f"  {copyright_line}\n  Licence: {licence}.")
+            change = "cut to the sheet's signs (its phi the one with a stroke), given the advances of the sheet's " \
+                     "face and renamed"
+        notices.append(f"{family}: {source.getDebugName(4)} ({os.path.basename(path)}), {change} by Korvane's build "
+                       f"(tools/sheet_faces.py).\n  {copyright_line}\n  Licence: {licence}, below. Source: the "
+                       f"Debian package {package}.")
+        licences.setdefault(licence, licence_text(licence_files))
+    texts = [f"{'=' * 72}\n{licence}\n{'=' * 72}\n\n{text}\n" for licence, text in licences.items()]
     with open(os.path.join(out_dir, "NOTICE.txt"), "w", encoding="utf-8") as f:
-        f.write("\n".join(notices) + "\n")
+        f.write(WHY + "\n\n" + "\n".join(notices) + "\n\n" + "\n".join(texts))
+
+
+def _truetype_outlines(font):
+    # PDF readers take a TrueType face in a CID font everywhere; the two
+    # faces drawn in cubic outlines become quadratic ones, within a font unit.
+    from fontTools.pens.cu2quPen import Cu2QuPen
+    from fontTools.pens.ttGlyphPen import TTGlyphPen
+    from fontTools.ttLib import newTable
+    order = font.getGlyphOrder()
+    glyph_set = font.getGlyphSet()
+    glyf = newTable("glyf")
+    glyf.glyphOrder = order
+    glyf.glyphs = {}
+    for glyph in order:
+        pen = TTGlyphPen(glyph_set)
+        glyph_set[glyph].draw(Cu2QuPen(pen, 1.0, reverse_direction=True))
+        glyf.glyphs[glyph] = pen.glyph()
+    font["glyf"] = glyf
+    font["loca"] = newTable("loca")
+    del font["CFF "]
+    maxp = newTable("maxp")
+    maxp.tableVersion = 0x00010000
+    for field in ("maxZones", "maxTwilightPoints", "maxStorage", "maxFunctionDefs", "maxInstructionDefs",
+                  "maxStackElements", "maxSizeOfInstructions", "maxComponentElements", "maxComponentDepth"):
+        setattr(maxp, field, 0)
+    maxp.maxZones = 1
+    font["maxp"] = maxp
+    font["head"].glyphDataFormat = 0
+    font.sfntVersion = "\000\001\000\000"
+
+
+def pdf_face(name, path, family):
+    """The face cut to the sheet's characters, in TrueType outlines, with the
+    glyph of each character: bytes, [(code, glyph)], [advance by glyph]."""
+    import io
+    font = TTFont(path)
+    options = subset.Options()
+    options.name_IDs = ["*"]
+    options.name_languages = ["*"]
+    options.notdef_outline = True
+    options.layout_features = []
+    options.hinting = False
+    options.glyph_names = False
+    options.drop_tables += ["FFTM", "GSUB", "GPOS", "GDEF", "kern", "DSIG"]
+    subsetter = subset.Subsetter(options)
+    if name == "Symbol":
+        wanted = sorted({g for c, g in font.getBestCmap().items() if c < 0x100})
+        subsetter.populate(glyphs=wanted)
+    else:
+        subsetter.populate(unicodes=SHEET_CHARACTERS)
+    subsetter.subset(font)
+    if "CFF " in font:
+        _truetype_outlines(font)
+    font["post"].formatType = 3.0
+    rename(font, family)
+    out = io.BytesIO()
+    font.save(out)
+    data = out.getvalue()
+    font = TTFont(io.BytesIO(data))
+    order = font.getGlyphOrder()
+    index = {g: i for i, g in enumerate(order)}
+    cmap = font.getBestCmap()
+    if name == "Symbol":
+        chars = sorted((c, index[g]) for c, g in cmap.items() if c < 0x100)
+    else:
+        chars = sorted((c, index[g]) for c, g in cmap.items() if c in set(SHEET_CHARACTERS))
+    advances = [font["hmtx"][g][0] for g in order]
+    # A CID font finds glyphs by number: the face's own character map goes,
+    # and the name records stay once, for Windows, as PDF readers read them.
+    del font["cmap"]
+    font["name"].names = [r for r in font["name"].names if r.platformID == 3]
+    out = io.BytesIO()
+    font.save(out)
+    return font, out.getvalue(), chars, advances
+
+
+def write_pdf_faces(out_path):
+    lines = [
+        "// Made by tools/sheet_faces.py from the faces the sheet is drawn with; do",
+        "// not edit. Each face cut to the sheet's characters, in TrueType outlines,",
+        "// its name records (the copyright and the licence among them) kept.",
+        "",
+        '#include "formats/pdf_faces.h"',
+        "",
+        "namespace platform {",
+        "namespace {",
+        "",
+    ]
+    entries = []
+    for name, path, family, _ in FACES:
+        font, data, chars, advances = pdf_face(name, path, family)
+        lines.append(f"alignas(4) constexpr unsigned char k{name}Bytes[] = {{")
+        for i in range(0, len(data), 24):
+            lines.append("    " + "".join(f"{b}," for b in data[i:i + 24]))
+        lines.append("};")
+        lines.append(f"constexpr PdfFaceChar k{name}Chars[] = {{")
+        row = [f"{{0x{c:X}, {g}}}," for c, g in chars]
+        for i in range(0, len(row), 8):
+            lines.append("    " + " ".join(row[i:i + 8]))
+        lines.append("};")
+        lines.append(f"constexpr std::uint16_t k{name}Advances[] = {{")
+        for i in range(0, len(advances), 16):
+            lines.append("    " + " ".join(f"{a}," for a in advances[i:i + 16]))
+        lines.append("};")
+        lines.append("")
+        head, os2, post, hhea = font["head"], font["OS/2"], font["post"], font["hhea"]
+        cap = getattr(os2, "sCapHeight", 0) or os2.sTypoAscender
+        flags = 4 if name == "Symbol" else 32
+        if post.italicAngle:
+            flags |= 64
+        postscript = family.replace(" ", "")
+        entries.append(f'    {{"{postscript}", {{k{name}Bytes, sizeof k{name}Bytes}}, {head.unitsPerEm}, '
+                       f"{os2.usWinAscent}, {os2.usWinDescent}, {max(hhea.ascent, os2.usWinAscent)}, "
+                       f"{min(-hhea.descent, os2.usWinDescent)}, {cap}, "
+                       f"{{{head.xMin}, {head.yMin}, {head.xMax}, {head.yMax}}}, {int(round(post.italicAngle))}, "
+                       f"{flags}, k{name}Chars, k{name}Advances}},")
+    lines.append("}  // namespace")
+    lines.append("")
+    lines.append("extern const PdfFace kPdfFaces[3];  // for pdf_faces.cpp")
+    lines.append("const PdfFace kPdfFaces[3] = {")
+    lines += entries
+    lines.append("};")
+    lines.append("")
+    lines.append("}  // namespace platform")
+    tmp = out_path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    os.replace(tmp, out_path)
 
 
 def main(argv):
     if len(argv) == 3 and argv[1] == "table":
         write_table(argv[2])
+    elif len(argv) == 3 and argv[1] == "pdf":
+        write_pdf_faces(argv[2])
     elif len(argv) == 3 and argv[1] == "subset":
         write_subsets(argv[2])
     else:

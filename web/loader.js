@@ -191,10 +191,40 @@
       return JSON.parse(this.outText());
     }
 
-    // What a double-click at page units (x, y down) opens: bit 1 Project
-    // Information, bit 2 Plate Input.
-    hit(x, y) {
-      return this.k.kv_hit(x | 0, y | 0);
+    // The dialog a double-click at page units (x, y down) opens after the
+    // dialog after (0 at first), or 0.
+    editAt(x, y, after) {
+      return this.k.kv_edit_at(x | 0, y | 0, after | 0);
+    }
+
+    // The numbers and texts the page shows as the core has them.
+    page() {
+      this.k.kv_page();
+      return JSON.parse(this.outText());
+    }
+
+    // "Untitled - Korvane".
+    frameTitle() {
+      this.k.kv_frame_title();
+      return this.outText();
+    }
+
+    // "Save changes to Untitled?".
+    savePrompt() {
+      this.k.kv_save_prompt();
+      return this.outText();
+    }
+
+    // The name a save offers: the document's own, or "Untitled.kvn".
+    fileName() {
+      this.k.kv_file_name();
+      return this.outText();
+    }
+
+    // A text as shown, around its mnemonic: {before, key, after}.
+    mnemonic(text) {
+      this.withBytes(text, (p, n) => this.k.kv_mnemonic(p, n));
+      return JSON.parse(this.outText());
     }
 
     dialog(id) {

@@ -14,7 +14,6 @@
 #include "app/batch_progress.h"
 #include "app/command_line.h"
 #include "app/held_signals.h"
-#include "app/sheet_export.h"
 #include "model/document_file.h"
 #include "model/korvane_doc.h"
 #include "model/panel_schedule.h"
@@ -22,8 +21,8 @@
 #include "files/output_lock.h"
 #include "files/size_limit.h"
 #include "files/file_reading.h"
-#include "formats/pdf_outline.h"
-#include "files/qt/descriptor_device.h"
+#include "files/file_descriptor.h"
+#include "sheet/sheet_pdf.h"
 #include "sheet/summary_page.h"
 #include "text/utf8.h"
 
@@ -213,73 +212,66 @@ StageProblem FromPass(const std::string& strProblem, const std::string& strWrite
   return {strProblem, {}};
 }
 
-// The PDF package: one page a panel, drawn into the staged file as the rows
-// are read.
+// The package's bytes, into its staged file as the pages are written.
+class StagedSink final : public platform::PdfSink {
+ public:
+  explicit StagedSink(int fd) : m_fd(fd) {}
+  std::string Write(std::string_view bytes) override { return platform::WriteAll(m_fd, bytes); }
+
+ private:
+  int m_fd;
+};
+
 // The summary pages, a page of lines at a time from a pass over the rows,
 // with the title block of the document FILE or the defaults.
-std::string AddSummaryPages(Schedule& schedule, const CKorvaneDoc& doc, SheetPdfWriter& writer,
-                            const platform::DescriptorDevice& device) {
+std::string AddSummaryPages(Schedule& schedule, const CKorvaneDoc& doc, SheetPdf& pdf) {
   const std::size_t nPageCount = SummaryPageCount(schedule.nPanels);
   std::size_t nPage = 0;
   std::vector<SummaryLine> lines;
   lines.reserve(kSummaryLinesPerPage);
+  const auto AddPage = [&] {
+    pdf.AddSummaryPage(doc, lines, nPage++, nPageCount);
+    if (nPage == 1) pdf.AddBookmark("Summary", 0);
+  };
   const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
     lines.push_back(
         {PanelName(rows), rows.GetPlate(), rows.Sizing(), SummaryPanelPage(schedule.nPanels, rows.PanelCount() - 1),
          rows.Units()});
     if (lines.size() == SummaryLinesOfPage(schedule.nPanels, nPage).nCount) {
-      writer.AddSummaryPage(doc, lines, nPage++, nPageCount);
+      AddPage();
       lines.clear();
     }
     if (HeldSignals::Pending()) return kInterrupted;
-    return device.Error();
+    return pdf.Error();
   });
   if (!strProblem.empty()) return strProblem;
   // A schedule without panels still has its page, which says so.
-  if (nPage == 0) writer.AddSummaryPage(doc, lines, nPage, nPageCount);
+  if (nPage == 0) AddPage();
   return {};
 }
 
-// The package's outline: the summary, then each panel's sheet by its name,
-// appended to the finished PDF as an incremental update.
-StageProblem AddOutline(Schedule& schedule, int fd) {
-  platform::PdfOutlineWriter outline(fd);
-  if (std::string strReason = outline.Open(); !strReason.empty()) return {{}, "the outline: " + strReason};
-  std::string strWriteReason = outline.Add("Summary", 0);
-  const std::size_t nFirstSheet = SummaryPageCount(schedule.nPanels);
-  const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
-    if (strWriteReason.empty()) strWriteReason = outline.Add(PanelName(rows), nFirstSheet + rows.PanelCount() - 1);
-    if (HeldSignals::Pending()) return kInterrupted;
-    return strWriteReason;
-  });
-  if (strWriteReason.empty()) strWriteReason = outline.Finish();
-  return FromPass(strProblem, strWriteReason);
-}
-
+// The PDF package: one page a panel, written into the staged file as the
+// rows are read; with the summary, the outline opens the summary and each
+// panel's sheet by its name, cut as the summary's column cuts it.
 StageProblem StagePackage(Schedule& schedule, CKorvaneDoc& doc, platform::StagedFile& staged,
                           BatchProgress& progress, bool bSummary) {
   if (std::string strReason = staged.StartStaging(); !strReason.empty()) return {{}, strReason};
-  platform::DescriptorDevice device(staged.Descriptor());
-  SheetPdfWriter writer(device);
+  StagedSink sink(staged.Descriptor());
+  SheetPdf pdf(sink, doc, true);
   if (bSummary) {
-    const std::string strProblem = AddSummaryPages(schedule, doc, writer, device);
-    if (!device.Error().empty() || !strProblem.empty()) return FromPass(strProblem, device.Error());
+    const std::string strProblem = AddSummaryPages(schedule, doc, pdf);
+    if (!pdf.Error().empty() || !strProblem.empty()) return FromPass(strProblem, pdf.Error());
   }
   const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
     rows.ApplyTo(doc);
-    writer.AddSheet(doc);
+    pdf.AddSheet(doc);
+    if (bSummary) pdf.AddBookmark(SummaryMarkText(PanelName(rows)), pdf.PageCount() - 1);
     progress.Update(rows.PanelCount());
     if (HeldSignals::Pending()) return kInterrupted;
-    return device.Error();
+    return pdf.Error();
   });
-  if (!device.Error().empty() || !strProblem.empty()) return FromPass(strProblem, device.Error());
-  writer.Finish();
-  if (std::string strReason = device.Flush(); !strReason.empty()) return {{}, strReason};
-  if (std::string strReason = StampCreationDate(staged.Descriptor()); !strReason.empty()) return {{}, strReason};
-  if (bSummary) {
-    const StageProblem problem = AddOutline(schedule, staged.Descriptor());
-    if (!problem.strReadProblem.empty() || !problem.strWriteReason.empty()) return problem;
-  }
+  if (!pdf.Error().empty() || !strProblem.empty()) return FromPass(strProblem, pdf.Error());
+  if (std::string strReason = pdf.Finish(); !strReason.empty()) return {{}, strReason};
   return {{}, staged.FinishStaging()};
 }
 

@@ -12,6 +12,7 @@
 #include <fontconfig/fontconfig.h>
 #include <map>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -513,15 +514,33 @@ bool WaylandReachable(const std::string& strDisplay) {
   return bReached;
 }
 
+// The probe's connection, kept until Qt has its own: an X server started
+// without -noreset resets when its last client leaves, and Qt connecting
+// during that reset would be refused.
+Display* s_pProbeDisplay = nullptr;
+
 bool X11Reachable(const std::string& strDisplay) {
   Display* pDisplay = XOpenDisplay(strDisplay.c_str());
   if (pDisplay == nullptr) return false;
-  XCloseDisplay(pDisplay);
+  if (s_pProbeDisplay != nullptr) XCloseDisplay(s_pProbeDisplay);
+  s_pProbeDisplay = pDisplay;
   return true;
 }
 
 // What was said of the window's display, for Qt's failure at start-up too.
 std::string s_strDisplayProblem;
+// Until Qt has started, what Qt's failure to start says, and the runtime
+// folder made for its start.
+std::string s_strStartProblem;
+std::string s_strStartupFolder;
+
+// The platforms as a message names them: "offscreen", or "wayland" or "xcb".
+std::string PlatformNames(const std::vector<std::string>& platforms) {
+  std::string strNames;
+  for (const std::string& strPlatform : platforms)
+    strNames += (strNames.empty() ? "" : " or ") + platform::QuotedName(strPlatform);
+  return strNames;
+}
 
 }  // namespace
 
@@ -552,10 +571,37 @@ std::string WindowDisplayProblem() {
   return "cannot connect to display " + strNames;
 }
 
+std::string DescriptorProblem() {
+  // Enough for Qt's start (its plugin, its event queue, the font
+  // configuration), the schedule, the outputs, their locks and their
+  // staged files, with room to spare.
+  constexpr int kNeeded = 16;
+  std::vector<platform::FileDescriptor> spare;
+  int nError = 0;
+  while (spare.size() < kNeeded) {
+    platform::FileDescriptor fd(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0));
+    if (fd.Get() < 0) {
+      nError = errno;
+      break;
+    }
+    spare.push_back(std::move(fd));
+  }
+  if (spare.size() == kNeeded) return {};
+  rlimit limit{};
+  const std::string strLimit = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                                   ? " (ulimit -n " + std::to_string(limit.rlim_cur) + ")"
+                                   : std::string();
+  return "Korvane needs " + std::to_string(kNeeded) + " file descriptors free and has " + std::to_string(spare.size()) +
+         strLimit + ": " + platform::ErrnoText(nError);
+}
+
 void SilenceQtMessages(bool bWindow) {
   // A display reached a moment ago may refuse Qt all the same: the first
   // that Qt tries is named, where it is one.
   const std::vector<std::string> platforms = WindowPlatforms();
+  s_strStartProblem = "Qt could not start its platform " +
+                      (bWindow ? PlatformNames(platforms) : std::string("\"offscreen\"")) +
+                      (Environment("QT_QPA_PLATFORM").empty() || !bWindow ? "" : " (QT_QPA_PLATFORM)");
   if (bWindow && !platforms.empty()) {
     std::string strDisplay;
     if (platforms.front() == "xcb") strDisplay = Environment("DISPLAY");
@@ -567,9 +613,12 @@ void SilenceQtMessages(bool bWindow) {
   }
   qInstallMessageHandler([](QtMsgType eType, const QMessageLogContext&, const QString& strMessage) {
     if (eType != QtFatalMsg) return;
-    // Qt gives up when no platform can start: the display, said as ever.
-    if (!s_strDisplayProblem.empty()) {
-      std::fprintf(stderr, "korvane: %s\n", s_strDisplayProblem.c_str());
+    // Qt gives up when no platform can start: the display, said as ever,
+    // or the platform; and the folder made for the start goes with it.
+    if (!s_strStartProblem.empty()) {
+      const std::string& strProblem = !s_strDisplayProblem.empty() ? s_strDisplayProblem : s_strStartProblem;
+      std::fprintf(stderr, "korvane: %s\n", strProblem.c_str());
+      if (!s_strStartupFolder.empty()) ::rmdir(s_strStartupFolder.c_str());
       std::_Exit(kUsageExitCode);
     }
     // A fatal error ends the program; it should not end it unexplained.
@@ -577,7 +626,12 @@ void SilenceQtMessages(bool bWindow) {
   });
 }
 
-void QtStarted() { s_strDisplayProblem.clear(); }
+void QtStarted() {
+  if (s_pProbeDisplay != nullptr) XCloseDisplay(s_pProbeDisplay);
+  s_pProbeDisplay = nullptr;
+  s_strDisplayProblem.clear();
+  s_strStartProblem.clear();
+}
 
 void LoadFontsQuietly() {
   std::fflush(stderr);
@@ -603,6 +657,7 @@ StartupRuntimeFolder::StartupRuntimeFolder() {
   std::string strFolder = strTemporary + "/korvane-runtime-XXXXXX";
   if (::mkdtemp(strFolder.data()) == nullptr) return;
   m_strFolder = strFolder;
+  s_strStartupFolder = strFolder;
   m_previous = std::getenv("XDG_RUNTIME_DIR") != nullptr ? std::optional<std::string>(strRuntime) : std::nullopt;
   ::setenv("XDG_RUNTIME_DIR", m_strFolder.c_str(), 1);
 }
@@ -610,6 +665,7 @@ StartupRuntimeFolder::StartupRuntimeFolder() {
 StartupRuntimeFolder::~StartupRuntimeFolder() {
   if (m_strFolder.empty()) return;
   ::rmdir(m_strFolder.c_str());
+  s_strStartupFolder.clear();
   if (m_previous) {
     ::setenv("XDG_RUNTIME_DIR", m_previous->c_str(), 1);
   } else {

@@ -107,15 +107,22 @@ void SayLeftoversRemoved(const std::filesystem::path& path, const std::vector<st
 /// of reading nothing or writing nowhere.
 void OpenClosedStandardStreams();
 
+/// Why a run cannot start for want of file descriptors (`ulimit -n`): Qt
+/// and the files need several at once, and Qt without them gives up with
+/// advice that does not apply. Empty when there are enough.
+std::string DescriptorProblem();
+
 /// Why the window cannot be shown: no display at all, or none of those Qt
 /// would try can be reached, X11 or Wayland ("cannot connect to display
 /// :99"). Empty when one can, as far as can be told before Qt starts.
 std::string WindowDisplayProblem();
 
 /// Keeps Qt's own notices (a face without a script, a display it gave up
-/// on) off stderr, which carries only Korvane's messages. For the window,
-/// Qt's failure to start on the display is said as WindowDisplayProblem
-/// says it, with exit status 2.
+/// on) off stderr, which carries only Korvane's messages. Qt's failure to
+/// start is said in a line of Korvane's, with exit status 2 and the
+/// runtime folder made for the start removed: for the window, as
+/// WindowDisplayProblem says it, or the platform that Qt could not start
+/// ("bogus", as QT_QPA_PLATFORM named it).
 void SilenceQtMessages(bool bWindow);
 /// Qt has started: a fatal error from here on is Qt's own.
 void QtStarted();

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include "framework/qt/program_settings.h"
+#include "model/document_file.h"
 #include "text/qt/qt_text.h"
 #include "res/resource_ids.h"
 #include "res/string_table.h"
@@ -61,7 +62,7 @@ std::filesystem::path RunFileDialog(QFileDialog& dlg) {
 
 platform::SaveChoice AskToSaveChanges(QWidget* pParent, const platform::CDocument& doc) {
   QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
-                  QStringLiteral("Save changes to %1?").arg(QString::fromStdString(doc.GetTitle())),
+                  QString::fromStdString(platform::SaveChangesPrompt(doc)),
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, pParent);
   box.setDefaultButton(QMessageBox::Yes);
   box.setEscapeButton(QMessageBox::Cancel);
@@ -103,8 +104,7 @@ std::filesystem::path PromptForFileToSave(QWidget* pParent, const platform::CDoc
   dlg.setFileMode(QFileDialog::AnyFile);
   SetDocumentFilters(dlg);
   // An untitled document is offered under the name its mailed copies have.
-  const QString strName = doc.GetPathName().empty() ? QStringLiteral("%1.kvn").arg(QString::fromStdString(doc.GetTitle()))
-                                                    : QFileInfo(FromPath(doc.GetPathName())).fileName();
+  const QString strName = QString::fromStdString(OfferedFileName(doc));
   dlg.selectFile(QDir(StartFolder(doc)).filePath(strName));
   return RunFileDialog(dlg);
 }

@@ -302,8 +302,7 @@ void CMainFrame::InitialUpdateFrame() {
 }
 
 void CMainFrame::OnUpdateFrameTitle() {
-  const DocStringFields fields = SplitDocString(LoadString(IDR_MAINFRAME));
-  setWindowTitle(QString::fromStdString(m_doc.GetTitle()) + QStringLiteral(" - ") + ToQString(fields.strWindowTitle));
+  setWindowTitle(QString::fromStdString(platform::FrameTitle(m_doc)));
 }
 
 QPrinter& CMainFrame::GetPrinter() {

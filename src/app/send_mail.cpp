@@ -23,10 +23,9 @@ const QString kMailHelper = QStringLiteral("xdg-email");
 const QString kLockName = QStringLiteral(".lock");
 
 QString CopyName(const CKorvaneDoc& doc) {
-  if (doc.GetPathName().empty()) return QStringLiteral("Untitled.kvn");
-  QString strName = QString::fromStdString(doc.GetTitle());
+  QString strName = QString::fromStdString(OfferedFileName(doc));
   strName.replace(QLatin1Char('/'), QLatin1Char('_'));
-  return strName.isEmpty() ? QStringLiteral("Untitled.kvn") : strName;
+  return strName;
 }
 
 // A run's lock as another run sees it: stale only when the Korvane that

@@ -19,19 +19,25 @@
 #include "dib/dib.h"
 #include "formats/png_encoder.h"
 #include "framework/data_exchange.h"
+#include "framework/dialog_labels.h"
 #include "framework/dialog_units.h"
 #include "graphics/page_mapping.h"
 #include "graphics/text_measure.h"
 #include "model/brace_sizing.h"
+#include "model/document_file.h"
+#include "model/edit_rules.h"
 #include "model/korvane_doc.h"
+#include "res/string_table.h"
 #include "res/dialog_templates.h"
 #include "res/resource_ids.h"
 #include "res/resources.h"
 #include "sheet/sheet_hit_test.h"
 #include "sheet/sheet_pictures.h"
+#include "sheet/sheet_repaint.h"
 #include "sheet/sheet_state.h"
 #include "sheet/sheet_svg.h"
 #include "sheet/sheet_text.h"
+#include "sheet/summary_page.h"
 #include "browser/schedule_run.h"
 
 namespace {
@@ -128,6 +134,12 @@ platform::DialogBaseUnits BaseUnits(const DialogTemplate& dialog) {
   const platform::FaceMetrics& metrics = platform::MetricsOf(platform::SheetFace::Sans);
   const double dCell = -desc.nHeight * static_cast<double>(metrics.nAscent + metrics.nDescent) / metrics.nUnitsPerEm;
   return platform::DialogBaseUnitsOf(static_cast<int>(letters.dWidth), static_cast<int>(std::ceil(dCell)));
+}
+
+// A text as shown, around its mnemonic, which is its lower case key.
+json MnemonicJson(std::string_view strText) {
+  const platform::MnemonicParts parts = platform::SplitMnemonic(strText);
+  return {{"before", parts.strBefore}, {"key", parts.strKey}, {"after", parts.strAfter}};
 }
 
 // The fields' texts from the page, one after another, each ended by a NUL.
@@ -255,13 +267,9 @@ int kv_result_lines() {
   return Give(lines.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
-int kv_hit(std::int32_t x, std::int32_t y) {
+int kv_edit_at(std::int32_t x, std::int32_t y, int nAfterDialog) {
   const platform::PageMapping mapping{1000.0, 1000.0, 0, 0};
-  const platform::POINT pt{x, y};
-  int nHits = 0;
-  if (HitsProjectInfo(mapping, pt)) nHits |= 1;
-  if (HitsPlateInput(mapping, pt, s_nBlockRow, s_rcSketch)) nHits |= 2;
-  return nHits;
+  return SheetEditAt(mapping, platform::POINT{x, y}, s_nBlockRow, s_rcSketch, nAfterDialog);
 }
 
 int kv_dialog(int nId) {
@@ -279,19 +287,34 @@ int kv_dialog(int nId) {
                         {"cy", platform::DialogUnitsToPixelsY(control.cy, units)},
                         {"readOnly", IsReadOnly(&control)},
                         {"tabStop", (control.dwStyle & WS_TABSTOP) == WS_TABSTOP},
-                        {"noPrefix", (control.dwStyle & SS_NOPREFIX) == SS_NOPREFIX}});
+                        {"noPrefix", (control.dwStyle & SS_NOPREFIX) == SS_NOPREFIX},
+                        {"shown", MnemonicJson(control.strText)}});
   }
+  const std::vector<platform::FieldLabels> labels = platform::LabelsOfFields(*pDialog);
   json fields = json::array();
   for (const DialogFieldRule& rule : DialogFieldRules(nId)) {
+    json label = nullptr;
+    json unit = nullptr;
+    for (const platform::FieldLabels& field : labels) {
+      if (pDialog->controls[field.nField].nId != rule.nId) continue;
+      if (field.label) label = *field.label;
+      if (field.unit) unit = *field.unit;
+    }
     std::string strValue;
     if (const auto pNumber = NumberMember(rule.nId)) strValue = platform::FormatFloatText(Doc().GetPlate().*pNumber);
     if (const auto pText = TextMember(rule.nId)) strValue = Doc().*pText;
-    fields.push_back({{"id", rule.nId}, {"number", rule.bNumber}, {"maxChars", rule.nMaxChars}, {"value", strValue}});
+    fields.push_back({{"id", rule.nId},
+                      {"number", rule.bNumber},
+                      {"maxChars", rule.nMaxChars},
+                      {"value", strValue},
+                      {"label", label},
+                      {"unit", unit}});
   }
   return Give(json{{"caption", std::string(pDialog->strCaption)},
                    {"width", platform::DialogUnitsToPixelsX(pDialog->cx, units)},
                    {"height", platform::DialogUnitsToPixelsY(pDialog->cy, units)},
                    {"fontPixels", platform::FontPixelHeight(pDialog->nPointSize, 96)},
+                   {"editAfterCancel", CountsAsEditAfterCancel(nId)},
                    {"controls", controls},
                    {"fields", fields}}
                   .dump(-1, ' ', false, json::error_handler_t::replace));
@@ -321,9 +344,7 @@ int kv_dialog_ok(int nId, const char* p, std::size_t n) {
       return static_cast<int>(i);
     }
   }
-  // A changed plate value is an edit to save, by its bits; Project
-  // Information counts as an edit however it ends, as in the window.
-  const bool bChanged = nId == IDD_PROJECT_INFO || !SameBits(plate, Doc().GetPlate());
+  const bool bChanged = EditMarksModified(nId, true, Doc().GetPlate(), plate);
   Doc().SetPlate(plate);
   for (std::size_t i = 0; i < rules.size(); ++i)
     if (const auto pText = TextMember(rules[i].nId); pText && !IsReadOnly(ControlOf(*pDialog, rules[i].nId)))
@@ -345,7 +366,7 @@ int kv_switch_units() {
 }
 
 void kv_dialog_cancel(int nId) {
-  if (nId == IDD_PROJECT_INFO) Doc().SetModifiedFlag();
+  if (EditMarksModified(nId, false, Doc().GetPlate(), Doc().GetPlate())) Doc().SetModifiedFlag();
 }
 
 std::size_t kv_count_characters(const char* p, std::size_t n) {
@@ -389,3 +410,25 @@ int kv_schedule_summary(int nFirst, int nCount) {
 }
 
 void kv_schedule_end() { The().schedule.reset(); }
+
+int kv_page() {
+  const platform::PageMapping png{96.0, 96.0, 0, 0};
+  return Give(json{{"dialogs", {{"about", IDD_ABOUTBOX}, {"projectInfo", IDD_PROJECT_INFO}, {"plateInput", IDD_PLATE_INPUT}}},
+                   {"maxDocumentBytes", platform::CDocument::kMaxFileBytes},
+                   {"summaryLinesPerPage", kSummaryLinesPerPage},
+                   {"sheet", {{"width", kSheetWidth}, {"height", kSheetHeight}}},
+                   {"png", {{"width", std::lround(png.ToDeviceX(kSheetWidth))},
+                            {"height", std::lround(png.ToDeviceY(kSheetHeight))}}},
+                   {"extension", std::string(kDocumentExtension)}}
+                  .dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+int kv_frame_title() { return Give(platform::FrameTitle(Doc())); }
+
+int kv_save_prompt() { return Give(platform::SaveChangesPrompt(Doc())); }
+
+int kv_file_name() { return Give(OfferedFileName(Doc())); }
+
+int kv_mnemonic(const char* p, std::size_t n) {
+  return Give(MnemonicJson(View(p, n)).dump(-1, ' ', false, json::error_handler_t::replace));
+}

@@ -86,15 +86,17 @@ int kv_sheet(double dTime);
 [[clang::export_name("kv_result_lines")]]
 int kv_result_lines();
 
-/// Which edit a double-click at (x, y) page units, y down, opens: 1 Project
-/// Information, 2 Plate Input, 3 both, by the window's own hit test on the
+/// The dialog a double-click at (x, y) page units, y down, opens after the
+/// dialog nAfterDialog (0 at first), or 0: the window's own hit test, on the
 /// last sheet drawn.
-[[clang::export_name("kv_hit")]]
-int kv_hit(std::int32_t x, std::int32_t y);
+[[clang::export_name("kv_edit_at")]]
+int kv_edit_at(std::int32_t x, std::int32_t y, int nAfterDialog);
 
 /// A dialog as the page builds it: the template in pixels of a 96 dpi
 /// screen, and its fields in the order the data exchange takes them, with
-/// their limits and the document's values.
+/// their limits, labels, units and the document's values; each control's
+/// text also as shown, around its mnemonic; whether the edit counts after
+/// Cancel.
 [[clang::export_name("kv_dialog")]]
 int kv_dialog(int nId);
 
@@ -152,5 +154,28 @@ int kv_schedule_summary(int nFirst, int nCount);
 
 [[clang::export_name("kv_schedule_end")]]
 void kv_schedule_end();
+
+/// What the page takes from the core rather than writing it again: the
+/// dialogs' numbers, the document size limit, the summary's lines a page,
+/// the sheet's size in page units and as a 96 dpi PNG, the documents'
+/// extension.
+[[clang::export_name("kv_page")]]
+int kv_page();
+
+/// The window's title for the document: "Untitled - Korvane".
+[[clang::export_name("kv_frame_title")]]
+int kv_frame_title();
+
+/// "Save changes to Untitled?"
+[[clang::export_name("kv_save_prompt")]]
+int kv_save_prompt();
+
+/// The name a save offers: the document's own, or "Untitled.kvn".
+[[clang::export_name("kv_file_name")]]
+int kv_file_name();
+
+/// A text as shown, split around its mnemonic: {before, key, after}.
+[[clang::export_name("kv_mnemonic")]]
+int kv_mnemonic(const char* p, std::size_t n);
 
 }  // extern "C"

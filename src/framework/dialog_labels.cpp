@@ -15,17 +15,36 @@ bool ColumnsOverlap(const DialogControl& a, const DialogControl& b) {
   return std::min(a.x + a.cx, b.x + b.cx) > std::max(a.x, b.x);
 }
 
+}  // namespace
+
 std::string WithoutMnemonic(std::string_view strText) {
-  std::string str;
-  for (std::size_t i = 0; i < strText.size(); ++i) {
-    // "&&" is an ampersand shown.
-    if (strText[i] == '&' && i + 1 < strText.size()) ++i;
-    str += strText[i];
-  }
-  return str;
+  const MnemonicParts parts = SplitMnemonic(strText);
+  return parts.strBefore + parts.strKey + parts.strAfter;
 }
 
-}  // namespace
+MnemonicParts SplitMnemonic(std::string_view strText) {
+  MnemonicParts parts;
+  std::string* pOut = &parts.strBefore;
+  for (std::size_t i = 0; i < strText.size(); ++i) {
+    // "&&" is an ampersand shown; a lone one at the end is shown as it is.
+    if (strText[i] != '&' || i + 1 == strText.size()) {
+      *pOut += strText[i];
+      continue;
+    }
+    ++i;
+    if (strText[i] == '&' || pOut != &parts.strBefore) {
+      *pOut += strText[i];
+      continue;
+    }
+    // The whole character, however many bytes it takes.
+    std::size_t nEnd = i + 1;
+    while (nEnd < strText.size() && (static_cast<unsigned char>(strText[nEnd]) & 0xC0) == 0x80) ++nEnd;
+    parts.strKey.assign(strText.substr(i, nEnd - i));
+    i = nEnd - 1;
+    pOut = &parts.strAfter;
+  }
+  return parts;
+}
 
 std::vector<FieldLabels> LabelsOfFields(const DialogTemplate& dialogTemplate) {
   const std::span<const DialogControl> controls = dialogTemplate.controls;

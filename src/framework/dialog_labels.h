@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "res/dialog_templates.h"
@@ -21,6 +22,20 @@ struct FieldLabels {
   std::optional<std::size_t> label;  ///< the label that names it
   std::optional<std::size_t> unit;   ///< the unit to its right
 };
+
+/// A control's text as shown: without the ampersand that marks its
+/// mnemonic, "&&" being an ampersand shown ("&Client" shows "Client").
+std::string WithoutMnemonic(std::string_view strText);
+
+/// The text as shown, split around its mnemonic: the character after the
+/// first single ampersand, which is underlined and which Alt types. strKey is
+/// empty when the text has none.
+struct MnemonicParts {
+  std::string strBefore;
+  std::string strKey;
+  std::string strAfter;
+};
+MnemonicParts SplitMnemonic(std::string_view strText);
 
 /// One entry for each edit of the template, in template order. A label
 /// names the field whose row it shares (their heights overlap) and which it

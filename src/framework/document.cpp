@@ -1,6 +1,8 @@
 #include "framework/document.h"
 
 #include "files/size_limit.h"
+#include "res/resource_ids.h"
+#include "res/string_table.h"
 #include "text/utf8.h"
 
 namespace platform {
@@ -8,6 +10,12 @@ namespace platform {
 std::string DocumentFileMessage(const char* pszVerb, const std::filesystem::path& path, const std::string& strReason) {
   return std::string("Could not ") + pszVerb + " " + QuotedName(path.native()) + ": " + strReason + ".";
 }
+
+std::string FrameTitle(const CDocument& doc) {
+  return doc.GetTitle() + " - " + std::string(SplitDocString(LoadString(IDR_MAINFRAME)).strWindowTitle);
+}
+
+std::string SaveChangesPrompt(const CDocument& doc) { return "Save changes to " + doc.GetTitle() + "?"; }
 
 void CDocument::SetPathName(const std::filesystem::path& path) {
   m_pathName = path;

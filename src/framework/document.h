@@ -19,6 +19,16 @@ struct FileStatus {
 /// message, pszVerb being "open" or "save".
 std::string DocumentFileMessage(const char* pszVerb, const std::filesystem::path& path, const std::string& strReason);
 
+class CDocument;
+
+/// What the frame's title says of the document: "Untitled - Korvane", the
+/// program's name from the main frame's document string.
+std::string FrameTitle(const CDocument& doc);
+
+/// The question before a command would drop unsaved changes: "Save changes
+/// to Untitled?".
+std::string SaveChangesPrompt(const CDocument& doc);
+
 class CDocument {
  public:
   /// The title of a document that has never been saved or opened.

@@ -48,6 +48,10 @@ int Surface::SetStretchBltMode(int nMode) { return std::exchange(m_nStretchMode,
 
 bool Surface::TextOut(int /*x*/, int /*y*/, std::string_view /*strText*/) { return true; }
 
+void Surface::BeginTag(std::string_view /*strRole*/, std::string_view /*strAlt*/, int /*nOrder*/) {}
+
+void Surface::EndTag() {}
+
 POINT Surface::MoveTo(int x, int y) { return std::exchange(m_position, POINT{x, y}); }
 
 bool Surface::LineTo(int x, int y) {

@@ -61,6 +61,15 @@ class Surface {
   virtual int StretchDIBits(int xDest, int yDest, int cxDest, int cyDest, int xSrc, int ySrc, int cxSrc, int cySrc,
                             const void* pBits, const BITMAPINFOHEADER* pInfo, unsigned nUsage, std::uint32_t nRop);
 
+  // Structure, for surfaces that keep it (a tagged PDF); others ignore it.
+  /// Opens an element of the document's structure (a role such as "P",
+  /// "H2", "Figure", "TD") inside the one open; what is drawn until EndTag
+  /// is its content. strAlt describes a figure. Siblings are read in the
+  /// order of nOrder, and in drawing order where it is the same. What is
+  /// drawn outside every element is page furniture.
+  virtual void BeginTag(std::string_view strRole, std::string_view strAlt = {}, int nOrder = 0);
+  virtual void EndTag();
+
   // The state in force.
   HFONT GetCurrentFont() const { return m_hFont; }
   HPEN GetCurrentPen() const { return m_hPen; }
@@ -81,6 +90,20 @@ class Surface {
   COLORREF m_textColor = RGB(0, 0, 0);
   POINT m_position{};
   int m_nStretchMode = BLACKONWHITE;
+};
+
+/// A structure element of the surface's, open for as long as this lives.
+class ScopedTag {
+ public:
+  ScopedTag(Surface& dc, std::string_view strRole, std::string_view strAlt = {}, int nOrder = 0) : m_dc(dc) {
+    dc.BeginTag(strRole, strAlt, nOrder);
+  }
+  ~ScopedTag() { m_dc.EndTag(); }
+  ScopedTag(const ScopedTag&) = delete;
+  ScopedTag& operator=(const ScopedTag&) = delete;
+
+ private:
+  Surface& m_dc;
 };
 
 /// A text as every back end draws it: on one line, so that a line break, a

@@ -133,6 +133,11 @@ class DocumentReader : public nlohmann::detail::json_sax_dom_parser<json> {
 
 }  // namespace
 
+std::string OfferedFileName(const platform::CDocument& doc) {
+  if (!doc.GetPathName().empty()) return doc.GetPathName().filename().string();
+  return doc.GetTitle() + std::string(kDocumentExtension);
+}
+
 DocumentFileContents ContentsOf(const CKorvaneDoc& doc) {
   DocumentFileContents contents;
   contents.plate = doc.GetPlate();

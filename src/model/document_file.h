@@ -10,6 +10,9 @@
 #include "model/unit_system.h"
 
 class CKorvaneDoc;
+namespace platform {
+class CDocument;
+}
 
 /// A switch of the unit system: the plate before it, in the other system,
 /// and the plate it showed after.
@@ -35,10 +38,18 @@ struct DocumentFileContents {
 };
 
 inline constexpr std::string_view kDocumentFormatTag = "korvane-document";
+/// The usual ending of a document's name; Korvane adds it to no name typed,
+/// only to the one it offers for a document never saved.
+inline constexpr std::string_view kDocumentExtension = ".kvn";
 /// A US document is written as version 1, as it always was; a metric one as
 /// version 2, which a version-1 reader refuses instead of taking metres for
 /// feet.
 inline constexpr int kDocumentFormatVersion = 2;
+
+/// The name a save offers, and a copy of the document goes by: the file's
+/// own name, or for a document never saved its title and the extension
+/// ("Untitled.kvn").
+std::string OfferedFileName(const platform::CDocument& doc);
 
 DocumentFileContents ContentsOf(const CKorvaneDoc& doc);
 void ApplyContents(const DocumentFileContents& contents, CKorvaneDoc& doc);

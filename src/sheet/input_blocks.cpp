@@ -9,6 +9,7 @@
 #include "model/korvane_doc.h"
 #include "text/c_format.h"
 #include "sheet/sheet_state.h"
+#include "sheet/sheet_text.h"
 
 using namespace platform;
 
@@ -17,7 +18,9 @@ namespace {
 // In the symbol character set "f" is the Greek phi, the diameter sign.
 constexpr std::string_view kDiameterSign = "f";
 
-void DrawResultLine(Surface& dc, const SheetObjects& objects, int y, const std::string& strLine) {
+void DrawResultLine(Surface& dc, const SheetObjects& objects, int y, const std::string& strLine, int nOrder) {
+  // A reader takes the line with the sign where the sheet shows it.
+  const ScopedTag tag(dc, "P", WithDiameterSign(strLine), nOrder);
   s_strScratch = strLine;
   dc.TextOut(kResultLineLeft, y, s_strScratch);
   // The diameter sign goes over the blanks the line leaves for it.
@@ -99,22 +102,31 @@ void DrawInputBlock(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& obj
 
   dc.SelectObject(objects.fontBody);
   std::size_t i = 0;
-  for (int y = -2100; y > -2700; y -= 200) dc.TextOut(1050, y, labels[i++]);
+  for (int y = -2100; y > -2700; y -= 200) {
+    const ScopedTag tag(dc, "P", {}, kInputOrder + 1 + 2 * static_cast<int>(i));
+    dc.TextOut(1050, y, labels[i++]);
+  }
 
   // The values hang on the block row, so that they stand beside their labels.
   const std::array<std::string, 3> values = InputRowValues(doc);
   const int R = s_nBlockRow;
-  for (int nRow = 0; nRow < 3; ++nRow) dc.TextOut(2550, -(200 * R + 500) - 200 * nRow, values[nRow]);
+  for (int nRow = 0; nRow < 3; ++nRow) {
+    const ScopedTag tag(dc, "P", {}, kInputOrder + 2 + 2 * nRow);
+    dc.TextOut(2550, -(200 * R + 500) - 200 * nRow, values[nRow]);
+  }
 }
 
 void DrawResultsBlock(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& objects) {
   const int R = s_nBlockRow;
-  DrawBlockHeading(dc, objects, "Results:", -(200 * R + 1300), 1430, -(200 * R + 1470));
+  {
+    const ScopedTag heading(dc, "H2", {}, kResultsOrder);
+    DrawBlockHeading(dc, objects, "Results:", -(200 * R + 1300), 1430, -(200 * R + 1470));
+  }
 
   // A fresh calculation at every repaint: the results always match the inputs shown.
   const std::array<std::string, 2> lines = ResultLines(doc);
-  DrawResultLine(dc, objects, -(200 * R + 1700), lines[0]);
-  DrawResultLine(dc, objects, -(200 * R + 1900), lines[1]);
+  DrawResultLine(dc, objects, -(200 * R + 1700), lines[0], kResultsOrder + 1);
+  DrawResultLine(dc, objects, -(200 * R + 1900), lines[1], kResultsOrder + 2);
 }
 
 RECT InputRowsRect() { return RECT{1050, -(200 * kBlockRow + 500), 4000, -(200 * kBlockRow + 1100)}; }

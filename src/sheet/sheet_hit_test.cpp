@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/brace_sizing.h"
+#include "res/resource_ids.h"
 
 using namespace platform;
 
@@ -47,4 +48,12 @@ RECT SheetRegionRect(SheetRegion region, std::int32_t nBlockRow, const RECT& rcS
       return rcSketch;
   }
   return {};
+}
+
+int SheetEditAt(const platform::PageMapping& mapping, platform::POINT ptClient, std::int32_t nBlockRow,
+                const platform::RECT& rcSketch, int nAfterDialog) {
+  if (nAfterDialog == 0 && HitsProjectInfo(mapping, ptClient)) return IDD_PROJECT_INFO;
+  if (nAfterDialog != IDD_PLATE_INPUT && HitsPlateInput(mapping, ptClient, nBlockRow, rcSketch))
+    return IDD_PLATE_INPUT;
+  return 0;
 }

@@ -26,6 +26,14 @@ bool HitsProjectInfo(const platform::PageMapping& mapping, platform::POINT ptCli
 bool HitsPlateInput(const platform::PageMapping& mapping, platform::POINT ptClient, std::int32_t nBlockRow,
                     const platform::RECT& rcSketch);
 
+/// The edits a double-click at ptClient opens, one after another: the dialog
+/// to open after nAfterDialog (0 to start), or 0 when there is none. Project
+/// Information comes first; Plate Input is tested when asked, that is once
+/// the first edit has closed, on the sheet as drawn since (nBlockRow and
+/// rcSketch as they are then).
+int SheetEditAt(const platform::PageMapping& mapping, platform::POINT ptClient, std::int32_t nBlockRow,
+                const platform::RECT& rcSketch, int nAfterDialog);
+
 /// The parts of the sheet that the keyboard moves between, in reading order.
 enum class SheetRegion { TitleBlock, InputRows, Results, PlateSketch };
 inline constexpr std::array<SheetRegion, 4> kSheetRegions = {SheetRegion::TitleBlock, SheetRegion::InputRows,

@@ -12,6 +12,20 @@ inline constexpr platform::COLORREF kSheetBlack = platform::RGB(0, 0, 0);
 /// The cell height of fontBody, page units.
 inline constexpr int kBodyCellHeight = 150;
 
+/// Where each part of the sheet comes in the reading order a tagged PDF
+/// keeps (the drawing order differs: the logo covers the company lines).
+inline constexpr int kTitleBlockOrder = 10;
+inline constexpr int kLogoOrder = 20;
+inline constexpr int kInputOrder = 30;
+inline constexpr int kResultsOrder = 40;
+inline constexpr int kFormulationOrder = 50;
+inline constexpr int kSketchOrder = 60;
+inline constexpr int kFooterOrder = 70;
+/// What the formulation figure shows, for a reader that cannot see it.
+inline constexpr const char* kFormulationText =
+    "Formulation: the brace as stiff in shear as the plate, L = \u221A(a\u00B2 + b\u00B2) and "
+    "A = 12 \u00B7 k \u00B7 tp \u00B7 L\u00B3 / (2 (1 + \u03BD) \u00B7 a \u00B7 b)";
+
 /// The six fonts in the order they are made, then the sketch's pen.
 struct SheetObjects {
   platform::HFONT fontTitle = nullptr;

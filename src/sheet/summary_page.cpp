@@ -75,7 +75,8 @@ const char* CaptionOf(std::size_t nColumn, UnitSystem units) {
   return kColumns[nColumn].pszCaption;
 }
 
-void DrawCell(Surface& dc, const Column& column, int y, const std::string& strText) {
+void DrawCell(Surface& dc, const Column& column, int y, const std::string& strText, const char* pszRole) {
+  const ScopedTag tag(dc, pszRole);
   const int x = column.align == Align::Left ? column.x : column.x - ArialTextWidth(kBodyCell, strText);
   dc.TextOut(x, y, strText);
 }
@@ -163,29 +164,50 @@ void DrawSummaryPage(Surface& dc, const CKorvaneDoc& doc, CDib& dibLogo, std::sp
   const HPEN hPenBefore = dc.GetCurrentPen();
   const SheetObjects objects = CreateSheetObjects(dc);
 
+  // The structure a tagged PDF keeps: the title block, the heading, the
+  // table with its header cells; the border and the rules are furniture.
   DrawPageBorderAndRules(dc);
+  const ScopedTag page(dc, "Sect");
   DrawTitleBlockTexts(dc, doc, objects);
-  DrawBlockHeading(dc, objects, kHeading, yHeading, xLeft + ArialTextWidth(kHeadingCell, kHeading),
-                   yHeadingUnderline);
-  // As on the sheet, the logo comes after the company lines.
-  DrawLogo(dc, dibLogo);
+  {
+    const ScopedTag heading(dc, "H2", {}, kInputOrder);
+    DrawBlockHeading(dc, objects, kHeading, yHeading, xLeft + ArialTextWidth(kHeadingCell, kHeading),
+                     yHeadingUnderline);
+  }
+  {
+    // As on the sheet, the logo comes after the company lines.
+    const ScopedTag logo(dc, "Figure", "Company logo", kLogoOrder);
+    DrawLogo(dc, dibLogo);
+  }
 
   dc.SelectObject(objects.fontHeading);
   const std::string strLabel = SummaryPageLabel(nPage, nPageCount);
-  dc.TextOut(xRight - ArialTextWidth(kHeadingCell, strLabel), yHeading, strLabel);
+  {
+    const ScopedTag label(dc, "P", {}, kInputOrder + 1);
+    dc.TextOut(xRight - ArialTextWidth(kHeadingCell, strLabel), yHeading, strLabel);
+  }
 
   dc.SelectObject(objects.fontBody);
   const UnitSystem units = lines.empty() ? UnitSystem::kUs : lines.front().units;
-  for (std::size_t c = 0; c < kColumns.size(); ++c) DrawCell(dc, ColumnOf(c, units), yCaptions, CaptionOf(c, units));
+  const ScopedTag table(dc, "Table", {}, kInputOrder + 2);
+  {
+    const ScopedTag row(dc, "TR");
+    for (std::size_t c = 0; c < kColumns.size(); ++c)
+      DrawCell(dc, ColumnOf(c, units), yCaptions, CaptionOf(c, units), "TH");
+  }
   dc.MoveTo(xLeft, yCaptionRule);
   dc.LineTo(xRight, yCaptionRule);
 
-  if (lines.empty()) dc.TextOut(xLeft, yFirstLine, "The schedule has no panels.");
+  if (lines.empty()) {
+    const ScopedTag none(dc, "Caption");
+    dc.TextOut(xLeft, yFirstLine, "The schedule has no panels.");
+  }
   const std::size_t nLines = std::min(lines.size(), kSummaryLinesPerPage);
   for (std::size_t i = 0; i < nLines; ++i) {
     const int y = yFirstLine - static_cast<int>(i) * nLineStep;
     const std::array<std::string, kSummaryColumns> texts = SummaryLineTexts(lines[i]);
-    for (std::size_t c = 0; c < kColumns.size(); ++c) DrawCell(dc, ColumnOf(c, units), y, texts[c]);
+    const ScopedTag row(dc, "TR");
+    for (std::size_t c = 0; c < kColumns.size(); ++c) DrawCell(dc, ColumnOf(c, units), y, texts[c], "TD");
   }
 
   dc.SelectObject(hFontBefore);

@@ -30,34 +30,48 @@ void DrawPageBorderAndRules(Surface& dc) {
   dc.LineTo(7500, -825);
 }
 
+namespace {
+
+// A text of the title block, a paragraph of its own at its place in the
+// reading order (company, client, project, task, then caption and value).
+void DrawCellText(Surface& dc, int nOrder, int x, int y, std::string_view strText) {
+  const ScopedTag tag(dc, "P", {}, nOrder);
+  dc.TextOut(x, y, strText);
+}
+
+}  // namespace
+
 void DrawTitleBlockTexts(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& objects) {
-  dc.SelectObject(objects.fontTitle);
-  dc.SetTextColor(kSheetRed);
-  dc.TextOut(2650, -600, doc.m_strClient);
-  dc.SetTextColor(kSheetBlue);
-  dc.TextOut(900, -650, doc.m_strCompany);
-  dc.TextOut(900, -950, doc.m_strCompany2);
+  {
+    const ScopedTag block(dc, "Div", {}, kTitleBlockOrder);
+    dc.SelectObject(objects.fontTitle);
+    dc.SetTextColor(kSheetRed);
+    DrawCellText(dc, 3, 2650, -600, doc.m_strClient);
+    dc.SetTextColor(kSheetBlue);
+    DrawCellText(dc, 1, 900, -650, doc.m_strCompany);
+    DrawCellText(dc, 2, 900, -950, doc.m_strCompany2);
 
-  dc.SelectObject(objects.fontHeading);
-  dc.SetTextColor(kSheetGreen);
-  dc.TextOut(2750, -950, doc.m_strProject);
-  dc.SetTextColor(kSheetBlack);
-  dc.TextOut(5920, -890, "Engineer:");
-  dc.TextOut(5920, -550, "Date:");
-  dc.TextOut(5920, -1230, "Project:");
-  dc.TextOut(2650, -1250, doc.m_strTask);
+    dc.SelectObject(objects.fontHeading);
+    dc.SetTextColor(kSheetGreen);
+    DrawCellText(dc, 4, 2750, -950, doc.m_strProject);
+    dc.SetTextColor(kSheetBlack);
+    DrawCellText(dc, 8, 5920, -890, "Engineer:");
+    DrawCellText(dc, 6, 5920, -550, "Date:");
+    DrawCellText(dc, 10, 5920, -1230, "Project:");
+    DrawCellText(dc, 5, 2650, -1250, doc.m_strTask);
 
-  // The clock is read at every repaint: a printed sheet shows the day it was printed.
-  dc.SelectObject(objects.fontBody);
-  s_strScratch = SheetDateText();
-  dc.TextOut(6750, -550, s_strScratch);
-  dc.TextOut(6750, -1230, doc.m_strProjectNo);
+    // The clock is read at every repaint: a printed sheet shows the day it was printed.
+    dc.SelectObject(objects.fontBody);
+    s_strScratch = SheetDateText();
+    DrawCellText(dc, 7, 6750, -550, s_strScratch);
+    DrawCellText(dc, 11, 6750, -1230, doc.m_strProjectNo);
 
-  dc.SelectObject(objects.fontSignature);
-  dc.TextOut(6750, -890, doc.m_strEngineer);
+    dc.SelectObject(objects.fontSignature);
+    DrawCellText(dc, 9, 6750, -890, doc.m_strEngineer);
+  }
 
   dc.SelectObject(objects.fontFooter);
-  dc.TextOut(2700, -10450, doc.m_strFooter);
+  DrawCellText(dc, kFooterOrder, 2700, -10450, doc.m_strFooter);
 }
 
 std::string SheetDateText() { return FormatTimeC("%d%b%Y", SheetDate()); }

@@ -85,10 +85,11 @@ TEST(SheetExport, PdfIsOneLetterPageWithTheSheetAsText) {
   const CommandResult info = RunProgram("pdfinfo", {Q(pdf)});
   EXPECT_NE(info.strStdout.find("Pages:           1\n"), std::string::npos) << info.strStdout;
   EXPECT_NE(info.strStdout.find("612 x 792 pts (letter)"), std::string::npos) << info.strStdout;
-  // Both pictures kept losslessly: a JPEG figure would blur its formulas.
+  // Both pictures kept losslessly, each in its own colours (the logo's 16 a
+  // palette): a JPEG figure would blur its formulas.
   const CommandResult images = RunProgram("pdfimages", {"-list", Q(pdf)});
   EXPECT_NE(images.strStdout.find("520   510  rgb     3   8  image"), std::string::npos) << images.strStdout;
-  EXPECT_NE(images.strStdout.find("32    33  rgb     3   8  image"), std::string::npos) << images.strStdout;
+  EXPECT_NE(images.strStdout.find("32    33  index   1   4  image"), std::string::npos) << images.strStdout;
   EXPECT_EQ(images.strStdout.find("jpeg"), std::string::npos) << images.strStdout;
   const CommandResult text = RunProgram("pdftotext", {"-layout", Q(pdf), "-"});
   for (const char* pszText : {"Acme Steel", "Your Project", "Plate Size: a x b", "12.0'", "for a single diagonal, or",

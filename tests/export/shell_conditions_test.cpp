@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -194,10 +195,18 @@ TEST(DescriptorNames, AreTheDescriptorsTheyName) {
     std::string strLine;
     std::string strWhere;  // the file the results end in; empty: standard output
     std::set<std::string> entries;
+    std::string strAhead = {};  // what the file held before, which stays ahead of the results
   };
   const std::vector<Case> cases = {
       {R"("$0" --batch PANELS.csv --results /dev/stdout --quiet)", "", {"PANELS.csv"}},
       {R"("$0" --batch PANELS.csv --results /proc/self/fd/1 --quiet)", "", {"PANELS.csv"}},
+      {R"("$0" --batch PANELS.csv --results /proc/thread-self/fd/1 --quiet)", "", {"PANELS.csv"}},
+      {R"("$0" --batch PANELS.csv --results /proc/thread-self/fd/1 --quiet | cat > out.csv)", "out.csv",
+       {"PANELS.csv", "out.csv"}},
+      {R"(echo ahead > out.csv; "$0" --batch PANELS.csv --results /proc/thread-self/fd/1 --quiet >> out.csv)",
+       "out.csv", {"PANELS.csv", "out.csv"}, "ahead\n"},
+      {R"(echo ahead > out.csv; "$0" --batch PANELS.csv --results /proc/self/fd/1 --quiet >> out.csv)", "out.csv",
+       {"PANELS.csv", "out.csv"}, "ahead\n"},
       {R"("$0" --batch PANELS.csv --results /dev/fd/3 --quiet 3>&1 >/dev/null)", "", {"PANELS.csv"}},
       {R"("$0" --batch PANELS.csv --results >(cat > r.csv) --quiet; wait $!)", "r.csv", {"PANELS.csv", "r.csv"}},
       {R"("$0" --batch PANELS.csv --export P.pdf --results /dev/stdout --quiet > out.csv)", "out.csv",
@@ -208,10 +217,61 @@ TEST(DescriptorNames, AreTheDescriptorsTheyName) {
     const testutil::RunResult result = Bash(dir, c.strLine);
     EXPECT_EQ(result.nExitCode, 0);
     EXPECT_EQ(result.strStderr, "");
-    EXPECT_EQ(c.strWhere.empty() ? result.strStdout : Read(dir, c.strWhere), strResults);
+    EXPECT_EQ(c.strWhere.empty() ? result.strStdout : Read(dir, c.strWhere), c.strAhead + strResults);
     EXPECT_EQ(Entries(dir), c.entries);
     for (const std::string& strName : c.entries)
       if (strName != "PANELS.csv") std::filesystem::remove(dir.Path() / strName);
+  }
+}
+
+// A standard stream closed when the run starts (<&-, >&-) is no stream: it
+// is not read or written as whatever file takes its number next, and using
+// it fails with "Bad file descriptor". Progress that cannot be shown does
+// not stop the run.
+TEST(DescriptorNames, ClosedStandardStreamsAreNoStreams) {
+  struct Case {
+    std::string strLine;
+    int nExitCode;
+    std::string strStderr;
+    std::set<std::string> changed;  // outputs that hold something new
+  };
+  const std::vector<Case> cases = {
+      {R"("$0" --batch - --results R.csv --quiet <&-)", 2,
+       "korvane: Could not read standard input: Bad file descriptor.\n", {}},
+      {R"("$0" --batch PANELS.csv --results /dev/stdout --quiet >&-)", 2,
+       "korvane: could not write \"/dev/stdout\": Bad file descriptor\n", {}},
+      {R"("$0" --batch PANELS.csv --export P.pdf --results - --quiet >&-)", 2,
+       "korvane: could not write standard output: Bad file descriptor\n", {}},
+      {R"("$0" --version >&-)", 2, "korvane: could not write standard output: Bad file descriptor\n", {}},
+      {R"("$0" --batch PANELS.csv --export P.pdf --results R.csv 2>&-)", 0, "", {"P.pdf", "R.csv"}},
+      {R"("$0" --export sheet.svg <&- >&- 2>&-)", 0, "", {"sheet.svg"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.strLine);
+    testutil::TempDir dir;
+    WriteScheduleAndLastOutputs(dir);
+    const testutil::RunResult result = Bash(dir, c.strLine);
+    EXPECT_EQ(result.nExitCode, c.nExitCode);
+    EXPECT_EQ(result.strStderr, c.strStderr);
+    for (const char* pszOutput : {"P.pdf", "R.csv", "sheet.svg"})
+      EXPECT_EQ(Read(dir, pszOutput).starts_with("old "), !c.changed.contains(pszOutput)) << pszOutput;
+    EXPECT_EQ(Entries(dir), (std::set<std::string>{"PANELS.csv", "P.pdf", "R.csv", "sheet.svg"}));
+  }
+}
+
+// A dot file named ".pdf" ends in .pdf, as the shell's *.pdf takes it: it
+// is written as a PDF, a sheet or a package.
+TEST(DescriptorNames, ADotFileNamedPdfIsAPdf) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--export", ".pdf"}, std::vector<std::string>{"--batch", "PANELS.csv", "--export", ".pdf", "--quiet"}}) {
+    SCOPED_TRACE(arguments.front());
+    testutil::TempDir dir;
+    dir.Write("PANELS.csv", Schedule("P", 2));
+    const testutil::RunResult result = RunIn(dir, arguments);
+    EXPECT_EQ(result.nExitCode, 0);
+    EXPECT_EQ(result.strStderr, "");
+    EXPECT_TRUE(Read(dir, ".pdf").starts_with("%PDF-"));
+    EXPECT_EQ(Entries(dir), (std::set<std::string>{"PANELS.csv", ".pdf"}));
   }
 }
 
@@ -729,6 +789,90 @@ TEST(TemporaryFolder, AFullOneIsNamedAsTheTrouble) {
   }
 }
 
+// Whether the program under test was built with AddressSanitizer, which
+// keeps a vast reserve of address space and ends the program itself when
+// memory runs out.
+constexpr bool kAddressSanitizer =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
+// A number from a line of /proc/PID/status ("VmSize:   123456 kB").
+long StatusValue(pid_t pid, const std::string& strKey) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string strLine; std::getline(in, strLine);)
+    if (strLine.starts_with(strKey + ":")) return std::stol(strLine.substr(strKey.size() + 1));
+  return -1;
+}
+
+// Out of descriptors or out of memory, at the start or half way: a
+// message, exit status 2, the old outputs as they were and nothing beside
+// them. The limits are the run's own: ulimit in its shell (which first
+// closes what the test's own runner may have left open), or set on it
+// (prlimit) while it waits at the gate, with the results staged and the
+// package to come.
+TEST(ResourceLimits, AreFailuresLikeAnyOther) {
+  struct Case {
+    const char* pszName;
+    std::string strLine;  // run by bash; empty: kBatch with a summary, limited at the gate
+    int nLimit;           // set at the gate: RLIMIT_AS or RLIMIT_NOFILE
+    std::regex stderrText;
+  };
+  const std::regex tooFew("korvane: Korvane needs 16 file descriptors free and has [0-9]+ \\(ulimit -n [48]\\): "
+                          "Too many open files\n");
+  const std::vector<Case> cases = {
+      {"four descriptors for an export", R"(exec 3>&- 4>&- 5>&- 6>&- 7>&-; ulimit -n 4; exec "$0" --export sheet.svg)", 0,
+       tooFew},
+      {"eight descriptors for a batch",
+       R"(exec 3>&- 4>&- 5>&- 6>&- 7>&-; ulimit -n 8; exec "$0" --batch PANELS.csv --export P.pdf --results R.csv)", 0,
+       tooFew},
+      {"no descriptor left for the package", "", RLIMIT_NOFILE,
+       std::regex("korvane: could not write \"P.pdf\": Too many open files; neither file was changed\n")},
+      {"no memory left for the package", "", RLIMIT_AS, std::regex("korvane: out of memory; no file was changed\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    if (c.nLimit == RLIMIT_AS && kAddressSanitizer) continue;
+    testutil::TempDir dir;
+    WriteScheduleAndLastOutputs(dir);
+    dir.Write("PANELS.csv", Schedule("P", 300));
+    Ended ended;
+    if (!c.strLine.empty()) {
+      ProcessOptions options;
+      options.folder = dir.Path();
+      Process run("/bin/bash", {"-c", c.strLine, KORVANE_EXECUTABLE}, options);
+      ended = run.Wait();
+    } else {
+      ProcessOptions gated;
+      gated.nGateAtFsync = 1;
+      std::vector<std::string> arguments = kBatch;
+      arguments.push_back("--summary");
+      Process run = Start(dir, arguments, gated);
+      ASSERT_TRUE(run.WaitAtGate());
+      // What it has: not a byte more, and no new descriptor at all.
+      const rlim_t nLimit = c.nLimit == RLIMIT_AS ? static_cast<rlim_t>(StatusValue(run.Pid(), "VmSize")) * 1024 : 0;
+      const rlimit limit{nLimit, nLimit};
+      ASSERT_EQ(::prlimit(run.Pid(), static_cast<__rlimit_resource>(c.nLimit), &limit, nullptr), 0);
+      run.OpenGate();
+      ended = run.Wait();
+    }
+    EXPECT_EQ(ended.nExitCode, 2);
+    EXPECT_TRUE(std::regex_match(ended.strStderr, c.stderrText)) << ended.strStderr;
+    EXPECT_TRUE(Read(dir, "P.pdf") == "old package");
+    EXPECT_TRUE(Read(dir, "R.csv") == "old results");
+    EXPECT_TRUE(Read(dir, "sheet.svg") == "old sheet");
+    EXPECT_EQ(Entries(dir), (std::set<std::string>{"PANELS.csv", "P.pdf", "R.csv", "sheet.svg"}));
+  }
+}
+
 // Fonts installed after the machine's font cache was made: fontconfig
 // scans their folder in every run and writes the user a cache of its own,
 // and where that write fails (a file size limit stands in for a full disk)
@@ -891,6 +1035,58 @@ TEST(Startup, NoRuntimeFolderLeavesNothingInTheTemporaryFolder) {
   EXPECT_EQ(ended.nSignal, SIGTERM);
   EXPECT_EQ(ended.strStderr, "");
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "tmp"));
+}
+
+// Qt that cannot start, or that finds no face to draw with (an empty font
+// configuration), is said in a line, exit status 2, with nothing left in
+// the folder or in TMPDIR. Without faces an SVG, which names its faces,
+// a PDF, which carries its own, and the results, which have none, are
+// written all the same.
+TEST(Startup, QtThatCannotStartOrFindsNoFaceIsSaid) {
+  testutil::TempDir dir;
+  dir.Write("PANELS.csv", Schedule("P", 2));
+  const auto emptyConfig = dir.Write("empty-fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+  std::filesystem::create_directory(dir.Path() / "tmp");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::map<std::string, std::optional<std::string>> environment;
+    int nExitCode;
+    std::string strStderr;
+    std::set<std::string> written;
+  };
+  const std::string strNoFace =
+      "korvane: no face was found to draw the sheet's texts with: the system's font configuration lists none\n";
+  const std::map<std::string, std::optional<std::string>> noFonts{{"FONTCONFIG_FILE", emptyConfig.string()}};
+  const std::vector<Case> cases = {
+      {{}, {{"QT_QPA_PLATFORM", "bogus"}}, 2, "korvane: Qt could not start its platform \"bogus\" (QT_QPA_PLATFORM)\n", {}},
+      {{"panel.kvn"}, {{"QT_QPA_PLATFORM", "bogus;also-bogus"}}, 2,
+       "korvane: Qt could not start its platform \"bogus\" or \"also-bogus\" (QT_QPA_PLATFORM)\n", {}},
+      {{"--export", "sheet.png"}, noFonts, 2, strNoFace, {}},
+      {{}, {{"FONTCONFIG_FILE", emptyConfig.string()}, {"QT_QPA_PLATFORM", "offscreen"}}, 2, strNoFace, {}},
+      {{"--export", "sheet.svg"}, noFonts, 0, "", {"sheet.svg"}},
+      {{"--batch", "PANELS.csv", "--results", "R.csv", "--quiet"}, noFonts, 0, "", {"R.csv"}},
+      // A PDF carries the faces the program was built with.
+      {{"--export", "sheet.pdf"}, noFonts, 0, "", {"sheet.pdf"}},
+      {{"--batch", "PANELS.csv", "--export", "P.pdf", "--results", "R.csv", "--quiet"}, noFonts, 0, "",
+       {"P.pdf", "R.csv"}},
+  };
+  for (const Case& c : cases) {
+    std::string strTrace = "korvane";
+    for (const std::string& strArgument : c.arguments) strTrace += " " + strArgument;
+    SCOPED_TRACE(strTrace);
+    testutil::RunOptions options;
+    options.environment = c.environment;
+    options.environment["XDG_RUNTIME_DIR"] = std::nullopt;
+    options.environment["TMPDIR"] = (dir.Path() / "tmp").string();
+    const testutil::RunResult result = RunIn(dir, c.arguments, options);
+    EXPECT_EQ(result.nExitCode, c.nExitCode);
+    EXPECT_EQ(result.strStderr, c.strStderr);
+    std::set<std::string> entries = c.written;
+    entries.insert({"PANELS.csv", "empty-fonts.conf", "tmp"});
+    EXPECT_EQ(Entries(dir), entries);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "tmp"));
+    for (const std::string& strName : c.written) std::filesystem::remove(dir.Path() / strName);
+  }
 }
 
 // An SVG sheet is XML that parsers take, whatever its texts hold: a

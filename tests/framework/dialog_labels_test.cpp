@@ -70,3 +70,36 @@ TEST(DialogLabels, RowsAndSidesDecide) {
 }
 
 }  // namespace
+
+namespace {
+
+// How a text shows around its mnemonic, as the window's labels and the
+// page's forms both show it.
+TEST(DialogLabels, ATextSplitsAroundItsMnemonic) {
+  struct Case {
+    const char* pszText;
+    const char* pszBefore;
+    const char* pszKey;
+    const char* pszAfter;
+  };
+  const Case cases[] = {
+      {"&Client:", "", "C", "lient:"},
+      {"Project &No:", "Project ", "N", "o:"},
+      {"Plate Panel Side 1, a=", "Plate Panel Side 1, a=", "", ""},
+      {"Save && Close", "Save & Close", "", ""},
+      {"A&&&B", "A&", "B", ""},
+      {"&First &second", "", "F", "irst second"},
+      {"Trailing &", "Trailing &", "", ""},
+      {"&\xc3\x89tage", "", "\xc3\x89", "tage"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pszText);
+    const platform::MnemonicParts parts = platform::SplitMnemonic(c.pszText);
+    EXPECT_EQ(parts.strBefore, c.pszBefore);
+    EXPECT_EQ(parts.strKey, c.pszKey);
+    EXPECT_EQ(parts.strAfter, c.pszAfter);
+    EXPECT_EQ(platform::WithoutMnemonic(c.pszText), std::string(c.pszBefore) + c.pszKey + c.pszAfter);
+  }
+}
+
+}  // namespace

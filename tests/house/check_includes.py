@@ -32,13 +32,12 @@ CORE = {
 QT = {
     "text/qt": ["text"],
     "graphics/qt": ["graphics", "text", "text/qt"],
-    "files/qt": ["files", "text", "text/qt"],
     "framework/qt": ["framework", "files", "res", "text", "text/qt"],
     "dialogs": ["framework/qt", "framework", "model", "res", "text", "text/qt"],
     "sheet/qt": ["sheet", "dialogs", "dib", "model", "framework", "framework/qt", "files",
                  "graphics", "graphics/qt", "res", "text", "text/qt"],
     # The application at the top may use every floor.
-    "app": sorted(set(CORE) | {"text/qt", "graphics/qt", "files/qt", "framework/qt",
+    "app": sorted(set(CORE) | {"text/qt", "graphics/qt", "framework/qt",
                                "dialogs", "sheet/qt"}),
 }
 

@@ -1,15 +1,9 @@
 // The sheet as a screen reader finds it through Qt's accessibility: a
 // document of its parts with their texts, told when an edit changes them.
 
-// The recorder below is an accessibility bridge compiled into this program.
-#define QT_STATICPLUGIN
-
 #include <QAccessible>
-#include <QAccessibleBridge>
-#include <QAccessibleBridgePlugin>
 #include <QScrollBar>
 #include <QTest>
-#include <QtPlugin>
 #include <ctime>
 #include <vector>
 
@@ -19,55 +13,20 @@
 #include "sheet/sheet_state.h"
 #include "tests/fixed_clock.h"
 #include "tests/modal_dialogs.h"
+#include "tests/recorded_accessibility.h"
+
+Q_IMPORT_PLUGIN(RecordingBridgePlugin)
 
 namespace {
 
+using testutil::g_notices;
 using testutil::ModalDialogAnswerer;
+using testutil::Notice;
 
-// What reached the accessibility layer: each event's kind, and the role and
-// name of what it was about at the time.
-struct Notice {
-  QAccessible::Event type;
-  QAccessible::Role role;
-  QString strName;
-  QString strDescription;
-  bool bInSheet;  // about the sheet view or a part of it
-};
-
-bool InSheet(const QAccessibleInterface* pInterface) {
-  for (int nDepth = 0; pInterface && nDepth < 8; ++nDepth, pInterface = pInterface->parent())
-    if (qobject_cast<CKorvaneView*>(pInterface->object())) return true;
-  return false;
-}
-std::vector<Notice> g_notices;
-
-// Qt hands every accessibility event to its bridges, whether or not a screen
-// reader listens: this one keeps them for the test.
-class RecordingBridge : public QAccessibleBridge {
- public:
-  void setRootObject(QAccessibleInterface*) override {}
-  void notifyAccessibilityUpdate(QAccessibleEvent* pEvent) override {
-    const QAccessibleInterface* pInterface = pEvent->accessibleInterface();
-    if (!pInterface) return;
-    g_notices.push_back({pEvent->type(), pInterface->role(), pInterface->text(QAccessible::Name),
-                         pInterface->text(QAccessible::Description), InSheet(pInterface)});
-  }
-};
+// About the sheet view or a part of it.
+bool InSheet(const Notice& notice) { return qobject_cast<const CKorvaneView*>(notice.pOwner.data()) != nullptr; }
 
 }  // namespace
-
-class RecordingBridgePlugin : public QAccessibleBridgePlugin {
-  Q_OBJECT
-  Q_PLUGIN_METADATA(IID "org.qt-project.Qt.QAccessibleBridgeFactoryInterface" FILE "recording_bridge.json")
-
- public:
-  // Qt keeps its bridges to the end and never deletes them.
-  QAccessibleBridge* create(const QString&) override {
-    static RecordingBridge bridge;
-    return &bridge;
-  }
-};
-Q_IMPORT_PLUGIN(RecordingBridgePlugin)
 
 namespace {
 
@@ -207,7 +166,7 @@ void TestSheetAccessible::anEditSaysWhichTextsChanged() {
   const QString strLine2 = QStringLiteral("Use   ") + kSign + QStringLiteral("     16 x    0.821 for two double X members.");
   QStringList changed;
   for (const Notice& notice : g_notices)
-    if (notice.bInSheet && (notice.type == QAccessible::NameChanged || notice.type == QAccessible::DescriptionChanged))
+    if (InSheet(notice) && (notice.type == QAccessible::NameChanged || notice.type == QAccessible::DescriptionChanged))
       changed << (notice.type == QAccessible::NameChanged ? notice.strName : notice.strDescription);
   QCOMPARE(changed, (QStringList{strRow + QStringLiteral("\nPlate Thickness, tp =    0.375\"\n"
                                                          "k = 0.80,  Poisson's Ratio = 0.30"),
@@ -221,7 +180,7 @@ void TestSheetAccessible::anEditSaysWhichTextsChanged() {
   answerer.SetAnswer(ModalDialogAnswerer::PressEscape);
   shown.view.OnInputPlate();
   for (const Notice& notice : g_notices)
-    QVERIFY(!notice.bInSheet || (notice.type != QAccessible::NameChanged && notice.type != QAccessible::ObjectShow));
+    QVERIFY(!InSheet(notice) || (notice.type != QAccessible::NameChanged && notice.type != QAccessible::ObjectShow));
 }
 
 namespace {
@@ -230,7 +189,7 @@ namespace {
 QStringList Announced() {
   QStringList said;
   for (const Notice& notice : g_notices)
-    if (notice.bInSheet && notice.type == QAccessible::ObjectShow && notice.role == QAccessible::Notification)
+    if (InSheet(notice) && notice.type == QAccessible::ObjectShow && notice.role == QAccessible::Notification)
       said << notice.strName;
   return said;
 }

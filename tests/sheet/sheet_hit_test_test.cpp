@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "res/resource_ids.h"
 #include "sheet/plate_sketch.h"
 #include "tests/sheet/sheet_test_support.h"
 
@@ -171,3 +173,37 @@ TEST(SheetRegions, OpenWhatADoubleClickOnThemOpens) {
 }
 
 }  // namespace
+
+TEST(SheetHitTest, ADoubleClickOpensProjectInformationThenPlateInput) {
+  const RECT rcDefault = SketchOf(10.0f, 20.0f);
+  const PageMapping& s = kScreen96;
+  struct EditCase {
+    const char* pszName;
+    POINT ptClient;
+    std::int32_t nBlockRow;
+    RECT rcSketch;
+    std::vector<int> dialogs;
+  };
+  const std::vector<EditCase> cases = {
+      {"title band", Device(s, 4000, -1000), 8, rcDefault, {IDD_PROJECT_INFO}},
+      {"thickness row", Device(s, 2800, -2350), 8, rcDefault, {IDD_PLATE_INPUT}},
+      {"inside the plate", Device(s, 5650, -2416), 8, rcDefault, {IDD_PLATE_INPUT}},
+      {"results", Device(s, 2000, -3350), 8, rcDefault, {}},
+      // Before the first repaint the rows' band lies inside the title block.
+      {"no repaint: band of row 0", Device(s, 2000, -800), 0, RECT{}, {IDD_PROJECT_INFO, IDD_PLATE_INPUT}},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.pszName);
+    std::vector<int> opened;
+    for (int nDialog = 0; opened.size() < 4 && (nDialog = SheetEditAt(s, c.ptClient, c.nBlockRow, c.rcSketch, nDialog));)
+      opened.push_back(nDialog);
+    EXPECT_EQ(opened, c.dialogs);
+  }
+}
+
+TEST(SheetHitTest, PlateInputIsAskedAgainOnTheSheetDrawnAfterProjectInformation) {
+  // Project Information closed on a sheet whose rows moved away from the point.
+  const POINT pt = Device(kScreen96, 2000, -800);
+  EXPECT_EQ(SheetEditAt(kScreen96, pt, 0, RECT{}, IDD_PROJECT_INFO), IDD_PLATE_INPUT);
+  EXPECT_EQ(SheetEditAt(kScreen96, pt, 8, RECT{}, IDD_PROJECT_INFO), 0);
+}

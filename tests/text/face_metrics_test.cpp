@@ -9,6 +9,8 @@
 #include <QFontInfo>
 #include <QRawFont>
 #include <QString>
+#include <cstdio>
+#include <string>
 
 #include "graphics/gdi.h"
 #include "graphics/qt/painter_surface.h"
@@ -75,5 +77,31 @@ TEST_P(FaceTable, HoldsTheInstalledFacesAdvancesAndCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SheetFaces, FaceTable, testing::ValuesIn(kFaces));
+
+// Characters a face's table lacks run as wide as a digit, up to the
+// Chinese, Japanese and Korean blocks, which begin at U+2E80 with the CJK
+// radicals; from there on they run an em, as such signs are as wide as high.
+// The faces' digits and ems written out: Liberation Sans 1139 of 2048, Z003
+// 440 of 1000, Standard Symbols PS 500 of 1000.
+TEST(AdvanceOf, ACharacterTheFaceLacksIsADigitBelowU2E80AndAnEmFromThere) {
+  struct Case {
+    SheetFace face;
+    char32_t ch;
+    int nAdvance;
+  };
+  const Case cases[] = {
+      {SheetFace::Sans, U'\u2E7F', 1139},   {SheetFace::Sans, U'\u2E80', 2048},   {SheetFace::Sans, U'\u4E2D', 2048},
+      {SheetFace::Script, U'\u2E7F', 440},  {SheetFace::Script, U'\u2E80', 1000}, {SheetFace::Script, U'\u4E2D', 1000},
+      {SheetFace::Symbol, U'\u2E7F', 500},  {SheetFace::Symbol, U'\u2E80', 1000}, {SheetFace::Symbol, U'\u4E2D', 1000},
+  };
+  for (const Case& c : cases) {
+    const platform::FaceMetrics& metrics = platform::MetricsOf(c.face);
+    char szCode[16];
+    std::snprintf(szCode, sizeof szCode, "U+%04X", static_cast<unsigned>(c.ch));
+    SCOPED_TRACE(std::string(metrics.strFamily) + " " + szCode);
+    ASSERT_FALSE(platform::FaceHas(metrics, c.ch));
+    EXPECT_EQ(platform::AdvanceOf(metrics, c.ch), c.nAdvance);
+  }
+}
 
 }  // namespace

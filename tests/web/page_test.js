@@ -2,16 +2,18 @@
 // every other request refused and counted: the forms, the double-clicks,
 // documents in and out, printing, the pictures and a schedule, each held
 // to what the native program makes of the same input.
-//   node page_test.js KORVANE.html KORVANE
+// The page's numbers and titles are held to what the module's core says.
+//   node page_test.js KORVANE.html KORVANE MODULE
 "use strict";
 
 const fs = require("fs");
 const path = require("path");
 const { spawnSync } = require("child_process");
 const { Chromium } = require("./chromium.js");
+const { loadKorvane } = require("../../web/loader.js");
 const { temporaryFolder, runNative } = require("./test_support.js");
 
-const [pagePath, korvanePath] = process.argv.slice(2).map((p) => path.resolve(p));
+const [pagePath, korvanePath, modulePath] = process.argv.slice(2).map((p) => path.resolve(p));
 const pageUrl = "file://" + pagePath;
 
 const checks = [];
@@ -98,6 +100,14 @@ function outsideReferences(html) {
 }
 
 async function main() {
+  // The core, asked apart from the page: its numbers, and the frame's title
+  // of a document by name (none for an untitled one).
+  const coreModule = await loadKorvane(fs.readFileSync(modulePath));
+  const core = coreModule.page();
+  const frameTitle = (name) => {
+    coreModule.restore({ document: "", title: name || "", named: Boolean(name), modified: false });
+    return coreModule.frameTitle();
+  };
   const outside = outsideReferences(fs.readFileSync(pagePath, "utf8"));
   check("the page points at nothing outside itself", outside.length === 0, outside.join(", "));
   check("the page is at most 1.5 MB", fs.statSync(pagePath).size <= 1.5e6, fs.statSync(pagePath).size + " bytes");
@@ -128,7 +138,7 @@ async function main() {
     await page.waitFor(`document.body.dataset.sheetDrawn !== '${drawn}'`);
     check("Enter is OK: the form closes", !(await page.evaluate("document.getElementById('form-dialog').open")));
     check("the live region says the new result lines", (await live()) === nativeResultLines(folder, ["--side-a", "12"]), await live());
-    check("a changed plate value marks the document modified", (await page.evaluate("document.getElementById('title').textContent")) === "Untitled - Korvane (modified)");
+    check("a changed plate value marks the document modified", (await page.evaluate("document.getElementById('title').textContent")) === frameTitle() + " (modified)");
 
     // The number rule and its message.
     await openFormAndWait(page, "plate");
@@ -148,13 +158,13 @@ async function main() {
     const [ix, iy] = await sheetPoint(page, 1500, 2300);
     await page.doubleClick(ix, iy);
     await page.waitFor("document.getElementById('form-dialog').open");
-    check("a double-click on the input rows opens Plate Input", (await page.evaluate("document.getElementById('form-dialog').dataset.dialog")) === "142");
+    check("a double-click on the input rows opens Plate Input", (await page.evaluate("document.getElementById('form-dialog').dataset.dialog")) === String(core.dialogs.plateInput));
     await page.key("Escape");
     await page.waitFor("!document.getElementById('form-dialog').open");
     const [tx, ty] = await sheetPoint(page, 3000, 800);
     await page.doubleClick(tx, ty);
     await page.waitFor("document.getElementById('form-dialog').open");
-    check("a double-click on the title block opens Project Information", (await page.evaluate("document.getElementById('form-dialog').dataset.dialog")) === "140");
+    check("a double-click on the title block opens Project Information", (await page.evaluate("document.getElementById('form-dialog').dataset.dialog")) === String(core.dialogs.projectInfo));
 
     // Project Information: a limit stops typing; the company lines are only shown.
     check("the company lines take no keyboard focus", await page.evaluate(
@@ -189,7 +199,7 @@ async function main() {
     await page.evaluate("document.querySelector('.toolbar [data-command=\"open\"]').click()");
     const { backendNodeId } = await chooser;
     await page.send("DOM.setFileInputFiles", { files: [path.join(folder, "panel.kvn")], backendNodeId });
-    await page.waitFor("document.title === 'panel.kvn - Korvane'");
+    await page.waitFor(`document.title === ${JSON.stringify(frameTitle("panel.kvn"))}`);
     const svgOfOpened = await saved.next(() => page.evaluate("document.querySelector('.popup [data-command=\"svg\"]').click()"));
     runNative(korvanePath, ["--export", "panel.svg", "panel.kvn"], folder);
     check("an opened document's sheet is the native program's byte for byte", fs.readFileSync(path.join(folder, "panel.svg")).equals(svgOfOpened.bytes));
@@ -204,7 +214,7 @@ async function main() {
     check("a file that is not a document is refused with the window's message",
       (await page.evaluate("document.getElementById('message-text').textContent")) === 'Could not open "notes.kvn": it is not a Korvane document (not JSON).');
     await page.key("Enter");
-    check("and the open document stays", (await page.evaluate("document.title")) === "panel.kvn - Korvane");
+    check("and the open document stays", (await page.evaluate("document.title")) === frameTitle("panel.kvn"));
 
     // Print: one US Letter page, placed as the desktop's PDF places it.
     const pdf = await page.send("Page.printToPDF", { preferCSSPageSize: true, printBackground: true });
@@ -234,7 +244,7 @@ async function main() {
     // Download PNG: the 8 x 11 inch page at 96 dpi.
     const png = await saved.next(() => page.evaluate("document.querySelector('.popup [data-command=\"png\"]').click()"));
     const size = pngSize(png.bytes);
-    check("Download PNG gives the page at 96 dpi", png.name === "panel.png" && size && size[0] === 768 && size[1] === 1056, png.name + " " + size);
+    check("Download PNG gives the page at 96 dpi", png.name === "panel.png" && size && size[0] === core.png.width && size[1] === core.png.height, png.name + " " + size);
 
     // A schedule dropped on the page: the native program's results.
     const schedule = "mark,level,side_a,side_b,thickness,correction,poisson,engineer\r\n" +
@@ -251,13 +261,13 @@ async function main() {
     const results = await saved.next(() => page.evaluate("document.getElementById('schedule-download').click()"));
     check("the results download is the native program's byte for byte", results.bytes.equals(fs.readFileSync(path.join(folder, "results.csv"))));
     await page.waitFor("document.getElementById('schedule').dataset.summaryFirst === '0'");
-    check("the summary shows its first page of 40 lines", (await page.evaluate("document.querySelectorAll('#summary-table tbody tr').length")) === 40 &&
-      (await page.evaluate("document.getElementById('summary-page').textContent")) === "Summary 1 of 75");
+    check("the summary shows its first page of lines", (await page.evaluate("document.querySelectorAll('#summary-table tbody tr').length")) === core.summaryLinesPerPage &&
+      (await page.evaluate("document.getElementById('summary-page').textContent")) === "Summary 1 of " + Math.ceil(3000 / core.summaryLinesPerPage));
     await page.evaluate("document.getElementById('summary-next').click()");
-    await page.waitFor("document.getElementById('schedule').dataset.summaryFirst === '40'");
+    await page.waitFor(`document.getElementById('schedule').dataset.summaryFirst === '${core.summaryLinesPerPage}'`);
     check("its next page starts at the 41st panel, as the package's summary writes it",
       (await page.evaluate("[...document.querySelectorAll('#summary-table tbody tr:first-child > *')].map((c) => c.textContent).join('|')")) ===
-      summaryLine(fs.readFileSync(path.join(folder, "results.csv"), "utf8"), "SP-40"));
+      summaryLine(fs.readFileSync(path.join(folder, "results.csv"), "utf8"), "SP-" + core.summaryLinesPerPage));
 
     // A bad schedule: the desktop's message with its line.
     fs.writeFileSync(path.join(folder, "bad.csv"), "mark,side_a,side_b,thickness,correction,poisson\nA,10,20,3/8,0.8,0.3\n");
@@ -277,7 +287,7 @@ async function main() {
     await page.key("ArrowDown");
     await page.key("Enter");
     await page.waitFor("document.getElementById('form-dialog').open");
-    check("and Input Project Info opens its form", (await page.evaluate("document.getElementById('form-dialog').dataset.dialog")) === "140");
+    check("and Input Project Info opens its form", (await page.evaluate("document.getElementById('form-dialog').dataset.dialog")) === String(core.dialogs.projectInfo));
     await page.key("Escape");
     await page.waitFor("!document.getElementById('form-dialog').open");
 
@@ -320,7 +330,7 @@ async function main() {
     await loaded;
     await page.waitFor("document.body.dataset.ready === 'true'");
     check("the last document comes back when the page opens again",
-      (await page.evaluate("document.title")) === "panel.kvn - Korvane" && (await live()) === nativeResultLines(folder, ["panel.kvn"]));
+      (await page.evaluate("document.title")) === frameTitle("panel.kvn") && (await live()) === nativeResultLines(folder, ["panel.kvn"]));
 
     // New asks before it drops changes (Project Information counts as one).
     check("the document is modified after Project Information", (await page.evaluate("document.getElementById('title').textContent")).endsWith("(modified)"));
@@ -329,7 +339,7 @@ async function main() {
     check("New asks to save the changes", (await page.evaluate("document.getElementById('message-text').textContent")) === "Save changes to panel.kvn?");
     await page.key("Escape");
     await page.waitFor("!document.getElementById('message-dialog').open");
-    check("Cancel keeps the document", (await page.evaluate("document.title")) === "panel.kvn - Korvane");
+    check("Cancel keeps the document", (await page.evaluate("document.title")) === frameTitle("panel.kvn"));
 
     // A document dropped on the page asks first too; No opens it.
     fs.writeFileSync(path.join(folder, "other.kvn"), JSON.stringify({ format: "korvane-document", version: 1,
@@ -340,7 +350,7 @@ async function main() {
     await page.waitFor("document.getElementById('message-dialog').open");
     check("Open by a drop asks to save the changes first", (await page.evaluate("document.getElementById('message-text').textContent")) === "Save changes to panel.kvn?");
     await page.evaluate("document.querySelectorAll('#message-buttons button')[1].click()");
-    await page.waitFor("document.title === 'other.kvn - Korvane'");
+    await page.waitFor(`document.title === ${JSON.stringify(frameTitle("other.kvn"))}`);
     check("No drops them and opens the dropped document", (await live()) === nativeResultLines(folder, ["other.kvn"]));
 
     check("no network request of any kind", page.refused.length === 0, page.refused.join(", "));

@@ -5,18 +5,14 @@
 "use strict";
 
 (function () {
-  const IDD_ABOUTBOX = 100;
-  const IDD_PROJECT_INFO = 140;
-  const IDD_PLATE_INPUT = 142;
   const STORAGE_KEY = "korvane.document";
-  // What the window refuses to open unread, plus a byte to know it is more.
-  const MAX_DOCUMENT_BYTES = 1024 * 1024;
   const SCHEDULE_STEP_ROWS = 2000;
-  const SUMMARY_LINES_PER_PAGE = 40;
 
   const $ = (id) => document.getElementById(id);
   const decoder = new TextDecoder("utf-8");
   let korvane = null;
+  // The dialogs' numbers, limits and sizes, as the core has them.
+  let core = null;
   let compiledModule = null;
   let svgBytes = null;
   let svgText = "";
@@ -53,11 +49,11 @@
   }
 
   function documentName() {
-    return korvane.named() ? korvane.title() : korvane.title() + ".kvn";
+    return korvane.fileName();
   }
 
   function showTitle() {
-    const title = korvane.title() + " - Korvane";
+    const title = korvane.frameTitle();
     document.title = title;
     $("title").textContent = title + (korvane.modified() ? " (modified)" : "");
   }
@@ -141,8 +137,8 @@
       image.src = url;
       await image.decode();
       const canvas = document.createElement("canvas");
-      canvas.width = 768;
-      canvas.height = 1056;
+      canvas.width = core.png.width;
+      canvas.height = core.png.height;
       const context = canvas.getContext("2d");
       context.fillStyle = "#ffffff";
       context.fillRect(0, 0, canvas.width, canvas.height);
@@ -174,7 +170,7 @@
       buttons.forEach((label, index) => {
         const button = document.createElement("button");
         button.type = "button";
-        button.innerHTML = mnemonicHtml(label);
+        button.innerHTML = mnemonicHtml(korvane.mnemonic(label));
         button.addEventListener("click", () => finish(index));
         row.append(button);
       });
@@ -190,7 +186,7 @@
   // "Save changes to Untitled?" before anything that would drop them.
   async function saveModified() {
     if (!korvane.modified()) return true;
-    const answer = await messageBox("Save changes to " + korvane.title() + "?", ["&Yes", "&No", "Cancel"]);
+    const answer = await messageBox(korvane.savePrompt(), ["&Yes", "&No", "Cancel"]);
     if (answer === 2) return false;
     if (answer === 0) return saveDocument();
     return true;
@@ -202,42 +198,9 @@
     return text.replace(/[&<>"]/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" })[c]);
   }
 
-  // "&Client" shows its mnemonic underlined; "&&" is an ampersand.
-  function mnemonicHtml(text) {
-    let html = "";
-    for (let i = 0; i < text.length; i++) {
-      if (text[i] === "&" && i + 1 < text.length) {
-        i++;
-        html += text[i] === "&" ? "&amp;" : "<u>" + escapeHtml(text[i]) + "</u>";
-      } else {
-        html += escapeHtml(text[i]);
-      }
-    }
-    return html;
-  }
-
-  function mnemonicKey(text) {
-    const match = /&([^&])/.exec(text);
-    return match ? match[1].toLowerCase() : "";
-  }
-
-  function characters(text) {
-    return Array.from(text).length;
-  }
-
-  // Where no label stands on an edit's row (the second company line), the
-  // label above it names it.
-  function labelFor(edit, labels) {
-    const middle = edit.y + edit.cy / 2;
-    const beside = labels.filter((l) => l.x + l.cx <= edit.x + 4 && middle >= l.y - 2 && middle <= l.y + l.cy + 2);
-    if (beside.length > 0) return beside[beside.length - 1];
-    const above = labels.filter((l) => l.y < edit.y && l.x < edit.x);
-    return above.length > 0 ? above.reduce((a, b) => (b.y > a.y ? b : a)) : null;
-  }
-
-  function unitFor(edit, labels) {
-    const middle = edit.y + edit.cy / 2;
-    return labels.find((l) => l.x >= edit.x + edit.cx - 2 && middle >= l.y - 6 && middle <= l.y + l.cy + 6) || null;
+  // A text as the core splits it around its mnemonic, which is underlined.
+  function mnemonicHtml(shown) {
+    return escapeHtml(shown.before) + (shown.key ? "<u>" + escapeHtml(shown.key) + "</u>" : "") + escapeHtml(shown.after);
   }
 
   // Builds dialog id from its template and shows it; resolves to true for
@@ -253,7 +216,7 @@
     client.style.fontSize = layout.fontPixels + "px";
     dialog.dataset.dialog = String(id);
 
-    const labels = [];
+    const labels = new Map();  // by the control's index
     const edits = [];
     let firstTabStop = null;
     let defaultButton = null;
@@ -262,9 +225,9 @@
       if (control.kind === "label") {
         element = document.createElement("span");
         element.className = "text";
-        element.innerHTML = control.noPrefix ? escapeHtml(control.text) : mnemonicHtml(control.text);
+        element.innerHTML = control.noPrefix ? escapeHtml(control.text) : mnemonicHtml(control.shown);
         element.id = "form-label-" + index;
-        labels.push(Object.assign({ element }, control));
+        labels.set(index, Object.assign({ element }, control));
       } else if (control.kind === "edit") {
         element = document.createElement("input");
         element.type = "text";
@@ -301,13 +264,15 @@
       client.append(element);
     });
 
-    for (const edit of edits) {
-      const label = labelFor(edit, labels);
-      const unit = unitFor(edit, labels);
+    // Each field is named by the label and unit the core finds for it.
+    for (const field of layout.fields) {
+      const edit = edits.find((e) => e.id === field.id);
+      const label = field.label === null ? null : labels.get(field.label);
+      const unit = field.unit === null ? null : labels.get(field.unit);
       const ids = [label, unit].filter(Boolean).map((l) => l.element.id);
       if (ids.length > 0) edit.element.setAttribute("aria-labelledby", ids.join(" "));
       if (label && !edit.readOnly) {
-        const key = mnemonicKey(label.text);
+        const key = label.noPrefix ? "" : label.shown.key.toLowerCase();
         if (key) edit.element.accessKey = key;
         label.element.addEventListener("click", () => edit.element.focus());
       }
@@ -321,10 +286,10 @@
       const input = edit.element;
       input.value = field.value;
       if (!field.number) {
-        const ceiling = Math.max(field.maxChars, characters(field.value));
+        const ceiling = Math.max(field.maxChars, korvane.countCharacters(field.value));
         let accepted = input.value;
         input.addEventListener("input", () => {
-          if (characters(input.value) <= ceiling) {
+          if (korvane.countCharacters(input.value) <= ceiling) {
             accepted = input.value;
             return;
           }
@@ -366,7 +331,7 @@
         event.preventDefault();
         cancel();
       };
-      if (id === IDD_ABOUTBOX) {
+      if (id === core.dialogs.about) {
         const notice = document.createElement("details");
         notice.innerHTML = "<summary>Faces</summary><pre></pre>";
         notice.querySelector("pre").textContent = $("face-notice").textContent.trim();
@@ -381,8 +346,7 @@
 
   async function editForm(id) {
     const ok = await openForm(id);
-    // Project Information counts as an edit even after Cancel, as in the window.
-    if (ok || id === IDD_PROJECT_INFO) render();
+    if (ok || korvane.dialog(id).editAfterCancel) render();
     return ok;
   }
 
@@ -393,19 +357,19 @@
     // scrolled while a form was open.
     const point = () => {
       const box = $("sheet").querySelector("svg").getBoundingClientRect();
-      return [((event.clientX - box.left) * 8000) / box.width, ((event.clientY - box.top) * 11000) / box.height];
+      return [((event.clientX - box.left) * core.sheet.width) / box.width, ((event.clientY - box.top) * core.sheet.height) / box.height];
     };
     run(async () => {
-      if (korvane.hit(...point()) & 1) await editForm(IDD_PROJECT_INFO);
-      // Tested again once that form has closed, on the sheet drawn since.
-      if (korvane.hit(...point()) & 2) await editForm(IDD_PLATE_INPUT);
+      // Each asked once the form before it has closed, on the sheet drawn since.
+      for (let id = 0; (id = korvane.editAt(...point(), id)); ) await editForm(id);
     });
   }
 
   // --- Documents ---------------------------------------------------------
 
   async function openDocumentFile(file) {
-    const bytes = new Uint8Array(await file.slice(0, MAX_DOCUMENT_BYTES + 1).arrayBuffer());
+    // What the core refuses to open unread, plus a byte to know it is more.
+    const bytes = new Uint8Array(await file.slice(0, core.maxDocumentBytes + 1).arrayBuffer());
     const error = korvane.open(bytes, file.name);
     if (error) {
       await messageBox(error);
@@ -450,13 +414,13 @@
   let summaryPage = 0;
 
   function askSummaryPage(page) {
-    const pages = Math.max(1, Math.ceil(summaryPanels / SUMMARY_LINES_PER_PAGE));
+    const pages = Math.max(1, Math.ceil(summaryPanels / core.summaryLinesPerPage));
     summaryPage = Math.min(Math.max(page, 0), pages - 1);
-    scheduleWorker.postMessage({ type: "summary", first: summaryPage * SUMMARY_LINES_PER_PAGE, count: SUMMARY_LINES_PER_PAGE });
+    scheduleWorker.postMessage({ type: "summary", first: summaryPage * core.summaryLinesPerPage, count: core.summaryLinesPerPage });
   }
 
   function showSummaryPage(lines) {
-    const pages = Math.max(1, Math.ceil(summaryPanels / SUMMARY_LINES_PER_PAGE));
+    const pages = Math.max(1, Math.ceil(summaryPanels / core.summaryLinesPerPage));
     const table = $("summary-table");
     // The package's page number means nothing here; the rest is as the
     // summary page prints it.
@@ -552,10 +516,10 @@
       pickFile($("schedule-file"), runSchedule);
     },
     plate() {
-      return editForm(IDD_PLATE_INPUT);
+      return editForm(core.dialogs.plateInput);
     },
     project() {
-      return editForm(IDD_PROJECT_INFO);
+      return editForm(core.dialogs.projectInfo);
     },
     // The plate converted for display, as Input, Metric Units does in the window.
     async metric() {
@@ -564,7 +528,7 @@
       else render();
     },
     about() {
-      return openForm(IDD_ABOUTBOX);
+      return openForm(core.dialogs.about);
     },
   };
 
@@ -716,6 +680,7 @@
     const bytes = await moduleBytes();
     compiledModule = await WebAssembly.compile(bytes);
     korvane = await KorvaneLoader.loadKorvane(compiledModule, (fd, chunk) => console.error(decoder.decode(chunk)));
+    core = korvane.page();
     restoreKept();
     render();
     // For scripts/bench-web: when the first sheet reached the screen.

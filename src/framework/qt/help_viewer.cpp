@@ -18,6 +18,7 @@
 
 #include "framework/help_location.h"
 #include "framework/message.h"
+#include "framework/qt/help_accessible.h"
 #include "framework/qt/tool_bar_names.h"
 #include "text/qt/qt_text.h"
 
@@ -99,7 +100,10 @@ std::vector<std::filesystem::path> ProgramHelpCandidates() {
 
 CHelpWindow::CHelpWindow(const QUrl& home, QWidget* pParent) : QMainWindow(pParent, Qt::Window), m_home(home) {
   setObjectName(QStringLiteral("helpWindow"));
+  // A screen reader finds the page as a browser gives it one.
+  InstallHelpPageAccessibility();
   m_pBrowser = new HelpBrowser(this);
+  m_pBrowser->setObjectName(QLatin1String(kHelpPageName));
   // Within the manual the window follows the links itself; a link out of it
   // (http, mailto) goes to the desktop's program for it.
   m_pBrowser->setOpenLinks(true);

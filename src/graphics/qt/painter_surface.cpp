@@ -152,6 +152,20 @@ bool StandsAlone(QChar ch) {
   }
 }
 
+// A face that was found: without any, Qt stands in a box drawer, which has
+// no tables and no family to ask for.
+bool IsFace(const QRawFont& raw) { return raw.isValid() && !raw.fontTable("head").isEmpty(); }
+
+}  // namespace
+
+bool HaveAnyFace() {
+  // The sheet's own face, or whatever the font configuration puts in its
+  // place; Qt lists families even where it finds no file of any.
+  return IsFace(QRawFont::fromFont(QFont(SubstituteFace(FontDesc{}))));
+}
+
+namespace {
+
 TextCache::LaidOutText Shape(const QFont& font, QPaintDevice* pDevice, const QString& str) {
   QTextLayout layout(str, font, pDevice);
   layout.beginLayout();
@@ -245,7 +259,7 @@ void TextCache::Learn(CellFontEntry& entry, const QString& str, const LaidOutTex
     // for characters it lacks, gives the face as drawn and its tables.
     // Faces shaped by tables other than OpenType's are left to the shaper,
     // as are lines drawn with the text.
-    if (drawn.familyName() != entry.font.family()) return;
+    if (!IsFace(drawn) || drawn.familyName() != entry.font.family()) return;
     entry.eFace = FaceState::kNotComposable;
     bool bOpenType = !entry.desc.bUnderline && !entry.desc.bStrikeOut;
     for (const char* pszTable : {"morx", "mort", "kerx", "Silf"})

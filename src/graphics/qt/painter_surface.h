@@ -22,6 +22,10 @@ namespace platform {
 /// UnicodeSymbolFamily, where that could be made).
 QString SubstituteFace(const FontDesc& desc);
 
+/// Whether the system has any face at all to draw texts with: with none
+/// (an empty font configuration) Qt has nothing but empty boxes.
+bool HaveAnyFace();
+
 /// A QFont whose character cell (ascent plus descent) is dCellPixels high on
 /// a device of dDeviceDpi, whatever the face; the weight is passed through as
 /// asked (450 stays 450).

@@ -128,7 +128,8 @@ QString MakeFamily() {
   QFont installed(QString::fromLatin1(kInstalledFamily));
   installed.setPixelSize(100);
   const QRawFont face = QRawFont::fromFont(installed);
-  if (!face.isValid() || !face.familyName().startsWith(QLatin1String(kInstalledFamily))) return {};
+  // Where no face was found at all, Qt's stand-in has no tables and no family.
+  if (!face.isValid() || face.fontTable("head").isEmpty() || !face.familyName().startsWith(QLatin1String(kInstalledFamily))) return {};
 
   // Each byte's glyph, as the face shows the byte's letter code.
   std::map<char16_t, quint16> glyphs;

@@ -21,6 +21,7 @@
 #include "framework/qt/message_box.h"
 #include "framework/qt/tool_bar_names.h"
 #include "model/document_file.h"
+#include "model/edit_rules.h"
 #include "text/qt/qt_text.h"
 #include "res/dialog_templates.h"
 #include "res/resource_ids.h"
@@ -289,10 +290,13 @@ void CKorvaneView::mouseDoubleClickEvent(QMouseEvent* pEvent) {
 
 void CKorvaneView::OnLButtonDblClk(QPoint ptClient) {
   const platform::POINT pt{ptClient.x(), ptClient.y()};
-  if (HitsProjectInfo(ScreenMapping(), pt)) OnInputProjectInfo();
-  // Built after that dialog has closed: the repaints it allowed set the
-  // block row and the sketch rectangle, and the view may have scrolled.
-  if (HitsPlateInput(ScreenMapping(), pt, s_nBlockRow, s_rcSketch)) OnInputPlate();
+  // Each asked after the dialog before it has closed: the repaints it
+  // allowed set the block row and the sketch rectangle, and the view may
+  // have scrolled.
+  for (int nDialog = 0; (nDialog = SheetEditAt(ScreenMapping(), pt, s_nBlockRow, s_rcSketch, nDialog)) != 0;) {
+    if (nDialog == IDD_PROJECT_INFO) OnInputProjectInfo();
+    else OnInputPlate();
+  }
 }
 
 namespace {
@@ -311,12 +315,14 @@ void CKorvaneView::OnInputProjectInfo() {
   CProjectInfoDlg dlg(window());
   for (const ProjectField& field : kProjectFields) dlg.*field.pDlg = doc.*field.pDoc;
   // After Cancel the members still hold what was put in: taking them back
-  // changes nothing, and the document counts as edited all the same.
-  dlg.DoModal();
-  for (const ProjectField& field : kProjectFields)
-    if (field.bTakenBack) doc.*field.pDoc = dlg.*field.pDlg;
-  doc.RecordEdit(EditName(CProjectInfoDlg::IDD), before);
-  doc.SetModifiedFlag();
+  // changes nothing, and the edit may count all the same.
+  const bool bOk = dlg.DoModal() == IDOK;
+  if (bOk || CountsAsEditAfterCancel(CProjectInfoDlg::IDD)) {
+    for (const ProjectField& field : kProjectFields)
+      if (field.bTakenBack) doc.*field.pDoc = dlg.*field.pDlg;
+    doc.RecordEdit(EditName(CProjectInfoDlg::IDD), before);
+    if (EditMarksModified(CProjectInfoDlg::IDD, bOk, doc.GetPlate(), doc.GetPlate())) doc.SetModifiedFlag();
+  }
   OnUpdate();
 }
 
@@ -339,9 +345,9 @@ void CKorvaneView::OnInputPlate() {
   dlg.SetPlate(doc.GetPlate());
   if (dlg.DoModal() == IDOK) {
     // The file keeps the plate parameters, so a changed one is an edit to
-    // save; bits, so that -0 for 0 counts and a not-a-number kept does not.
+    // save.
     const Plate edited = dlg.GetPlate();
-    const bool bChanged = !SameBits(edited, doc.GetPlate());
+    const bool bChanged = EditMarksModified(CPlateInputDlg::IDD, true, doc.GetPlate(), edited);
     const DocumentFileContents before = ContentsOf(doc);
     doc.SetPlate(edited);
     doc.RecordEdit(EditName(CPlateInputDlg::IDD), before);

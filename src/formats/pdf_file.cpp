@@ -1,0 +1,291 @@
+#include "formats/pdf_file.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "text/utf8.h"
+
+namespace platform {
+namespace {
+
+// The sink takes the file in pieces of this size: few calls, little memory.
+constexpr std::size_t kBufferBytes = 256 * 1024;
+// Streams up to this size are packed with the small window.
+constexpr std::size_t kSmallStream = 4096;
+
+void AppendUnsigned(std::string& out, std::uint64_t n) {
+  char sz[24];
+  const auto result = std::to_chars(sz, sz + sizeof sz, n);
+  out.append(sz, result.ptr);
+}
+
+void AppendHex4(std::string& out, unsigned u) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  out += kDigits[(u >> 12) & 15];
+  out += kDigits[(u >> 8) & 15];
+  out += kDigits[(u >> 4) & 15];
+  out += kDigits[u & 15];
+}
+
+void AppendUtf16(std::string& out, char32_t ch) {
+  if (ch < 0x10000) {
+    AppendHex4(out, static_cast<unsigned>(ch));
+  } else {
+    ch -= 0x10000;
+    AppendHex4(out, 0xD800 + static_cast<unsigned>(ch >> 10));
+    AppendHex4(out, 0xDC00 + static_cast<unsigned>(ch & 0x3FF));
+  }
+}
+
+}  // namespace
+
+struct PdfFile::Deflater {
+  // A small window and hash suit a page's few kilobytes: each stream
+  // clears them anew.
+  Deflater(int nLevel, int nWindowBits, int nMemLevel) {
+    bReady = deflateInit2(&stream, nLevel, Z_DEFLATED, nWindowBits, nMemLevel, Z_DEFAULT_STRATEGY) == Z_OK;
+  }
+  ~Deflater() {
+    if (bReady) deflateEnd(&stream);
+  }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+  // bytes as FlateDecode reads them.
+  void Deflate(std::string_view bytes, std::string& out) {
+    out.resize(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 16);
+    bool bDone = false;
+    if (bReady && deflateReset(&stream) == Z_OK) {
+      stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+      stream.avail_in = static_cast<uInt>(bytes.size());
+      stream.next_out = reinterpret_cast<Bytef*>(out.data());
+      stream.avail_out = static_cast<uInt>(out.size());
+      bDone = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    }
+    out.resize(bDone ? out.size() - stream.avail_out : 0);
+  }
+  z_stream stream{};
+  bool bReady = false;
+};
+
+PdfFile::~PdfFile() = default;
+
+PdfFile::PdfFile(PdfSink& sink)
+    : m_sink(sink), m_small(std::make_unique<Deflater>(1, 11, 4)), m_deflater(std::make_unique<Deflater>(1, 15, 8)) {
+  // The binary comment tells transfer programs the file is not text.
+  Put("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
+}
+
+std::uint32_t PdfFile::Reserve() { return m_nNext++; }
+
+void PdfFile::Put(std::string_view bytes) {
+  m_nOffset += bytes.size();
+  // Eight bytes at a time: the digest costs next to nothing.
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t n = 0;
+    std::memcpy(&n, bytes.data() + i, 8);
+    m_nDigest = (m_nDigest ^ n) * 0x100000001B3ull;
+  }
+  for (; i < bytes.size(); ++i) m_nDigest = (m_nDigest ^ static_cast<unsigned char>(bytes[i])) * 0x100000001B3ull;
+  if (!m_strError.empty()) return;
+  if (m_strBuffer.size() + bytes.size() > kBufferBytes) {
+    Flush();
+    if (bytes.size() >= kBufferBytes) {
+      if (m_strError.empty()) m_strError = m_sink.Write(bytes);
+      return;
+    }
+  }
+  m_strBuffer.append(bytes);
+}
+
+void PdfFile::Flush() {
+  if (m_strError.empty() && !m_strBuffer.empty()) m_strError = m_sink.Write(m_strBuffer);
+  m_strBuffer.clear();
+}
+
+void PdfFile::Record(std::uint32_t nObject, bool bPacked, std::uint64_t nWhere, std::uint32_t nIndex) {
+  if (!m_runs.empty()) {
+    Run& last = m_runs.back();
+    if (bPacked && last.bPacked && last.nWhere == nWhere && last.nFirst + last.nCount == nObject &&
+        last.nIndex + last.nCount == nIndex) {
+      ++last.nCount;
+      return;
+    }
+  }
+  m_runs.push_back({nObject, 1, nWhere, nIndex, bPacked});
+}
+
+void PdfFile::Object(std::uint32_t nObject, std::string_view strBody, bool bPlain) {
+  if (bPlain) {
+    Record(nObject, false, m_nOffset, 0);
+    std::string strHead;
+    AppendUnsigned(strHead, nObject);
+    strHead += " 0 obj\n";
+    Put(strHead);
+    Put(strBody);
+    Put("\nendobj\n");
+    return;
+  }
+  // An object stream of a few hundred objects deflates well and still
+  // keeps little in memory.
+  constexpr std::uint32_t kPackedObjects = 256;
+  if (m_nPacked == 0) m_nPacked = Reserve();
+  Record(nObject, true, m_nPacked, m_nPackedCount++);
+  AppendUnsigned(m_strPackedIndex, nObject);
+  m_strPackedIndex += ' ';
+  AppendUnsigned(m_strPackedIndex, m_strPackedBodies.size());
+  m_strPackedIndex += ' ';
+  m_strPackedBodies.append(strBody);
+  m_strPackedBodies += '\n';
+  if (m_nPackedCount == kPackedObjects || m_strPackedBodies.size() > kBufferBytes) WritePacked();
+}
+
+void PdfFile::WritePacked() {
+  if (m_nPackedCount == 0) return;
+  std::string strDict = "/Type /ObjStm /N ";
+  AppendUnsigned(strDict, m_nPackedCount);
+  strDict += " /First ";
+  AppendUnsigned(strDict, m_strPackedIndex.size());
+  m_strPackedIndex += m_strPackedBodies;
+  Stream(m_nPacked, strDict, m_strPackedIndex, true);
+  m_nPacked = 0;
+  m_nPackedCount = 0;
+  m_strPackedIndex.clear();
+  m_strPackedBodies.clear();
+}
+
+void PdfFile::RawStream(std::uint32_t nObject, std::string_view strDict, std::string_view data) {
+  Record(nObject, false, m_nOffset, 0);
+  std::string strHead;
+  AppendUnsigned(strHead, nObject);
+  strHead += " 0 obj\n<<";
+  strHead += strDict;
+  strHead += " /Length ";
+  AppendUnsigned(strHead, data.size());
+  strHead += ">>\nstream\n";
+  Put(strHead);
+  Put(data);
+  Put("\nendstream\nendobj\n");
+}
+
+void PdfFile::Stream(std::uint32_t nObject, std::string_view strDict, std::string_view data, bool bDeflate) {
+  if (!bDeflate) return RawStream(nObject, strDict, data);
+  (data.size() <= kSmallStream ? *m_small : *m_deflater).Deflate(data, m_strDeflated);
+  std::string strFiltered(strDict);
+  strFiltered += " /Filter /FlateDecode";
+  RawStream(nObject, strFiltered, m_strDeflated);
+}
+
+std::string PdfFile::Finish(std::uint32_t nRoot, std::uint32_t nInfo, std::string_view strId) {
+  WritePacked();
+  const std::uint32_t nXref = Reserve();
+  const std::uint64_t nXrefOffset = m_nOffset;
+  Record(nXref, false, nXrefOffset, 0);
+  std::sort(m_runs.begin(), m_runs.end(), [](const Run& a, const Run& b) { return a.nFirst < b.nFirst; });
+  // Seven bytes an entry: its kind, where it is (five bytes, past 4 GiB),
+  // and its generation or its index in its object stream.
+  constexpr std::size_t kEntryBytes = 8;
+  std::string strDict = "/Type /XRef /Size ";
+  AppendUnsigned(strDict, m_nNext);
+  strDict += " /W [1 5 2] /Root ";
+  AppendUnsigned(strDict, nRoot);
+  strDict += " 0 R /Info ";
+  AppendUnsigned(strDict, nInfo);
+  strDict += " 0 R /ID [<";
+  strDict += strId;
+  strDict += "> <";
+  strDict += strId;
+  strDict += ">]";
+  std::string strHead;
+  AppendUnsigned(strHead, nXref);
+  strHead += " 0 obj\n<<";
+  strHead += strDict;
+  strHead += " /Length ";
+  AppendUnsigned(strHead, std::uint64_t{m_nNext} * kEntryBytes);
+  strHead += ">>\nstream\n";
+  Put(strHead);
+  // The entries are made as they are written, a piece at a time.
+  std::string strEntries;
+  const auto Entry = [&](int nKind, std::uint64_t nWhere, std::uint32_t nLast) {
+    strEntries += static_cast<char>(nKind);
+    for (int shift = 32; shift >= 0; shift -= 8) strEntries += static_cast<char>((nWhere >> shift) & 0xFF);
+    strEntries += static_cast<char>((nLast >> 8) & 0xFF);
+    strEntries += static_cast<char>(nLast & 0xFF);
+    if (strEntries.size() >= kBufferBytes) {
+      Put(strEntries);
+      strEntries.clear();
+    }
+  };
+  // Object 0 heads the list of free ones; a number reserved and never
+  // written is free too.
+  Entry(0, 0, 0xFFFF);
+  std::uint32_t nObject = 1;
+  for (const Run& run : m_runs) {
+    for (; nObject < run.nFirst; ++nObject) Entry(0, 0, 1);
+    for (std::uint32_t k = 0; k < run.nCount; ++k, ++nObject) {
+      if (run.bPacked) {
+        Entry(2, run.nWhere, run.nIndex + k);
+      } else {
+        Entry(1, run.nWhere, 0);
+      }
+    }
+  }
+  for (; nObject < m_nNext; ++nObject) Entry(0, 0, 1);
+  Put(strEntries);
+  std::string strTail = "\nendstream\nendobj\nstartxref\n";
+  AppendUnsigned(strTail, nXrefOffset);
+  strTail += "\n%%EOF\n";
+  Put(strTail);
+  Flush();
+  return m_strError;
+}
+
+std::string PdfTextString(std::string_view str) {
+  std::string out = "<FEFF";
+  while (!str.empty()) {
+    Utf8Sequence character = DecodeUtf8(str);
+    // A byte that begins no character is a replacement character.
+    if (character.nLength == 0) character = {0xFFFD, 1};
+    // A title is one line, as every text of the sheet.
+    if (character.cp < 0x20 || character.cp == 0x7F) character.cp = ' ';
+    AppendUtf16(out, character.cp);
+    str.remove_prefix(character.nLength);
+  }
+  return out + ">";
+}
+
+std::string PdfName(std::string_view str) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out = "/";
+  for (const char ch : str) {
+    const auto u = static_cast<unsigned char>(ch);
+    if (u > 0x20 && u < 0x7F && std::string_view("()<>[]{}/%#").find(ch) == std::string_view::npos) {
+      out += ch;
+    } else {
+      out += '#';
+      out += kDigits[u >> 4];
+      out += kDigits[u & 15];
+    }
+  }
+  return out;
+}
+
+void AppendPdfNumber(std::string& out, double d, int nDecimals) {
+  if (!std::isfinite(d)) d = 0;
+  char sz[48];
+  auto result = std::to_chars(sz, sz + sizeof sz, d, std::chars_format::fixed, nDecimals);
+  char* pEnd = result.ptr;
+  if (std::string_view(sz, static_cast<std::size_t>(pEnd - sz)).find('.') != std::string_view::npos) {
+    while (pEnd[-1] == '0') --pEnd;
+    if (pEnd[-1] == '.') --pEnd;
+  }
+  std::string_view number(sz, static_cast<std::size_t>(pEnd - sz));
+  if (number == "-0") number = "0";
+  out.append(number);
+}
+
+}  // namespace platform

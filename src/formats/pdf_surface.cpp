@@ -1,0 +1,273 @@
+#include "formats/pdf_surface.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "formats/pdf_document.h"
+#include "formats/pdf_faces.h"
+#include "graphics/text_measure.h"
+#include "text/utf8.h"
+
+namespace platform {
+namespace {
+
+void AppendInt(std::string& out, long long n) {
+  char sz[24];
+  const auto result = std::to_chars(sz, sz + sizeof sz, n);
+  out.append(sz, result.ptr);
+}
+
+// A code's two bytes in a literal string: half the size of hexadecimal.
+// A carriage return would be read as a line end, so it is escaped too.
+void AppendCode(std::string& out, unsigned u) {
+  for (const unsigned b : {(u >> 8) & 0xFF, u & 0xFF}) {
+    const char ch = static_cast<char>(b);
+    if (ch == '(' || ch == ')' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (ch == '\r') {
+      out += "\\r";
+    } else {
+      out += ch;
+    }
+  }
+}
+
+// The sheet's faces as the content names them.
+constexpr const char* kFaceNames[] = {"/F1 ", "/F2 ", "/F3 "};
+
+}  // namespace
+
+// The origin sits 0.25 in from the corner, where a typical printer's
+// printable area begins; positions are whole 1200ths of an inch, as the
+// painter places them on a PDF page.
+PdfSurface::PdfSurface(PdfDocument& doc) : m_doc(doc), m_mapping{kDpi, kDpi, -kDpi / 4, -kDpi / 4} {
+  m_strOps.reserve(16 * 1024);
+}
+
+void PdfSurface::BeginItem() {
+  if (m_bNewRun) {
+    m_runs.push_back({m_open.empty() ? -1 : m_open.back()});
+    if (!m_open.empty())
+      m_elements[static_cast<std::size_t>(m_open.back())].kids.push_back({false, static_cast<int>(m_runs.size() - 1)});
+    m_bNewRun = false;
+  }
+  m_nItemBegin = m_strOps.size();
+}
+
+void PdfSurface::EndItem() {
+  m_items.push_back({m_nItemBegin, m_strOps.size(), static_cast<int>(m_runs.size() - 1)});
+}
+
+void PdfSurface::BeginTag(std::string_view strRole, std::string_view strAlt, int nOrder) {
+  const int nParent = m_open.empty() ? -1 : m_open.back();
+  m_elements.push_back({std::string(strRole), std::string(strAlt), nOrder, nParent, {}});
+  const int nElement = static_cast<int>(m_elements.size() - 1);
+  if (nParent >= 0) m_elements[static_cast<std::size_t>(nParent)].kids.push_back({true, nElement});
+  m_open.push_back(nElement);
+  m_bNewRun = true;
+}
+
+void PdfSurface::EndTag() {
+  if (!m_open.empty()) m_open.pop_back();
+  m_bNewRun = true;
+}
+
+void PdfSurface::AppendColour(COLORREF color, const char* pszOperator) {
+  const auto Component = [&](std::uint8_t n) {
+    if (n == 0 || n == 255) {
+      m_strOps += n == 0 ? '0' : '1';
+    } else {
+      AppendPdfNumber(m_strOps, n / 255.0, 4);
+    }
+    m_strOps += ' ';
+  };
+  Component(GetRValue(color));
+  Component(GetGValue(color));
+  Component(GetBValue(color));
+  m_strOps += pszOperator;
+  m_strOps += ' ';
+}
+
+void PdfSurface::AppendPoint(POINT pt) {
+  const POINT device = m_mapping.LPtoDP(pt);
+  AppendInt(m_strOps, device.x);
+  m_strOps += ' ';
+  AppendInt(m_strOps, device.y);
+  m_strOps += ' ';
+}
+
+void PdfSurface::AppendPen() {
+  const HPEN hPen = GetCurrentPen();
+  AppendColour(hPen->Color(), "RG");
+  // A width in page units, at least one device pixel; one pixel is a
+  // hairline, as thin as the device draws.
+  const long nPixels = std::lround(m_mapping.ToDeviceX(hPen->Width()));
+  AppendInt(m_strOps, nPixels <= 1 ? 0 : nPixels);
+  m_strOps += " w 0 J 0 j ";
+}
+
+bool PdfSurface::TextOut(int x, int y, std::string_view strText) {
+  Surface::TextOut(x, y, strText);
+  BeginItem();
+  // An empty text draws nothing but keeps its place, so that pages of the
+  // same drawing have the same operations.
+  if (!strText.empty()) {
+    const FontDesc& desc = GetCurrentFont()->Desc();
+    const SheetFace face = FaceOf(desc);
+    const PdfFace& pdfFace = PdfFaceOf(face);
+    m_chars.clear();
+    if (face == SheetFace::Symbol) {
+      for (const char ch : strText) m_chars += static_cast<char32_t>(static_cast<unsigned char>(ch));
+    } else {
+      const std::string strShown = ShownText(strText);
+      std::string_view rest = strShown;
+      while (!rest.empty()) {
+        const Utf8Sequence character = DecodeUtf8(rest);
+        const std::size_t nLength = character.nLength == 0 ? 1 : character.nLength;
+        m_chars += character.nLength == 0 ? char32_t{0xFFFD} : character.cp;
+        rest.remove_prefix(nLength);
+      }
+    }
+    // The em is a whole device pixel, chosen so that the cell (ascent
+    // plus descent) comes out at the height asked for.
+    const double dCell = m_mapping.ToDeviceY(std::abs(desc.nHeight));
+    const double dUnits = pdfFace.nUnitsPerEm;
+    const double dEm = std::max(1.0, std::round(desc.nHeight > 0 ? dCell * dUnits / (pdfFace.nAscent + pdfFace.nDescent) : dCell));
+    std::string strCids;
+    strCids.reserve(m_chars.size() * 4);
+    long nAdvance = 0;
+    for (const char32_t ch : m_chars) {
+      int nCharAdvance = 0;
+      AppendCode(strCids, m_doc.Cid(face, ch, nCharAdvance));
+      nAdvance += nCharAdvance;
+    }
+    const POINT topLeft = m_mapping.LPtoDP(POINT{x, y});
+    // The cell is painted white first, as wide as the text runs.
+    m_strOps += "1 1 1 rg ";
+    AppendInt(m_strOps, topLeft.x);
+    m_strOps += ' ';
+    AppendInt(m_strOps, topLeft.y);
+    m_strOps += ' ';
+    AppendPdfNumber(m_strOps, static_cast<double>(nAdvance) * dEm / dUnits);
+    m_strOps += ' ';
+    AppendPdfNumber(m_strOps, dEm * (pdfFace.nAscent + pdfFace.nDescent) / dUnits);
+    m_strOps += " re f BT ";
+    m_strOps += kFaceNames[static_cast<int>(face)];
+    AppendInt(m_strOps, static_cast<long long>(dEm));
+    m_strOps += " Tf 1 0 0 -1 ";
+    AppendInt(m_strOps, topLeft.x);
+    m_strOps += ' ';
+    AppendPdfNumber(m_strOps, topLeft.y + dEm * pdfFace.nAscent / dUnits);
+    m_strOps += " Tm ";
+    AppendColour(GetTextColor(), "rg");
+    m_strOps += '(';
+    m_strOps += strCids;
+    m_strOps += ") Tj ET\n";
+  }
+  EndItem();
+  return true;
+}
+
+bool PdfSurface::LineTo(int x, int y) {
+  const POINT from = GetCurrentPosition();
+  Surface::LineTo(x, y);
+  BeginItem();
+  AppendPen();
+  AppendPoint(from);
+  m_strOps += "m ";
+  AppendPoint(POINT{x, y});
+  m_strOps += "l S\n";
+  EndItem();
+  return true;
+}
+
+bool PdfSurface::Rectangle(int nLeft, int nTop, int nRight, int nBottom) {
+  Surface::Rectangle(nLeft, nTop, nRight, nBottom);
+  BeginItem();
+  const POINT a = m_mapping.LPtoDP(POINT{nLeft, nTop});
+  const POINT b = m_mapping.LPtoDP(POINT{nRight, nBottom});
+  const int x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+  const int y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+  AppendPen();
+  if (x1 == x0 || y1 == y0) {
+    // A plate with a side of zero shows as the line it collapses to.
+    for (const auto& [px, py] : {std::pair{x0, y0}, std::pair{x1, y1}}) {
+      AppendInt(m_strOps, px);
+      m_strOps += ' ';
+      AppendInt(m_strOps, py);
+      m_strOps += px == x0 && py == y0 ? " m " : " l S\n";
+    }
+  } else {
+    AppendColour(GetCurrentBrush()->Color(), "rg");
+    // The outline lies inside the rectangle: right and bottom are excluded.
+    for (const int n : {x0, y0, x1 - 1 - x0, y1 - 1 - y0}) {
+      AppendInt(m_strOps, n);
+      m_strOps += ' ';
+    }
+    m_strOps += "re B\n";
+  }
+  EndItem();
+  return true;
+}
+
+bool PdfSurface::Polygon(std::span<const POINT> points) {
+  if (!Surface::Polygon(points)) return false;
+  BeginItem();
+  AppendPen();
+  AppendColour(GetCurrentBrush()->Color(), "rg");
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    AppendPoint(points[i]);
+    m_strOps += i == 0 ? "m " : "l ";
+  }
+  AppendPoint(points.front());
+  m_strOps += "l h B*\n";
+  EndItem();
+  return true;
+}
+
+int PdfSurface::StretchDIBits(int xDest, int yDest, int cxDest, int cyDest, int xSrc, int ySrc, int cxSrc, int cySrc,
+                              const void* pBits, const BITMAPINFOHEADER* pInfo, unsigned nUsage, std::uint32_t nRop) {
+  const int nLines =
+      Surface::StretchDIBits(xDest, yDest, cxDest, cyDest, xSrc, ySrc, cxSrc, cySrc, pBits, pInfo, nUsage, nRop);
+  BeginItem();
+  const int nName = pInfo && cxSrc != 0 && cySrc != 0 ? m_doc.ImageName(pInfo, pBits) : 0;
+  if (nName != 0) {
+    const double dWidth = pInfo->biWidth;
+    const double dHeight = std::abs(static_cast<double>(pInfo->biHeight));
+    // The source's top-left lands on the destination's first corner and its
+    // bottom-right on the opposite one; opposite signs mirror.
+    const POINT p0 = m_mapping.LPtoDP(POINT{xDest, yDest});
+    const POINT p1 = m_mapping.LPtoDP(POINT{xDest + cxDest, yDest + cyDest});
+    const double dTop = pInfo->biHeight > 0 ? dHeight - ySrc - cySrc : ySrc;
+    const double kx = static_cast<double>(p1.x - p0.x) / cxSrc;
+    const double ky = static_cast<double>(p1.y - p0.y) / cySrc;
+    const bool bWhole = xSrc == 0 && dTop == 0 && cxSrc == dWidth && cySrc == dHeight;
+    m_strOps += "q ";
+    if (!bWhole) {
+      AppendInt(m_strOps, std::min(p0.x, p1.x));
+      m_strOps += ' ';
+      AppendInt(m_strOps, std::min(p0.y, p1.y));
+      m_strOps += ' ';
+      AppendInt(m_strOps, std::abs(p1.x - p0.x));
+      m_strOps += ' ';
+      AppendInt(m_strOps, std::abs(p1.y - p0.y));
+      m_strOps += " re W n ";
+    }
+    // The image's unit square, its top row at v = 1, onto the whole picture.
+    const double ox = p0.x - xSrc * kx, oy = p0.y - dTop * ky;
+    for (const double d : {dWidth * kx, 0.0, 0.0, -dHeight * ky, ox, oy + dHeight * ky}) {
+      AppendPdfNumber(m_strOps, d, 4);
+      m_strOps += ' ';
+    }
+    m_strOps += "cm /Im";
+    AppendInt(m_strOps, nName);
+    m_strOps += " Do Q\n";
+  }
+  EndItem();
+  return nName != 0 ? nLines : 0;
+}
+
+}  // namespace platform
