@@ -93,6 +93,26 @@ TEST(MetricSheet, EachTextInTheUsTextsCell) {
   }
 }
 
+// Any metric plate draws the lines, the rectangle and the arrowheads of the
+// US sheet of its plate in feet and inches, call for call.
+TEST(MetricSheet, DrawsTheUsSheetsShapes) {
+  for (const Plate& metric : {Plate{3.05f, 6.1f, 9.5f, 0.8f, 0.3f}, Plate{9.14f, 3.66f, 12.7f, 0.8f, 0.3f},
+                              Plate{0.61f, 7.0f, 3.0f, 0.8f, 0.3f}}) {
+    const Doc doc = MetricDoc(metric.fSideA, metric.fSideB, metric.fThickness);
+    const Plate us = doc->UsPlate();
+    const testutil::RecordedSheet metricSheet(*doc);
+    const testutil::RecordedSheet usSheet(*UsDoc(us.fSideA, us.fSideB, us.fThickness));
+    const auto& m = metricSheet.dc.Calls();
+    const auto& u = usSheet.dc.Calls();
+    ASSERT_EQ(m.size(), u.size());
+    for (std::size_t i = 0; i < m.size(); ++i) {
+      EXPECT_EQ(m[i].kind, u[i].kind) << i;
+      EXPECT_EQ(m[i].args, u[i].args) << i;
+      EXPECT_EQ(m[i].points, u[i].points) << i;
+    }
+  }
+}
+
 struct Cell {
   double left, top, right, bottom;
 };
