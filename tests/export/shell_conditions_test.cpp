@@ -853,6 +853,9 @@ TEST(ResourceLimits, AreFailuresLikeAnyOther) {
     } else {
       ProcessOptions gated;
       gated.nGateAtFsync = 1;
+      // The leak check at exit opens /proc: a run with no descriptor left has
+      // none for it, and the sanitizer would end the run for its own reason.
+      if (kAddressSanitizer && c.nLimit == RLIMIT_NOFILE) gated.environment["ASAN_OPTIONS"] = "detect_leaks=0";
       std::vector<std::string> arguments = kBatch;
       arguments.push_back("--summary");
       Process run = Start(dir, arguments, gated);
