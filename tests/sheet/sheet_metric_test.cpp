@@ -168,6 +168,10 @@ TEST(MetricSheet, DescribedAsPrinted) {
   EXPECT_NE(texts.results[0].strText.find("558.8 x    30.00 mm for a single diagonal"), std::string::npos)
       << texts.results[0].strText;
   EXPECT_EQ(texts.sketch, (std::vector<std::string>{"a= 3.05 m", "b= 6.10 m", "tp= 9.5 mm"}));
+  // The clipboard's text: a caption and its value split by a tab.
+  const std::string strPlain = SheetPlainText(texts);
+  EXPECT_NE(strPlain.find("Plate Size: a x b\t=     3.05 m x     6.10 m\n"), std::string::npos) << strPlain;
+  EXPECT_NE(strPlain.find("mm for two double X members."), std::string::npos) << strPlain;
 }
 
 }  // namespace
