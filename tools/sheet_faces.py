@@ -271,6 +271,32 @@ def _truetype_outlines(font):
     font.sfntVersion = "\000\001\000\000"
 
 
+def _boxed_notdef(font):
+    # A character the face lacks is drawn as its first glyph: where that is
+    # empty, as in the URW faces, it becomes a box, as Liberation Sans's is,
+    # so that such a character shows in every face.
+    from fontTools.pens.ttGlyphPen import TTGlyphPen
+    glyf = font["glyf"]
+    if glyf[".notdef"].numberOfContours != 0:
+        return
+    upem = font["head"].unitsPerEm
+    top = getattr(font["OS/2"], "sCapHeight", 0) or upem * 7 // 10
+    left, right, stroke = upem // 20, upem // 2, upem // 20
+    pen = TTGlyphPen(None)
+    for x0, y0, x1, y1, clockwise in ((left, 0, right, top, True),
+                                      (left + stroke, stroke, right - stroke, top - stroke, False)):
+        corners = [(x0, y0), (x0, y1), (x1, y1), (x1, y0)]
+        if not clockwise:
+            corners.reverse()
+        pen.moveTo(corners[0])
+        for corner in corners[1:]:
+            pen.lineTo(corner)
+        pen.closePath()
+    glyf[".notdef"] = pen.glyph()
+    glyf[".notdef"].recalcBounds(glyf)
+    font["hmtx"][".notdef"] = (right + left, left)
+
+
 def pdf_face(name, path, family):
     """The face cut to the sheet's characters, in TrueType outlines, with the
     glyph of each character: bytes, [(code, glyph)], [advance by glyph]."""
@@ -293,6 +319,7 @@ def pdf_face(name, path, family):
     subsetter.subset(font)
     if "CFF " in font:
         _truetype_outlines(font)
+    _boxed_notdef(font)
     font["post"].formatType = 3.0
     rename(font, family)
     out = io.BytesIO()

@@ -121,10 +121,10 @@
       }
     }
 
-    // zlib's stream of the bytes at a level (compress2), or null and
-    // zlib's status.
-    deflate(bytes, level) {
-      const status = this.withBytes(bytes, (p, n) => this.k.kv_deflate(p, n, level));
+    // The bytes deflated as a zlib stream with deflateInit2's level,
+    // window and memory level: {bytes}, or {status}, zlib's error.
+    deflate(bytes, level, windowBits, memLevel) {
+      const status = this.withBytes(bytes, (p, n) => this.k.kv_deflate(p, n, level, windowBits, memLevel));
       return status === 0 ? { bytes: this.outBytes() } : { status };
     }
 

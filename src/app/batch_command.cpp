@@ -234,9 +234,9 @@ std::string AddSummaryPages(Schedule& schedule, const CKorvaneDoc& doc, SheetPdf
     if (nPage == 1) pdf.AddBookmark("Summary", 0);
   };
   const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
-    lines.push_back(
-        {PanelName(rows), rows.GetPlate(), rows.Sizing(), SummaryPanelPage(schedule.nPanels, rows.PanelCount() - 1),
-         rows.Units()});
+    // The mark as its column shows it: a page of lines holds no more.
+    lines.push_back({SummaryMarkText(PanelName(rows)), rows.GetPlate(), rows.Sizing(),
+                     SummaryPanelPage(schedule.nPanels, rows.PanelCount() - 1), rows.Units()});
     if (lines.size() == SummaryLinesOfPage(schedule.nPanels, nPage).nCount) {
       AddPage();
       lines.clear();

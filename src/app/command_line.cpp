@@ -180,9 +180,9 @@ std::string HelpText(std::string_view strProgram) {
   return strOut;
 }
 
-// The suffix of a file name, lower case: "pdf" for "Sheet.PDF".
-// What follows the name's last dot, as the shell's *.pdf takes it: a dot
-// file named ".pdf" ends in .pdf too.
+// The suffix of a file name, lower case: "pdf" for "Sheet.PDF". What
+// follows the name's last dot, as the shell's *.pdf takes it: a dot file
+// named ".pdf" ends in .pdf too.
 std::string LowerSuffix(const std::filesystem::path& path) {
   const std::string strName = path.filename().native();
   const std::size_t nDot = strName.rfind('.');

@@ -17,16 +17,16 @@
 
 namespace {
 
-// Whether the run draws texts with the system's faces: the window, a PNG
-// or PDF sheet, a package; an SVG names its faces and the results have none.
+// Whether the run draws texts with the system's faces: the window and a
+// PNG sheet; a PDF and a package carry the program's own, an SVG names its
+// faces and the results have none.
 bool NeedsFaces(const CommandLineRequest& request) {
   switch (request.eAction) {
     case CommandLineRequest::Action::Export:
-      return request.eFormat != CommandLineRequest::Format::Svg;
-    case CommandLineRequest::Action::Batch:
-      return request.output.has_value();
+      return request.eFormat == CommandLineRequest::Format::Png;
     case CommandLineRequest::Action::OpenWindow:
       return true;
+    case CommandLineRequest::Action::Batch:
     case CommandLineRequest::Action::Exit:
       break;
   }

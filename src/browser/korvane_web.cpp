@@ -24,6 +24,7 @@
 #include "graphics/page_mapping.h"
 #include "graphics/text_measure.h"
 #include "model/brace_sizing.h"
+#include "model/document_fields.h"
 #include "model/document_file.h"
 #include "model/edit_rules.h"
 #include "model/korvane_doc.h"
@@ -38,6 +39,8 @@
 #include "sheet/sheet_svg.h"
 #include "sheet/sheet_text.h"
 #include "sheet/summary_page.h"
+#include "text/face_names.h"
+#include "browser/page_commands.h"
 #include "browser/schedule_run.h"
 
 namespace {
@@ -65,43 +68,14 @@ int Give(std::string str) {
   return 0;
 }
 
-// What each dialog field is in the document; the company lines are only
-// shown, as in the window.
-struct NumberField {
-  int nId;
-  float Plate::*pValue;
-};
-constexpr NumberField kNumberFields[] = {
-    {IDC_SIDE_A, &Plate::fSideA},         {IDC_SIDE_B, &Plate::fSideB}, {IDC_THICKNESS, &Plate::fThickness},
-    {IDC_CORRECTION, &Plate::fCorrection}, {IDC_POISSON, &Plate::fPoisson},
-};
-struct TextField {
-  int nId;
-  std::string CKorvaneDoc::*pValue;
-};
-constexpr TextField kTextFields[] = {
-    {IDC_COMPANY, &CKorvaneDoc::m_strCompany},       {IDC_COMPANY2, &CKorvaneDoc::m_strCompany2},
-    {IDC_CLIENT, &CKorvaneDoc::m_strClient},         {IDC_PROJECT, &CKorvaneDoc::m_strProject},
-    {IDC_TASK, &CKorvaneDoc::m_strTask},             {IDC_PROJECT_NO, &CKorvaneDoc::m_strProjectNo},
-    {IDC_ENGINEER, &CKorvaneDoc::m_strEngineer},
-};
-
 float Plate::*NumberMember(int nId) {
-  for (const NumberField& field : kNumberFields)
-    if (field.nId == nId) return field.pValue;
-  return nullptr;
+  const DocumentField* pField = DocumentFieldOf(nId);
+  return pField ? pField->pNumber : nullptr;
 }
 
 std::string CKorvaneDoc::*TextMember(int nId) {
-  for (const TextField& field : kTextFields)
-    if (field.nId == nId) return field.pValue;
-  return nullptr;
-}
-
-const DialogControl* ControlOf(const DialogTemplate& dialog, int nId) {
-  for (const DialogControl& control : dialog.controls)
-    if (control.nId == nId) return &control;
-  return nullptr;
+  const DocumentField* pField = DocumentFieldOf(nId);
+  return pField ? pField->pText : nullptr;
 }
 
 bool IsReadOnly(const DialogControl* pControl) {
@@ -180,15 +154,24 @@ int kv_parse_number(const char* p, std::size_t n, std::uint32_t* pOut) {
   return 1;
 }
 
-// zlib's compress2 of the bytes at a level, the stream left in the out
-// buffer, and zlib's status: for the tests that hold the module's zlib to
-// the desktop's.
-int kv_deflate(const char* p, std::size_t n, int nLevel) {
-  uLongf nPacked = compressBound(n);
-  std::string strPacked(nPacked, '\0');
-  const int nStatus =
-      compress2(reinterpret_cast<Bytef*>(strPacked.data()), &nPacked, reinterpret_cast<const Bytef*>(p), n, nLevel);
-  strPacked.resize(nStatus == Z_OK ? nPacked : 0);
+// The bytes deflated in one go as a zlib stream, with deflateInit2's level,
+// window and memory level (the PNG writer's compress2 is level 9, 15, 8),
+// the stream left in the out buffer; zlib's status. For the tests that hold
+// the module's zlib to the desktop's.
+int kv_deflate(const char* p, std::size_t n, int nLevel, int nWindowBits, int nMemLevel) {
+  z_stream stream{};
+  int nStatus = deflateInit2(&stream, nLevel, Z_DEFLATED, nWindowBits, nMemLevel, Z_DEFAULT_STRATEGY);
+  std::string strPacked;
+  if (nStatus == Z_OK) {
+    strPacked.resize(deflateBound(&stream, static_cast<uLong>(n)));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(p));
+    stream.avail_in = static_cast<uInt>(n);
+    stream.next_out = reinterpret_cast<Bytef*>(strPacked.data());
+    stream.avail_out = static_cast<uInt>(strPacked.size());
+    nStatus = deflate(&stream, Z_FINISH) == Z_STREAM_END ? Z_OK : Z_BUF_ERROR;
+    strPacked.resize(nStatus == Z_OK ? strPacked.size() - stream.avail_out : 0);
+    deflateEnd(&stream);
+  }
   Give(std::move(strPacked));
   return nStatus;
 }
@@ -328,7 +311,7 @@ int kv_dialog_ok(int nId, const char* p, std::size_t n) {
   Plate plate = Doc().GetPlate();
   for (std::size_t i = 0; i < rules.size(); ++i) {
     const DialogFieldRule& rule = rules[i];
-    const bool bShownOnly = IsReadOnly(ControlOf(*pDialog, rule.nId));
+    const bool bShownOnly = !TakesFieldBack(nId, rule.nId);
     std::string strMessage;
     if (rule.bNumber) {
       const std::optional<float> value = platform::ParseFloatText(texts[i]);
@@ -347,7 +330,7 @@ int kv_dialog_ok(int nId, const char* p, std::size_t n) {
   const bool bChanged = EditMarksModified(nId, true, Doc().GetPlate(), plate);
   Doc().SetPlate(plate);
   for (std::size_t i = 0; i < rules.size(); ++i)
-    if (const auto pText = TextMember(rules[i].nId); pText && !IsReadOnly(ControlOf(*pDialog, rules[i].nId)))
+    if (const auto pText = TextMember(rules[i].nId); pText && TakesFieldBack(nId, rules[i].nId))
       Doc().*pText = std::string(texts[i]);
   if (bChanged) Doc().SetModifiedFlag();
   return -1;
@@ -419,7 +402,11 @@ int kv_page() {
                    {"sheet", {{"width", kSheetWidth}, {"height", kSheetHeight}}},
                    {"png", {{"width", std::lround(png.ToDeviceX(kSheetWidth))},
                             {"height", std::lround(png.ToDeviceY(kSheetHeight))}}},
-                   {"extension", std::string(kDocumentExtension)}}
+                   {"extension", std::string(kDocumentExtension)},
+                   {"faces", {platform::SvgFontFamilies(platform::SheetFace::Sans),
+                              platform::SvgFontFamilies(platform::SheetFace::Script),
+                              platform::SvgFontFamilies(platform::SheetFace::Symbol)}},
+                   {"commands", PageCommands()}}
                   .dump(-1, ' ', false, json::error_handler_t::replace));
 }
 

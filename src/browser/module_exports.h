@@ -34,10 +34,11 @@ void kv_compute(std::uint32_t a, std::uint32_t b, std::uint32_t tp, std::uint32_
 [[clang::export_name("kv_parse_number")]]
 int kv_parse_number(const char* p, std::size_t n, std::uint32_t* pOut);
 
-/// zlib's compress2 of the bytes at a level, the stream in the out buffer;
-/// zlib's status. For the tests that hold the module's zlib to the desktop's.
+/// The bytes deflated as a zlib stream with deflateInit2's level, window and
+/// memory level, the stream in the out buffer; zlib's status. For the tests
+/// that hold the module's zlib to the desktop's.
 [[clang::export_name("kv_deflate")]]
-int kv_deflate(const char* p, std::size_t n, int nLevel);
+int kv_deflate(const char* p, std::size_t n, int nLevel, int nWindowBits, int nMemLevel);
 
 /// A sheet picture (IDB_LOGO, IDB_FORMULATION) packed as PNG by the module,
 /// in the out buffer; 1 for any other number.
@@ -158,7 +159,8 @@ void kv_schedule_end();
 /// What the page takes from the core rather than writing it again: the
 /// dialogs' numbers, the document size limit, the summary's lines a page,
 /// the sheet's size in page units and as a 96 dpi PNG, the documents'
-/// extension.
+/// extension, the SVG's font-family of the sans serif, script and symbol
+/// faces, and the menus, toolbar and shortcuts (page_commands.h).
 [[clang::export_name("kv_page")]]
 int kv_page();
 

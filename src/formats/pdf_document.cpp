@@ -23,6 +23,9 @@ void AppendRef(std::string& out, std::uint32_t n) {
   out += " 0 R";
 }
 
+// What a tag of this role holds is page furniture, outside the structure.
+constexpr std::string_view kArtifact = "Artifact";
+
 // A CID font's codes are two bytes: the characters a face lacks take the
 // codes after its own, up to the last.
 constexpr std::uint32_t kLastCid = 0xFFFF;
@@ -177,6 +180,18 @@ void PdfDocument::UsePng(const BITMAPINFOHEADER* pInfo, const void* pBits, std::
 }
 
 std::uint16_t PdfDocument::Cid(SheetFace face, char32_t ch, int& nAdvance) {
+  FaceUse& use = m_faces[static_cast<int>(face)];
+  if (ch < use.first.size() && use.first[ch] != 0) {
+    nAdvance = static_cast<int>(use.first[ch] >> 16);
+    return static_cast<std::uint16_t>(use.first[ch] & 0xFFFF);
+  }
+  const std::uint16_t nCid = NewCid(face, ch, nAdvance);
+  if (ch < use.first.size() && nCid != 0 && nAdvance >= 0 && nAdvance < 0x10000)
+    use.first[ch] = nCid | (static_cast<std::uint32_t>(nAdvance) << 16);
+  return nCid;
+}
+
+std::uint16_t PdfDocument::NewCid(SheetFace face, char32_t ch, int& nAdvance) {
   const PdfFace& pdfFace = PdfFaceOf(face);
   FaceUse& use = m_faces[static_cast<int>(face)];
   if (use.nFont == 0) use.nFont = m_file.Reserve();
@@ -261,7 +276,8 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
       i = nEnd;
       continue;
     }
-    const int nElement = page.m_runs[static_cast<std::size_t>(nRun)].nElement;
+    int nElement = page.m_runs[static_cast<std::size_t>(nRun)].nElement;
+    if (nElement >= 0 && page.m_elements[static_cast<std::size_t>(nElement)].strRole == kArtifact) nElement = -1;
     if (nElement < 0) {
       content += "/Artifact BMC\n";
     } else {
@@ -287,7 +303,7 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
             segment.nName = m_nNextName++;
             m_file.Stream(segment.nForm,
                           "/Type /XObject /Subtype /Form /BBox [0 0 10200 13200] /Resources " + Ref(m_nResources),
-                          segment.strBytes, true);
+                          segment.strBytes, PdfFile::Packing::Small);
             m_forms.emplace_back(segment.nName, segment.nForm);
           }
           content += "/Fm" + std::to_string(segment.nName) + " Do\n";
@@ -300,7 +316,7 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
     }
     content += "EMC\n";
   }
-  m_file.Stream(nContents, "", content, true);
+  m_file.Stream(nContents, "", content, PdfFile::Packing::Fast);
 
   // The structure: an object for each element that holds anything,
   // numbered in order, the page's section at the top. An element comes
@@ -308,6 +324,7 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
   std::vector<bool> holds(page.m_elements.size(), false);
   for (std::size_t e = page.m_elements.size(); e-- > 0;) {
     const PdfSurface::Element& element = page.m_elements[e];
+    if (element.strRole == kArtifact) continue;
     bool bHolds = !element.strAlt.empty();
     for (const PdfSurface::Kid& kid : element.kids)
       bHolds = bHolds || (kid.bElement ? holds[static_cast<std::size_t>(kid.nIndex)]
@@ -467,15 +484,15 @@ void PdfDocument::WriteFaces() {
     strDescriptor += " /StemV 80 /FontFile2 " + Ref(nProgram) + ">>";
     m_file.Object(nDescriptor, strDescriptor);
     const std::string strProgram = CutTrueType(pdfFace.program, keep);
-    m_file.Stream(nProgram, "/Length1 " + std::to_string(strProgram.size()), strProgram, true);
-    m_file.Stream(nCidToGid, "", strMap, true);
+    m_file.Stream(nProgram, "/Length1 " + std::to_string(strProgram.size()), strProgram, PdfFile::Packing::Small);
+    m_file.Stream(nCidToGid, "", strMap, PdfFile::Packing::Small);
     const std::string strCMap =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
         "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n"
         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n" +
         strUnicode + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-    m_file.Stream(nToUnicode, "", strCMap, true);
+    m_file.Stream(nToUnicode, "", strCMap, PdfFile::Packing::Small);
   }
 }
 

@@ -8,6 +8,7 @@
 /// Object numbers are given in the order things are written, so that the
 /// same pages give the same bytes.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -90,6 +91,9 @@ class PdfDocument {
     std::vector<bool> used;   // by CID
     std::map<char32_t, std::uint16_t> extra;  // characters the face lacks, by CID
     std::uint16_t nNextExtra = 0;
+    // The code and advance of each of the first 256 characters met, found
+    // once: nearly every character of a sheet is one of them.
+    std::array<std::uint32_t, 256> first{};
   };
   struct Image {
     const BITMAPINFOHEADER* pInfo;
@@ -110,6 +114,7 @@ class PdfDocument {
 
   /// The CID of ch in face, marking it used; its advance in the face's units.
   std::uint16_t Cid(SheetFace face, char32_t ch, int& nAdvance);
+  std::uint16_t NewCid(SheetFace face, char32_t ch, int& nAdvance);
   /// The name (Im3) of the bitmap's image, written on first use; 0 for one
   /// that cannot be stored.
   int ImageName(const BITMAPINFOHEADER* pInfo, const void* pBits);

@@ -14,8 +14,6 @@ namespace {
 
 // The sink takes the file in pieces of this size: few calls, little memory.
 constexpr std::size_t kBufferBytes = 256 * 1024;
-// Streams up to this size are packed with the small window.
-constexpr std::size_t kSmallStream = 4096;
 
 void AppendUnsigned(std::string& out, std::uint64_t n) {
   char sz[24];
@@ -44,8 +42,6 @@ void AppendUtf16(std::string& out, char32_t ch) {
 }  // namespace
 
 struct PdfFile::Deflater {
-  // A small window and hash suit a page's few kilobytes: each stream
-  // clears them anew.
   Deflater(int nLevel, int nWindowBits, int nMemLevel) {
     bReady = deflateInit2(&stream, nLevel, Z_DEFLATED, nWindowBits, nMemLevel, Z_DEFAULT_STRATEGY) == Z_OK;
   }
@@ -74,7 +70,7 @@ struct PdfFile::Deflater {
 PdfFile::~PdfFile() = default;
 
 PdfFile::PdfFile(PdfSink& sink)
-    : m_sink(sink), m_small(std::make_unique<Deflater>(1, 11, 4)), m_deflater(std::make_unique<Deflater>(1, 15, 8)) {
+    : m_sink(sink), m_fast(std::make_unique<Deflater>(1, 15, 8)), m_small(std::make_unique<Deflater>(9, 15, 8)) {
   // The binary comment tells transfer programs the file is not text.
   Put("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
 }
@@ -151,7 +147,7 @@ void PdfFile::WritePacked() {
   strDict += " /First ";
   AppendUnsigned(strDict, m_strPackedIndex.size());
   m_strPackedIndex += m_strPackedBodies;
-  Stream(m_nPacked, strDict, m_strPackedIndex, true);
+  Stream(m_nPacked, strDict, m_strPackedIndex, Packing::Fast);
   m_nPacked = 0;
   m_nPackedCount = 0;
   m_strPackedIndex.clear();
@@ -172,9 +168,8 @@ void PdfFile::RawStream(std::uint32_t nObject, std::string_view strDict, std::st
   Put("\nendstream\nendobj\n");
 }
 
-void PdfFile::Stream(std::uint32_t nObject, std::string_view strDict, std::string_view data, bool bDeflate) {
-  if (!bDeflate) return RawStream(nObject, strDict, data);
-  (data.size() <= kSmallStream ? *m_small : *m_deflater).Deflate(data, m_strDeflated);
+void PdfFile::Stream(std::uint32_t nObject, std::string_view strDict, std::string_view data, Packing packing) {
+  (packing == Packing::Fast ? *m_fast : *m_small).Deflate(data, m_strDeflated);
   std::string strFiltered(strDict);
   strFiltered += " /Filter /FlateDecode";
   RawStream(nObject, strFiltered, m_strDeflated);
@@ -276,6 +271,31 @@ std::string PdfName(std::string_view str) {
 
 void AppendPdfNumber(std::string& out, double d, int nDecimals) {
   if (!std::isfinite(d)) d = 0;
+  // Whole thousandths (or tenths of them) as an integer: quicker than
+  // formatting a double, and exact for every coordinate a page has.
+  static constexpr long long kScale[] = {1, 10, 100, 1000, 10000};
+  if (nDecimals >= 0 && nDecimals <= 4 && std::fabs(d) < 1e12) {
+    const long long nScale = kScale[nDecimals];
+    long long n = std::llround(d * static_cast<double>(nScale));
+    if (n < 0) {
+      out += '-';
+      n = -n;
+    }
+    AppendUnsigned(out, static_cast<std::uint64_t>(n / nScale));
+    long long nFraction = n % nScale;
+    if (nFraction != 0) {
+      int nDigits = nDecimals;
+      while (nFraction % 10 == 0) {
+        nFraction /= 10;
+        --nDigits;
+      }
+      char sz[8];
+      for (int i = nDigits - 1; i >= 0; --i, nFraction /= 10) sz[i] = static_cast<char>('0' + nFraction % 10);
+      out += '.';
+      out.append(sz, static_cast<std::size_t>(nDigits));
+    }
+    return;
+  }
   char sz[48];
   auto result = std::to_chars(sz, sz + sizeof sz, d, std::chars_format::fixed, nDecimals);
   char* pEnd = result.ptr;

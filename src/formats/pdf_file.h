@@ -51,9 +51,12 @@ class PdfFile {
   /// packed into an object stream unless bPlain, where any reader of the
   /// file's bytes finds it (the document information).
   void Object(std::uint32_t nObject, std::string_view strBody, bool bPlain = false);
+  /// How a stream is deflated: what every page has, quickly; what a file
+  /// has once (faces, forms), as small as it goes.
+  enum class Packing { Fast, Small };
   /// A stream object: strDict's entries (without << >> and /Length) and
-  /// the data, deflated when bDeflate (/Filter added).
-  void Stream(std::uint32_t nObject, std::string_view strDict, std::string_view data, bool bDeflate);
+  /// the data, deflated (/Filter added).
+  void Stream(std::uint32_t nObject, std::string_view strDict, std::string_view data, Packing packing);
   /// A stream whose data is already encoded (strDict names its filter).
   void RawStream(std::uint32_t nObject, std::string_view strDict, std::string_view data);
 
@@ -88,8 +91,8 @@ class PdfFile {
   // One deflater for every stream: setting one up costs more than packing
   // a page.
   struct Deflater;
+  std::unique_ptr<Deflater> m_fast;
   std::unique_ptr<Deflater> m_small;
-  std::unique_ptr<Deflater> m_deflater;
   std::string m_strBuffer;
   std::string m_strDeflated;
   std::uint64_t m_nOffset = 0;

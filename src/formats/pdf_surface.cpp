@@ -76,6 +76,15 @@ void PdfSurface::EndTag() {
 }
 
 void PdfSurface::AppendColour(COLORREF color, const char* pszOperator) {
+  // Black and white, the sheet's most colours, as greys.
+  if ((color == RGB(0, 0, 0) || color == RGB(255, 255, 255)) && pszOperator[1] == 'G') {
+    m_strOps += color == 0 ? "0 G " : "1 G ";
+    return;
+  }
+  if ((color == RGB(0, 0, 0) || color == RGB(255, 255, 255)) && pszOperator[1] == 'g') {
+    m_strOps += color == 0 ? "0 g " : "1 g ";
+    return;
+  }
   const auto Component = [&](std::uint8_t n) {
     if (n == 0 || n == 255) {
       m_strOps += n == 0 ? '0' : '1';
@@ -146,7 +155,7 @@ bool PdfSurface::TextOut(int x, int y, std::string_view strText) {
     }
     const POINT topLeft = m_mapping.LPtoDP(POINT{x, y});
     // The cell is painted white first, as wide as the text runs.
-    m_strOps += "1 1 1 rg ";
+    m_strOps += "1 g ";
     AppendInt(m_strOps, topLeft.x);
     m_strOps += ' ';
     AppendInt(m_strOps, topLeft.y);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "text/face_names.h"
 #include "text/c_format.h"
 #include "formats/png_encoder.h"
 #include "graphics/text_measure.h"
@@ -34,9 +35,8 @@ std::string Escaped(std::string_view strShown) {
 SvgSurface::SvgSurface(int nWidth, int nHeight) : m_nWidth(nWidth), m_nHeight(nHeight) {}
 
 std::string SvgSurface::FontFamily(const FontDesc& desc) {
-  if (desc.nCharSet == SYMBOL_CHARSET) return "'Standard Symbols PS', Symbol, serif";
-  if (desc.strFaceName == "Arial") return "'Liberation Sans', Arial, Helvetica, sans-serif";
-  if (desc.strFaceName == "Script") return "Z003, 'URW Chancery L', cursive";
+  if (desc.nCharSet == SYMBOL_CHARSET) return SvgFontFamilies(SheetFace::Symbol);
+  if (const std::optional<SheetFace> face = SheetFaceNamed(desc.strFaceName)) return SvgFontFamilies(*face);
   if (!desc.strFaceName.empty()) return "'" + desc.strFaceName + "'";
   return (desc.nPitchAndFamily & 0xF0) == FF_ROMAN ? "serif" : "sans-serif";
 }

@@ -66,7 +66,8 @@ class Surface {
   /// "H2", "Figure", "TD") inside the one open; what is drawn until EndTag
   /// is its content. strAlt describes a figure. Siblings are read in the
   /// order of nOrder, and in drawing order where it is the same. What is
-  /// drawn outside every element is page furniture.
+  /// drawn outside every element, or in one of the role "Artifact", is page
+  /// furniture.
   virtual void BeginTag(std::string_view strRole, std::string_view strAlt = {}, int nOrder = 0);
   virtual void EndTag();
 

@@ -41,6 +41,7 @@ void DrawBlockHeading(Surface& dc, const SheetObjects& objects, const char* pszH
   s_strScratch = FormatC("%s", pszHeading);
   dc.TextOut(900, y, s_strScratch);
   dc.SelectObject(objects.fontBody);
+  const ScopedTag rule(dc, "Artifact");
   dc.MoveTo(900, yUnderline);
   dc.LineTo(xUnderlineEnd, yUnderline);
 }

@@ -195,8 +195,11 @@ void DrawSummaryPage(Surface& dc, const CKorvaneDoc& doc, CDib& dibLogo, std::sp
     for (std::size_t c = 0; c < kColumns.size(); ++c)
       DrawCell(dc, ColumnOf(c, units), yCaptions, CaptionOf(c, units), "TH");
   }
-  dc.MoveTo(xLeft, yCaptionRule);
-  dc.LineTo(xRight, yCaptionRule);
+  {
+    const ScopedTag rule(dc, "Artifact");
+    dc.MoveTo(xLeft, yCaptionRule);
+    dc.LineTo(xRight, yCaptionRule);
+  }
 
   if (lines.empty()) {
     const ScopedTag none(dc, "Caption");

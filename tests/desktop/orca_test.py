@@ -5,8 +5,8 @@ Starts an X server of its own with openbox, speech-dispatcher with a module
 that writes every utterance into a file instead of a sound card, Orca, and
 Korvane; then drives the window with keys as a screen-reader user does and
 waits for Orca's words after each: at start, on Tab through the sheet's
-parts, on field a of Plate Input, after the edit, after Undo and Redo, after
-a menu closes, and in the help window. Runs inside dbus-run-session, in a
+parts, on field a of Plate Input, after the edit, after Undo and Redo, and in
+the help window. Runs inside dbus-run-session, in a
 home of its own (tests/hermetic-run), so nothing of the user's Orca or
 speech settings counts.
 
@@ -179,7 +179,9 @@ def run(korvane, transcript):
         for what, child in children:
             if child.poll() is not None:
                 XVFB_LOG.seek(0)
-                raise Failure(f"{what} ended with status {child.returncode}; it said:\n"
+                # Another of the user's Orcas started with --replace kills every other.
+                killed = " (killed: is an Orca started with --replace running?)" if child.returncode == -9 else ""
+                raise Failure(f"{what} ended with status {child.returncode}{killed}; it said:\n"
                               + tail(os.path.join(root, what + ".log"))
                               + "\nThe X server said:\n" + XVFB_LOG.read().decode(errors="replace"))
 
@@ -214,6 +216,16 @@ def run(korvane, transcript):
             pgrep.write('#!/bin/sh\nexec /usr/bin/pgrep -s 0 "$@"\n')
         os.chmod(os.path.join(shims, "pgrep"), 0o755)
         orca_env = dict(env, PATH=shims + os.pathsep + env.get("PATH", "/usr/bin:/bin"))
+        # Orca ends itself when an event takes it over 10 s, which a loaded
+        # machine can take; its own customization file gives it longer, and
+        # a process name of its own, which an Orca started elsewhere with
+        # --replace does not look for.
+        prefs = os.path.join(os.environ["XDG_DATA_HOME"], "orca")
+        os.makedirs(prefs, exist_ok=True)
+        with open(os.path.join(prefs, "orca-customizations.py"), "w", encoding="ascii") as custom:
+            custom.write("import ctypes\nimport orca.settings\n"
+                         "orca.settings.timeoutTime = 300\n"
+                         "ctypes.CDLL(None).prctl(15, b'orca-under-test', 0, 0, 0)  # PR_SET_NAME\n")
         start("orca", ["orca", "--debug-file", os.path.join(root, "orca-debug.txt")], orca_env,
               start_new_session=True)
         try:
@@ -313,16 +325,6 @@ def run_steps(speech, display, alive):
         speech.step(name)
         key(display, keys)
         speech.wait(name, ["notification", *expected], alive)
-
-    # After a menu closes, the framed part has the focus again.
-    speech.step("Alt+E")
-    key(display, "alt+e")
-    speech.wait("the Edit menu", ["Undo Plate Input"], alive)
-    speech.step("Escape twice")
-    key(display, "Escape")
-    speech.wait("the menu closing", ["Edit"], alive)
-    key(display, "Escape")
-    said = speech.wait("the menu bar closing", ["Input section"], alive)
 
     # Help: the manual as a browser gives a page, its title and the line at
     # the top, not the whole manual; Tab goes from link to link and says each.

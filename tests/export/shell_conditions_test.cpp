@@ -625,10 +625,11 @@ TEST(SharedOutputs, TheRunsCleanUpRemovesNoFileItWasGiven) {
 // itself. The mount is made in a mount namespace of the run's own.
 TEST(SharedOutputs, OneFileUnderTwoMountsIsRefused) {
   testutil::TempDir dir;
-  if (Bash(dir, "unshare -rm true").nExitCode != 0) GTEST_SKIP() << "no mount namespace may be made here";
   dir.Write("PANELS.csv", Schedule("P", 2));
   std::filesystem::create_directory(dir.Path() / "a");
   std::filesystem::create_directory(dir.Path() / "b");
+  // Not in every sandbox (a chroot, a container that forbids it).
+  if (Bash(dir, "unshare -rm mount --bind a b").nExitCode != 0) GTEST_SKIP() << "no folder may be mounted twice here";
   struct Case {
     const char* pszName;
     std::string strExisting;  // in a/, before the run
@@ -789,10 +790,11 @@ TEST(TemporaryFolder, AFullOneIsNamedAsTheTrouble) {
   }
 }
 
-// Whether the program under test was built with AddressSanitizer, which
-// keeps a vast reserve of address space and ends the program itself when
-// memory runs out.
-constexpr bool kAddressSanitizer =
+// Whether the program under test was built with the sanitizers (the
+// sanitizer build has AddressSanitizer and UndefinedBehaviorSanitizer
+// together), whose runtime keeps a vast reserve of address space and ends
+// the program itself when memory runs out.
+constexpr bool kSanitized =
 #if defined(__SANITIZE_ADDRESS__)
     true;
 #elif defined(__has_feature)
@@ -840,7 +842,7 @@ TEST(ResourceLimits, AreFailuresLikeAnyOther) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pszName);
-    if (c.nLimit == RLIMIT_AS && kAddressSanitizer) continue;
+    if (c.nLimit == RLIMIT_AS && kSanitized) continue;
     testutil::TempDir dir;
     WriteScheduleAndLastOutputs(dir);
     dir.Write("PANELS.csv", Schedule("P", 300));
@@ -855,7 +857,7 @@ TEST(ResourceLimits, AreFailuresLikeAnyOther) {
       gated.nGateAtFsync = 1;
       // The leak check at exit opens /proc: a run with no descriptor left has
       // none for it, and the sanitizer would end the run for its own reason.
-      if (kAddressSanitizer && c.nLimit == RLIMIT_NOFILE) gated.environment["ASAN_OPTIONS"] = "detect_leaks=0";
+      if (kSanitized && c.nLimit == RLIMIT_NOFILE) gated.environment["ASAN_OPTIONS"] = "detect_leaks=0";
       std::vector<std::string> arguments = kBatch;
       arguments.push_back("--summary");
       Process run = Start(dir, arguments, gated);

@@ -251,13 +251,18 @@ void TestSheetAccessible::theFocusedPartIsTheFocusChild() {
   CKorvaneDoc doc;
   ShownView shown(doc);
   QAccessibleInterface* pSheet = shown.Sheet();
-  g_notices.clear();
-  shown.view.setFocus(Qt::ActiveWindowFocusReason);
-  QVERIFY(shown.view.hasFocus());
-  QCOMPARE(pSheet->focusChild(), pSheet->child(0));
-  QVERIFY(pSheet->child(0)->state().focused);
-  // The part is told after the view, so that the part keeps the focus.
-  QTRY_COMPARE(LastFocus(), QStringLiteral("Title block"));
+  // However the view gets the focus back (the window's return, a menu or a
+  // dialog closing), the part is told after the view, so that the part
+  // keeps the focus a screen reader follows.
+  for (const Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::OtherFocusReason}) {
+    shown.view.clearFocus();
+    g_notices.clear();
+    shown.view.setFocus(reason);
+    QVERIFY(shown.view.hasFocus());
+    QCOMPARE(pSheet->focusChild(), pSheet->child(0));
+    QVERIFY(pSheet->child(0)->state().focused);
+    QTRY_COMPARE(LastFocus(), QStringLiteral("Title block"));
+  }
   for (int i = 0; i < 4; ++i) QVERIFY(pSheet->child(i)->state().focusable);
   QVERIFY(!pSheet->child(4)->state().focusable);
 

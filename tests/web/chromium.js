@@ -212,7 +212,8 @@ class Page {
     const code = codes[key] || key.toUpperCase().charCodeAt(0);
     const modifiers = (options.alt ? 1 : 0) | (options.ctrl ? 2 : 0) | (options.shift ? 8 : 0);
     const text = key === "Enter" ? "\r" : key.length === 1 && !options.ctrl && !options.alt ? key : undefined;
-    const base = { key, code: key.length === 1 ? "Key" + key.toUpperCase() : key, windowsVirtualKeyCode: code, modifiers };
+    // The key's place: options.code where the layout types another letter there.
+    const base = { key, code: options.code || (key.length === 1 ? "Key" + key.toUpperCase() : key), windowsVirtualKeyCode: code, modifiers };
     await this.send("Input.dispatchKeyEvent", Object.assign({ type: text ? "keyDown" : "rawKeyDown", text }, base));
     await this.send("Input.dispatchKeyEvent", Object.assign({ type: "keyUp" }, base));
   }

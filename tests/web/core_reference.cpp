@@ -5,9 +5,10 @@
 //                         four doubles' bits (single D, t, pair D, t)
 //   parse HEX             a field's text as hex bytes -> the float's bits
 //                         by the number rule, or "none"
-//   deflate LEVEL HEX     bytes as hex -> zlib's compress2 stream of them
-//                         at that level (Debian's zlib) as hex, or
-//                         "status" and zlib's error
+//   deflate LEVEL WINDOW MEMORY HEX
+//                         bytes as hex -> their zlib stream from Debian's
+//                         zlib, deflateInit2 with that level, window and
+//                         memory level, as hex; or "status" and zlib's error
 
 #include <bit>
 #include <cinttypes>
@@ -68,20 +69,24 @@ int main() {
         std::printf("none\n");
       }
     } else if (strVerb == "deflate") {
-      int nLevel = 0;
+      int nLevel = 0, nWindowBits = 0, nMemLevel = 0;
       std::string strHex;
-      in >> nLevel >> strHex;
+      in >> nLevel >> nWindowBits >> nMemLevel >> strHex;
       const std::string strBytes = FromHex(strHex);
-      uLongf nPacked = compressBound(strBytes.size());
-      std::string strPacked(nPacked, '\0');
-      const int nStatus = compress2(reinterpret_cast<Bytef*>(strPacked.data()), &nPacked,
-                                    reinterpret_cast<const Bytef*>(strBytes.data()), strBytes.size(), nLevel);
+      z_stream stream{};
+      int nStatus = deflateInit2(&stream, nLevel, Z_DEFLATED, nWindowBits, nMemLevel, Z_DEFAULT_STRATEGY);
       if (nStatus == Z_OK) {
-        strPacked.resize(nPacked);
-        std::printf("%s\n", Hex(strPacked).c_str());
-      } else {
-        std::printf("status %d\n", nStatus);
+        std::string strPacked(deflateBound(&stream, strBytes.size()), '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(strBytes.data()));
+        stream.avail_in = static_cast<uInt>(strBytes.size());
+        stream.next_out = reinterpret_cast<Bytef*>(strPacked.data());
+        stream.avail_out = static_cast<uInt>(strPacked.size());
+        nStatus = deflate(&stream, Z_FINISH) == Z_STREAM_END ? Z_OK : Z_BUF_ERROR;
+        strPacked.resize(strPacked.size() - stream.avail_out);
+        deflateEnd(&stream);
+        if (nStatus == Z_OK) std::printf("%s\n", Hex(strPacked).c_str());
       }
+      if (nStatus != Z_OK) std::printf("status %d\n", nStatus);
     } else {
       std::printf("unknown question\n");
     }

@@ -1,6 +1,6 @@
 // The module's zlib against the desktop's: for a table of inputs and the
-// levels the program packs at, compress2 gives the same stream in the
-// module as Debian's zlib in the native core; and the sheet's two pictures,
+// settings the program packs with, the module deflates the same stream as
+// Debian's zlib in the native core; and the sheet's two pictures,
 // packed as PNG by the module itself, are the files the desktop program's
 // SVG sheet embeds.
 //   node deflate_test.js MODULE.wasm CORE_REFERENCE KORVANE
@@ -65,11 +65,14 @@ const INPUTS = [
   ["two megabytes of results", results(36000)],
 ];
 
-// The PNG writer's (9), the default a PDF stream is packed at (-1, which is
-// 6), and the others deflate has a way of its own for.
-const LEVELS = [-1, 0, 1, 6, 9];
-// Levels zlib refuses, with its error (Z_STREAM_ERROR).
-const REFUSED_LEVELS = [10, -2];
+// [level, window bits, memory level] as deflateInit2 takes them: the PNG
+// writer's compress2 (9, 15, 8), the PDF writer's streams (1, 15, 8) and
+// its small ones (1, 11, 4), the default level (-1, which is 6), and the
+// levels deflate has a way of its own for.
+const SETTINGS = [[9, 15, 8], [1, 15, 8], [1, 11, 4], [-1, 15, 8], [0, 15, 8], [6, 15, 8], [9, 9, 1]];
+// Settings zlib refuses, with its error (Z_STREAM_ERROR): a level, a window
+// and a memory level out of range.
+const REFUSED_SETTINGS = [[10, 15, 8], [-2, 15, 8], [1, 7, 8], [1, 15, 0], [1, 15, 10]];
 
 // Resource numbers: IDB_LOGO, IDB_FORMULATION.
 const PICTURES = [["the logo", 155], ["the formulation figure", 131]];
@@ -80,18 +83,18 @@ function hex(bytes) {
 
 function deflateFaults(korvane) {
   const cases = [];
-  for (const [name, bytes] of INPUTS) for (const level of LEVELS) cases.push([name, bytes, level]);
-  for (const level of REFUSED_LEVELS) cases.push(["a result line", INPUTS[2][1], level]);
-  const questions = cases.map(([, bytes, level]) => "deflate " + level + " " + hex(bytes));
+  for (const [name, bytes] of INPUTS) for (const setting of SETTINGS) cases.push([name, bytes, setting]);
+  for (const setting of REFUSED_SETTINGS) cases.push(["a result line", INPUTS[2][1], setting]);
+  const questions = cases.map(([, bytes, setting]) => "deflate " + setting.join(" ") + " " + hex(bytes));
   const native = spawnSync(referencePath, { input: questions.join("\n") + "\n", encoding: "utf8", maxBuffer: 1 << 30 });
   if (native.status !== 0) throw new Error("the reference failed: " + native.stderr);
   const answers = native.stdout.trim().split("\n");
   if (answers.length !== questions.length) throw new Error("the reference answered " + answers.length + " of " + questions.length);
 
   const faults = [];
-  cases.forEach(([name, bytes, level], i) => {
-    const what = name + " at level " + level;
-    const packed = korvane.deflate(bytes, level);
+  cases.forEach(([name, bytes, setting], i) => {
+    const what = name + " at level " + setting[0] + ", window " + setting[1] + ", memory level " + setting[2];
+    const packed = korvane.deflate(bytes, ...setting);
     const mine = packed.bytes ? hex(packed.bytes) : "status " + packed.status;
     if (mine !== answers[i] && (!packed.bytes || answers[i].startsWith("status"))) {
       faults.push(what + ": module " + mine.slice(0, 40) + ", desktop " + answers[i].slice(0, 40));

@@ -63,12 +63,16 @@ class Downloads {
   async start() {
     await this.browser.send("Browser.setDownloadBehavior", { behavior: "allowAndName", downloadPath: this.folder, eventsEnabled: true });
   }
-  // What the next download saves: its name as offered, and its bytes.
+  // What the next download saves: its name as offered, and its bytes. Both
+  // events are listened for before the action: a small file's end can come
+  // in the same read from the browser as its beginning.
   async next(action) {
     const begun = this.browser.event("Browser.downloadWillBegin");
+    const ended = this.browser.event("Browser.downloadProgress", undefined, (p) => p.state !== "inProgress");
     await action();
     const { guid, suggestedFilename } = await begun;
-    const progress = await this.browser.event("Browser.downloadProgress", undefined, (p) => p.guid === guid && p.state !== "inProgress");
+    const progress = await ended;
+    if (progress.guid !== guid) throw new Error("another download ended before " + suggestedFilename);
     if (progress.state !== "completed") throw new Error("the download of " + suggestedFilename + " " + progress.state);
     return { name: suggestedFilename, bytes: fs.readFileSync(path.join(this.folder, guid)) };
   }
@@ -290,11 +294,69 @@ async function main() {
     check("and Input Project Info opens its form", (await page.evaluate("document.getElementById('form-dialog').dataset.dialog")) === String(core.dialogs.projectInfo));
     await page.key("Escape");
     await page.waitFor("!document.getElementById('form-dialog').open");
+    check("Cancel gives the focus back to the menu it came from", (await page.evaluate("document.activeElement.id")) === "menu-input",
+      await page.evaluate("document.activeElement.outerHTML.slice(0, 80)"));
+
+    // Alt and a menu's letter by the key's place, whatever the layout types
+    // there (a Mac's Option, Greek, Cyrillic), and a Latin letter as typed.
+    const layouts = [
+      { name: "a Mac's Option+F", key: "\u0192", code: "KeyF", menu: "menu-file" },
+      { name: "Greek Alt+\u03b9 (the I key)", key: "\u03b9", code: "KeyI", menu: "menu-input" },
+      { name: "Cyrillic Alt+\u0440 (the H key)", key: "\u0440", code: "KeyH", menu: "menu-help" },
+      { name: "Dvorak Alt+F (the Y key)", key: "f", code: "KeyY", menu: "menu-file" },
+    ];
+    for (const layout of layouts) {
+      await page.evaluate("document.querySelector('.toolbar [data-command=\"plate\"]').focus()");
+      await page.key(layout.key, { alt: true, code: layout.code });
+      check(layout.name + " opens its menu",
+        (await page.evaluate(`document.getElementById('${layout.menu}').getAttribute('aria-expanded')`)) === "true" &&
+        (await page.evaluate(`document.activeElement.closest('.popup') === document.getElementById('${layout.menu}').nextElementSibling`)));
+      await page.key("Escape");
+    }
+
+    // A form opened from a menu gives the focus back to where the reader
+    // was before the menu, after OK and after Cancel.
+    for (const [how, closeKey] of [["OK", "Enter"], ["Cancel", "Escape"]]) {
+      await page.evaluate("document.querySelector('.toolbar [data-command=\"plate\"]').focus()");
+      await page.key("\u03b9", { alt: true, code: "KeyI" });
+      await page.key("Enter");
+      await page.waitFor("document.getElementById('form-dialog').open");
+      await page.key(closeKey);
+      await page.waitFor("!document.getElementById('form-dialog').open");
+      check("after " + how + " the focus is back where it was before the menu",
+        await page.evaluate("document.activeElement === document.querySelector('.toolbar [data-command=\"plate\"]')"),
+        await page.evaluate("document.activeElement.outerHTML.slice(0, 80)"));
+    }
+
+    // A schedule worker that dies: the page says it failed, and the open
+    // document stays as it was.
+    const titleBefore = await page.evaluate("document.title");
+    const resultsBefore = await live();
+    await page.evaluate(`(() => {
+      const Real = window.Worker;
+      window.Worker = class extends Real {
+        constructor(url, options) {
+          super(URL.createObjectURL(new Blob(["self.onmessage = () => { throw new Error('out of memory'); };"])), options);
+          window.Worker = Real;
+        }
+      };
+    })()`);
+    const chooser4 = page.event("Page.fileChooserOpened");
+    await page.evaluate("document.querySelector('.toolbar [data-command=\"schedule\"]').click()");
+    await page.send("DOM.setFileInputFiles", { files: [path.join(folder, "panels.csv")], backendNodeId: (await chooser4).backendNodeId });
+    await page.waitFor("document.getElementById('schedule').dataset.state === 'error'");
+    check("a worker that dies leaves the page saying the schedule failed, not running",
+      (await page.evaluate("document.getElementById('schedule-status').textContent")).startsWith("The schedule panels.csv could not be run: ") &&
+      (await page.evaluate("document.getElementById('message-text').textContent")).includes("out of memory"),
+      await page.evaluate("document.getElementById('schedule-status').textContent"));
+    await page.key("Enter");
+    await page.waitFor("!document.getElementById('message-dialog').open");
+    check("and the open document stays", (await page.evaluate("document.title")) === titleBefore && (await live()) === resultsBefore);
 
     // Input, Metric Units from the keyboard: the sheet in metres and
     // millimetres, Plate Input with m and mm, and back to the same results.
     const usLines = await live();
-    const metricUnits = "document.getElementById('metric-units').getAttribute('aria-checked')";
+    const metricUnits = "document.querySelector('.popup [data-command=\"metric\"]').getAttribute('aria-checked')";
     check("Metric Units starts unchecked", (await page.evaluate(metricUnits)) === "false");
     await page.evaluate("document.getElementById('menu-input').focus()");
     await page.key("ArrowDown");
@@ -314,7 +376,7 @@ async function main() {
     await page.key("Escape");
     await page.waitFor("!document.getElementById('form-dialog').open");
     const metricDrawn = await page.evaluate("document.body.dataset.sheetDrawn");
-    await page.evaluate("document.getElementById('metric-units').click()");
+    await page.evaluate("document.querySelector('.popup [data-command=\"metric\"]').click()");
     await page.waitFor(`document.body.dataset.sheetDrawn !== '${metricDrawn}'`);
     check("and back in US units the results are as they were", (await page.evaluate(metricUnits)) === "false" && (await live()) === usLines,
       await live());

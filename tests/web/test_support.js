@@ -53,10 +53,10 @@ function temporaryFolder(name) {
   return fs.mkdtempSync(path.join(process.env.TMPDIR || os.tmpdir(), name + "-"));
 }
 
-// Runs the native program in a folder, in UTC so that its date is the day
-// the module is given.
+// Runs the native program in a folder, in the time zone the browser has
+// too: both date the sheet by the local day, which at UTC+14 is not UTC's.
 function runNative(program, args, cwd) {
-  const result = spawnSync(program, args, { cwd, env: Object.assign({}, process.env, { TZ: "UTC" }) });
+  const result = spawnSync(program, args, { cwd, env: process.env });
   if (result.error) throw result.error;
   return { status: result.status, stdout: result.stdout, stderr: result.stderr.toString("utf8") };
 }

@@ -99,7 +99,8 @@
     svgText = decoder.decode(svgBytes);
     showSheet(previousText);
     showTitle();
-    $("metric-units").setAttribute("aria-checked", korvane.metric() ? "true" : "false");
+    for (const item of document.querySelectorAll('.popup [data-command="metric"]'))
+      item.setAttribute("aria-checked", korvane.metric() ? "true" : "false");
     // Said after every edit, also one that leaves the results as they were:
     // a region whose text does not change says nothing, so the same lines
     // come with a blank after them every other time.
@@ -119,6 +120,14 @@
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  // Which of the SVG's texts each of the page's faces draws: the core's
+  // font-family for the sans serif, script and symbol face, in the order
+  // make_page.py lists the faces it carries.
+  function faceRules(svgFamilies) {
+    const families = $("sheet-faces").dataset.families.split("|");
+    return svgFamilies.map((svg, i) => `\ntext[font-family="${svg}"]{font-family:"${families[i]}",${svg};font-kerning:none;}`).join("");
   }
 
   // The SVG with the page's faces inside it, for an image that cannot see
@@ -303,10 +312,12 @@
 
     return new Promise((resolve) => {
       const form = $("form");
+      const returnTo = document.activeElement;
       const finish = (ok) => {
         form.onsubmit = null;
         dialog.oncancel = null;
         dialog.close();
+        if (returnTo && returnTo !== document.body && returnTo.isConnected) returnTo.focus();
         resolve(ok);
       };
       const ok = async () => {
@@ -479,6 +490,23 @@
         section.dataset.summaryFirst = String(message.first);
       }
     };
+    // A worker that dies (out of memory, a module it cannot run) says so;
+    // the open document is the page's, and stays.
+    const failed = (why) => {
+      if (scheduleWorker !== worker) return;
+      worker.terminate();
+      scheduleWorker = null;
+      const text = "The schedule " + file.name + " could not be run: " + why + ".";
+      status.textContent = text;
+      progress.value = 0;
+      section.dataset.state = "error";
+      messageBox(text);
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      failed(event.message || "its worker stopped");
+    };
+    worker.onmessageerror = () => failed("its worker's answer could not be read");
     section.dataset.state = "running";
     // A byte past the limit is enough for the core to refuse the schedule.
     file.slice(0, korvane.scheduleLimit() + 1).arrayBuffer().then((buffer) => {
@@ -545,6 +573,16 @@
 
   // --- The menu bar ------------------------------------------------------
 
+  // The letter or digit a key stands for on a US layout: "KeyF" is f.
+  function placeLetter(code) {
+    const match = /^(?:Key([A-Z])|Digit([0-9]))$/.exec(code || "");
+    return match ? (match[1] || match[2]).toLowerCase() : "";
+  }
+
+  // Where the focus was before a menu opened, to go back to when the menu's
+  // command is done.
+  let focusBeforeMenu = null;
+
   function closeMenus() {
     for (const top of document.querySelectorAll(".menubar > .menu > button")) {
       top.setAttribute("aria-expanded", "false");
@@ -553,6 +591,8 @@
   }
 
   function openMenu(top, focusItem) {
+    const active = document.activeElement;
+    if (active && active !== document.body && !active.closest(".menubar")) focusBeforeMenu = active;
     closeMenus();
     top.setAttribute("aria-expanded", "true");
     const popup = top.nextElementSibling;
@@ -560,6 +600,47 @@
     const items = popup.querySelectorAll("[role=menuitem], [role=menuitemcheckbox]");
     if (focusItem === "last") items[items.length - 1].focus();
     else if (focusItem) items[0].focus();
+  }
+
+  // The menu bar and the toolbar as the core describes them.
+  function buildCommands(commands) {
+    const element = (tag, properties, attributes = {}) => {
+      const made = Object.assign(document.createElement(tag), properties);
+      for (const [name, value] of Object.entries(attributes)) made.setAttribute(name, value);
+      return made;
+    };
+    const bar = document.querySelector(".menubar");
+    for (const menu of commands.menus) {
+      const holder = element("div", { className: "menu" });
+      holder.append(element("button", { type: "button", id: menu.id, innerHTML: mnemonicHtml(menu.shown) },
+        { role: "menuitem", "aria-haspopup": "menu", "aria-expanded": "false" }));
+      const popup = element("div", { className: "popup", hidden: true }, { role: "menu", "aria-labelledby": menu.id });
+      for (const item of menu.items) {
+        if (item.separator) {
+          popup.append(element("hr"));
+          continue;
+        }
+        const button = element("button", { type: "button", textContent: item.label },
+          item.checkable ? { role: "menuitemcheckbox", "aria-checked": "false" } : { role: "menuitem" });
+        button.dataset.command = item.command;
+        if (item.key) button.append(element("kbd", { textContent: item.key }));
+        popup.append(button);
+      }
+      holder.append(popup);
+      bar.append(holder);
+    }
+    const toolbar = document.querySelector(".toolbar");
+    for (const slot of commands.toolbar) {
+      if (slot.gap) {
+        toolbar.append(element("span", { className: "gap" }));
+        continue;
+      }
+      const button = element("button", { type: "button", title: slot.title }, { "aria-label": slot.label });
+      button.dataset.command = slot.command;
+      if (slot.image >= 0) button.append(element("i", { className: "icon" }, { style: "--icon:" + slot.image }));
+      else button.textContent = slot.text;
+      toolbar.append(button);
+    }
   }
 
   function setUpMenus() {
@@ -590,6 +671,11 @@
         item.tabIndex = -1;
         item.addEventListener("click", () => {
           closeMenus();
+          // The command starts from where the reader was, so that a form
+          // it opens gives the focus back there, not to the page's top.
+          const back = focusBeforeMenu && focusBeforeMenu.isConnected ? focusBeforeMenu : top;
+          focusBeforeMenu = null;
+          back.focus();
           run(item.dataset.command);
         });
         item.addEventListener("keydown", (event) => {
@@ -612,10 +698,14 @@
     document.addEventListener("click", (event) => {
       if (!event.target.closest(".menubar")) closeMenus();
     });
-    // Alt and the underlined letter opens a menu, as in the window.
+    // Alt and the underlined letter opens a menu, as in the window. A layout
+    // that types a Latin letter there is taken at its word (AZERTY's A);
+    // another (Greek, Cyrillic, or a Mac's Option, which types "ƒ" for F) by
+    // the key's place, as browsers' own menus do.
     document.addEventListener("keydown", (event) => {
       if (!event.altKey || event.ctrlKey || event.metaKey || document.querySelector("dialog[open]")) return;
-      const top = tops.find((t) => t.querySelector("u").textContent.toLowerCase() === event.key.toLowerCase());
+      const typed = /^[a-z0-9]$/i.test(event.key) ? event.key.toLowerCase() : placeLetter(event.code);
+      const top = tops.find((t) => t.querySelector("u").textContent.toLowerCase() === typed);
       if (!top) return;
       event.preventDefault();
       openMenu(top, true);
@@ -623,7 +713,7 @@
   }
 
   function setUpShortcuts() {
-    const keys = { o: "open", s: "save", p: "print" };
+    const keys = Object.fromEntries(core.commands.shortcuts.map((s) => [s.key, s.command]));
     document.addEventListener("keydown", (event) => {
       if (!(event.ctrlKey || event.metaKey) || event.altKey || event.shiftKey) return;
       const command = keys[event.key.toLowerCase()];
@@ -681,11 +771,13 @@
     compiledModule = await WebAssembly.compile(bytes);
     korvane = await KorvaneLoader.loadKorvane(compiledModule, (fd, chunk) => console.error(decoder.decode(chunk)));
     core = korvane.page();
+    $("sheet-faces").append(faceRules(core.faces));
     restoreKept();
     render();
     // For scripts/bench-web: when the first sheet reached the screen.
     requestAnimationFrame(() => performance.mark("korvane-first-frame"));
     $("sheet").addEventListener("dblclick", onSheetDoubleClick);
+    buildCommands(core.commands);
     for (const button of document.querySelectorAll(".toolbar [data-command]"))
       button.addEventListener("click", () => run(button.dataset.command));
     setUpMenus();

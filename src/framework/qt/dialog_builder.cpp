@@ -1,6 +1,7 @@
 #include "framework/qt/dialog_builder.h"
 
 #include "framework/dialog_labels.h"
+#include "text/face_names.h"
 #include "text/qt/qt_text.h"
 
 #include <QApplication>
@@ -28,7 +29,8 @@ constexpr const char* kControlIdProperty = "korvaneControlId";
 // "MS Sans Serif" has no metric twin; Liberation Sans, Arial's twin, is the
 // nearest sans serif that every machine with the program has.
 QString InstalledFace(std::string_view strFaceName) {
-  if (strFaceName == "MS Sans Serif" || strFaceName == "Arial") return QStringLiteral("Liberation Sans");
+  if (strFaceName == "MS Sans Serif") return ToQString(FaceFamily(SheetFace::Sans));
+  if (const std::optional<SheetFace> face = SheetFaceNamed(strFaceName)) return ToQString(FaceFamily(*face));
   return ToQString(strFaceName);
 }
 

@@ -12,6 +12,7 @@
 
 #include "graphics/dib_pixels.h"
 #include "graphics/qt/unicode_symbol_face.h"
+#include "text/face_names.h"
 #include "text/open_type_layout.h"
 #include "text/qt/qt_text.h"
 #include "text/symbol_encoding.h"
@@ -19,10 +20,10 @@
 namespace platform {
 
 QString SubstituteFace(const FontDesc& desc) {
-  if (desc.nCharSet == SYMBOL_CHARSET) return QStringLiteral("Standard Symbols PS");
+  const auto Family = [](SheetFace face) { return ToQString(FaceFamily(face)); };
+  if (desc.nCharSet == SYMBOL_CHARSET) return Family(SheetFace::Symbol);
+  if (const std::optional<SheetFace> face = SheetFaceNamed(desc.strFaceName)) return Family(*face);
   const QString strFace = QString::fromStdString(desc.strFaceName);
-  if (strFace.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0) return QStringLiteral("Liberation Sans");
-  if (strFace.compare(QLatin1String("Script"), Qt::CaseInsensitive) == 0) return QStringLiteral("Z003");
   if (!strFace.isEmpty()) return strFace;
   switch (desc.nPitchAndFamily & 0xF0) {
     case FF_ROMAN:
@@ -30,9 +31,9 @@ QString SubstituteFace(const FontDesc& desc) {
     case FF_MODERN:
       return QStringLiteral("Liberation Mono");
     case FF_SCRIPT:
-      return QStringLiteral("Z003");
+      return Family(SheetFace::Script);
     default:
-      return QStringLiteral("Liberation Sans");
+      return Family(SheetFace::Sans);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "framework/message.h"
 #include "framework/qt/message_box.h"
 #include "framework/qt/tool_bar_names.h"
+#include "model/document_fields.h"
 #include "model/document_file.h"
 #include "model/edit_rules.h"
 #include "text/qt/qt_text.h"
@@ -35,22 +36,21 @@ using platform::ToQString;
 
 namespace {
 
-// What the Project Information edit copies between the document and its
-// dialog.
+// The Project Information dialog's member for each of its fields; the
+// document's side, and which the edit takes back, are the core's
+// (model/document_fields.h).
 struct ProjectField {
-  std::string CKorvaneDoc::*pDoc;
+  int nId;
   std::string CProjectInfoDlg::*pDlg;
-  bool bTakenBack;  // the company lines are only shown
 };
 constexpr ProjectField kProjectFields[] = {
-    {&CKorvaneDoc::m_strCompany, &CProjectInfoDlg::m_strCompany, false},
-    {&CKorvaneDoc::m_strCompany2, &CProjectInfoDlg::m_strCompany2, false},
-    {&CKorvaneDoc::m_strClient, &CProjectInfoDlg::m_strClient, true},
-    {&CKorvaneDoc::m_strProject, &CProjectInfoDlg::m_strProject, true},
-    {&CKorvaneDoc::m_strTask, &CProjectInfoDlg::m_strTask, true},
-    {&CKorvaneDoc::m_strProjectNo, &CProjectInfoDlg::m_strProjectNo, true},
-    {&CKorvaneDoc::m_strEngineer, &CProjectInfoDlg::m_strEngineer, true},
+    {IDC_COMPANY, &CProjectInfoDlg::m_strCompany}, {IDC_COMPANY2, &CProjectInfoDlg::m_strCompany2},
+    {IDC_CLIENT, &CProjectInfoDlg::m_strClient},   {IDC_PROJECT, &CProjectInfoDlg::m_strProject},
+    {IDC_TASK, &CProjectInfoDlg::m_strTask},       {IDC_PROJECT_NO, &CProjectInfoDlg::m_strProjectNo},
+    {IDC_ENGINEER, &CProjectInfoDlg::m_strEngineer},
 };
+
+std::string CKorvaneDoc::*DocumentText(int nId) { return DocumentFieldOf(nId)->pText; }
 
 }  // namespace
 
@@ -313,13 +313,13 @@ void CKorvaneView::OnInputProjectInfo() {
   CKorvaneDoc& doc = *GetDocument();
   const DocumentFileContents before = ContentsOf(doc);
   CProjectInfoDlg dlg(window());
-  for (const ProjectField& field : kProjectFields) dlg.*field.pDlg = doc.*field.pDoc;
+  for (const ProjectField& field : kProjectFields) dlg.*field.pDlg = doc.*DocumentText(field.nId);
   // After Cancel the members still hold what was put in: taking them back
   // changes nothing, and the edit may count all the same.
   const bool bOk = dlg.DoModal() == IDOK;
   if (bOk || CountsAsEditAfterCancel(CProjectInfoDlg::IDD)) {
     for (const ProjectField& field : kProjectFields)
-      if (field.bTakenBack) doc.*field.pDoc = dlg.*field.pDlg;
+      if (TakesFieldBack(CProjectInfoDlg::IDD, field.nId)) doc.*DocumentText(field.nId) = dlg.*field.pDlg;
     doc.RecordEdit(EditName(CProjectInfoDlg::IDD), before);
     if (EditMarksModified(CProjectInfoDlg::IDD, bOk, doc.GetPlate(), doc.GetPlate())) doc.SetModifiedFlag();
   }

@@ -1,0 +1,11 @@
+#pragma once
+/// The page's menus, toolbar and shortcuts, described for the page to build:
+/// each command the page shares with the window takes its label, key and
+/// picture from the window's resources; the page's own few are named here.
+
+#include <nlohmann/json.hpp>
+
+/// {"menus": [{id, shown, items: [{command, label, key} or {separator}]}],
+///  "toolbar": [{command, image, text, title, label} or {gap}],
+///  "shortcuts": [{key, command}]}: key is a letter held with Ctrl.
+nlohmann::json PageCommands();
