@@ -240,6 +240,16 @@
       return { index, message: index >= 0 ? this.outText() : "" };
     }
 
+    // Metric units checked or cleared in Plate Input: {values, labels}, or
+    // {index, message} of the field refused (index past the fields for a
+    // refused switch).
+    dialogUnits(id, texts, metric) {
+      const joined = texts.map((t) => t + "\0").join("");
+      const index = this.withBytes(joined, (p, n) => this.k.kv_dialog_units(id, p, n, metric ? 1 : 0));
+      if (index === -1) return JSON.parse(this.outText());
+      return { index, message: index >= 0 ? this.outText() : "" };
+    }
+
     metric() {
       return this.k.kv_metric() !== 0;
     }

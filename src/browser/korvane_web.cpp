@@ -52,6 +52,13 @@ struct Module {
   std::string strOut;
   std::time_t nSheetTime = 0;
   std::unique_ptr<ScheduleRun> schedule;
+  // The open Plate Input's units, as its Metric units box has them.
+  struct PlateForm {
+    UnitSystem units = UnitSystem::kUs;
+    std::optional<UnitSwitch> last;
+    std::optional<Plate> switched;  ///< what the last switch put in the fields
+  };
+  std::optional<PlateForm> form;
 };
 
 Module& The() {
@@ -92,6 +99,8 @@ const char* KindName(DialogControlKind kind) {
       return "label";
     case DialogControlKind::Edit:
       return "edit";
+    case DialogControlKind::CheckBox:
+      return "checkBox";
     case DialogControlKind::Icon:
       return "icon";
   }
@@ -126,8 +135,21 @@ std::vector<std::string_view> Split(std::string_view str) {
 
 // A metric document's Plate Input is the one with "m" and "mm", as in the
 // window.
+// The units of the open Plate Input, else the document's.
+UnitSystem FormUnits() { return The().form ? The().form->units : Doc().m_units; }
+
 int TemplateOf(int nId) {
-  return nId == IDD_PLATE_INPUT && Doc().m_units == UnitSystem::kMetric ? IDD_PLATE_INPUT_METRIC : nId;
+  return nId == IDD_PLATE_INPUT && FormUnits() == UnitSystem::kMetric ? IDD_PLATE_INPUT_METRIC : nId;
+}
+
+// A number field's value: what a switch put in it while its text is still
+// that value's (the text holds fewer digits than the float), else the
+// text's number.
+std::optional<float> FieldNumber(int nId, std::string_view text) {
+  const auto pNumber = NumberMember(nId);
+  const std::optional<Plate>& switched = The().form ? The().form->switched : std::nullopt;
+  if (pNumber && switched && text == platform::FormatFloatText((*switched).*pNumber)) return (*switched).*pNumber;
+  return platform::ParseFloatText(text);
 }
 
 }  // namespace
@@ -256,6 +278,7 @@ int kv_edit_at(std::int32_t x, std::int32_t y, int nAfterDialog) {
 }
 
 int kv_dialog(int nId) {
+  if (nId == IDD_PLATE_INPUT) The().form = Module::PlateForm{Doc().m_units, Doc().m_lastSwitch, std::nullopt};
   const DialogTemplate* pDialog = LoadDialogTemplate(TemplateOf(nId));
   if (pDialog == nullptr) return 1;
   const platform::DialogBaseUnits units = BaseUnits(*pDialog);
@@ -272,6 +295,7 @@ int kv_dialog(int nId) {
                         {"tabStop", (control.dwStyle & WS_TABSTOP) == WS_TABSTOP},
                         {"noPrefix", (control.dwStyle & SS_NOPREFIX) == SS_NOPREFIX},
                         {"shown", MnemonicJson(control.strText)}});
+    if (control.nId == IDC_METRIC) controls.back()["checked"] = FormUnits() == UnitSystem::kMetric;
   }
   const std::vector<platform::FieldLabels> labels = platform::LabelsOfFields(*pDialog);
   json fields = json::array();
@@ -314,11 +338,11 @@ int kv_dialog_ok(int nId, const char* p, std::size_t n) {
     const bool bShownOnly = !TakesFieldBack(nId, rule.nId);
     std::string strMessage;
     if (rule.bNumber) {
-      const std::optional<float> value = platform::ParseFloatText(texts[i]);
+      const std::optional<float> value = FieldNumber(rule.nId, texts[i]);
       if (!value) strMessage = platform::kEnterNumberMessage;
       else if (const auto pNumber = NumberMember(rule.nId)) plate.*pNumber = *value;
       // Metres beyond the float range in feet, as the window refuses them.
-      if (strMessage.empty() && UsOverflow(plate, Doc().m_units)) strMessage = platform::kEnterNumberMessage;
+      if (strMessage.empty() && UsOverflow(plate, FormUnits())) strMessage = platform::kEnterNumberMessage;
     } else if (!bShownOnly && !platform::FitsCharacterLimit(texts[i], static_cast<std::size_t>(rule.nMaxChars))) {
       strMessage = platform::MaxCharsMessage(static_cast<std::size_t>(rule.nMaxChars));
     }
@@ -327,7 +351,14 @@ int kv_dialog_ok(int nId, const char* p, std::size_t n) {
       return static_cast<int>(i);
     }
   }
-  const bool bChanged = EditMarksModified(nId, true, Doc().GetPlate(), plate);
+  // The values and the units the box says are one edit.
+  const bool bSwitched = nId == IDD_PLATE_INPUT && FormUnits() != Doc().m_units;
+  const bool bChanged = EditMarksModified(nId, true, Doc().GetPlate(), plate) || bSwitched;
+  if (bSwitched) {
+    Doc().m_units = The().form->units;
+    Doc().m_lastSwitch = The().form->last;
+  }
+  if (nId == IDD_PLATE_INPUT) The().form.reset();
   Doc().SetPlate(plate);
   for (std::size_t i = 0; i < rules.size(); ++i)
     if (const auto pText = TextMember(rules[i].nId); pText && TakesFieldBack(nId, rules[i].nId))
@@ -348,7 +379,40 @@ int kv_switch_units() {
   return 0;
 }
 
+int kv_dialog_units(int nId, const char* p, std::size_t n, int nMetric) {
+  const std::span<const DialogFieldRule> rules = DialogFieldRules(nId);
+  const std::vector<std::string_view> texts = Split(View(p, n));
+  if (nId != IDD_PLATE_INPUT || !The().form || texts.size() != rules.size()) return -2;
+  Module::PlateForm& form = *The().form;
+  const UnitSystem units = nMetric ? UnitSystem::kMetric : UnitSystem::kUs;
+  Plate plate;
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    const std::optional<float> value = FieldNumber(rules[i].nId, texts[i]);
+    const auto pNumber = NumberMember(rules[i].nId);
+    if (!value || !pNumber) {
+      Give(std::string(platform::kEnterNumberMessage));
+      return static_cast<int>(i);
+    }
+    plate.*pNumber = *value;
+  }
+  if (const std::optional<PlateValue> which = SwitchPlateUnits(plate, form.units, units, form.last)) {
+    Give(SwitchRefusal(*which, units) + ".");
+    return static_cast<int>(rules.size());
+  }
+  if (units != form.units) form.switched = plate;
+  form.units = units;
+  json values = json::array();
+  for (const DialogFieldRule& rule : rules) values.push_back(platform::FormatFloatText(plate.*NumberMember(rule.nId)));
+  json labels = json::array();
+  const DialogTemplate* pDialog = LoadDialogTemplate(TemplateOf(nId));
+  for (std::size_t i = 0; i < pDialog->controls.size(); ++i)
+    if (pDialog->controls[i].kind == DialogControlKind::LeftText)
+      labels.push_back({{"index", i}, {"shown", MnemonicJson(pDialog->controls[i].strText)}});
+  return Give(json{{"values", values}, {"labels", labels}}.dump(-1, ' ', false, json::error_handler_t::replace)) - 1;
+}
+
 void kv_dialog_cancel(int nId) {
+  if (nId == IDD_PLATE_INPUT) The().form.reset();
   if (EditMarksModified(nId, false, Doc().GetPlate(), Doc().GetPlate())) Doc().SetModifiedFlag();
 }
 

@@ -109,6 +109,14 @@ int kv_dialog(int nId);
 [[clang::export_name("kv_dialog_ok")]]
 int kv_dialog_ok(int nId, const char* p, std::size_t n);
 
+/// Metric units checked (metric 1) or cleared in the open Plate Input: the
+/// fields' texts as for kv_dialog_ok, converted as the window converts them.
+/// -1 when done, the fields' new texts and labels in the out buffer as JSON;
+/// else the field refused, or the number of fields for a refused switch,
+/// and why in the out buffer; -2 for texts that are not the dialog's.
+[[clang::export_name("kv_dialog_units")]]
+int kv_dialog_units(int nId, const char* p, std::size_t n, int nMetric);
+
 /// Cancel: Project Information marks the document edited all the same.
 [[clang::export_name("kv_dialog_cancel")]]
 void kv_dialog_cancel(int nId);

@@ -133,6 +133,22 @@ class DocumentReader : public nlohmann::detail::json_sax_dom_parser<json> {
 
 }  // namespace
 
+std::optional<PlateValue> SwitchPlateUnits(Plate& plate, UnitSystem from, UnitSystem to,
+                                           std::optional<UnitSwitch>& last) {
+  if (to == from) return std::nullopt;
+  Plate shown;
+  if (last && SameBits(last->after, plate)) {
+    shown = last->before;
+  } else {
+    const Plate us = UsPlateOf(plate, from);
+    if (const auto which = DisplayOverflow(us, to)) return which;
+    shown = PlateInUnits(us, to);
+  }
+  last = UnitSwitch{plate, shown};
+  plate = shown;
+  return std::nullopt;
+}
+
 std::string OfferedFileName(const platform::CDocument& doc) {
   if (!doc.GetPathName().empty()) return doc.GetPathName().filename().string();
   return doc.GetTitle() + std::string(kDocumentExtension);

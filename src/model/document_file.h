@@ -21,6 +21,13 @@ struct UnitSwitch {
   Plate after;
 };
 
+/// Switches `plate` from `from` to `to` for display: back to last->before
+/// while the plate is last->after (bit for bit), else converted through the
+/// US plate; `last` then records this switch. Where a conversion would be
+/// beyond the float range nothing changes and the value is named.
+std::optional<PlateValue> SwitchPlateUnits(Plate& plate, UnitSystem from, UnitSystem to,
+                                           std::optional<UnitSwitch>& last);
+
 /// What a document file keeps: the plate parameters in their unit system
 /// and the five project texts that the engineer edits (the company lines
 /// keep their defaults).

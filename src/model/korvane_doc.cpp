@@ -44,19 +44,10 @@ void CKorvaneDoc::SetPlate(const Plate& plate) {
 }
 
 std::optional<PlateValue> CKorvaneDoc::SwitchUnits(UnitSystem units) {
-  if (units == m_units) return std::nullopt;
-  const Plate plate = GetPlate();
-  Plate shown;
-  if (m_lastSwitch && SameBits(m_lastSwitch->after, plate)) {
-    shown = m_lastSwitch->before;
-  } else {
-    const Plate us = UsPlate();
-    if (const auto which = DisplayOverflow(us, units)) return which;
-    shown = PlateInUnits(us, units);
-  }
-  SetPlate(shown);
+  Plate plate = GetPlate();
+  if (const auto which = SwitchPlateUnits(plate, m_units, units, m_lastSwitch)) return which;
+  SetPlate(plate);
   m_units = units;
-  m_lastSwitch = UnitSwitch{plate, shown};
   return std::nullopt;
 }
 

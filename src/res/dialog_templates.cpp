@@ -9,6 +9,7 @@ constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
 constexpr std::uint32_t kDefButton = kChild | BS_DEFPUSHBUTTON | WS_TABSTOP;
 constexpr std::uint32_t kButton = kChild | BS_PUSHBUTTON | WS_TABSTOP;
 constexpr std::uint32_t kLabel = kChild | SS_LEFT | WS_GROUP;
+constexpr std::uint32_t kCheckBox = kChild | BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr std::uint32_t kEdit = kChild | ES_LEFT | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 // The company lines keep their defaults whatever is typed, so their fields
 // only show them.
@@ -32,6 +33,8 @@ constexpr DialogControl kPlateInputControls[] = {
     {Edit, IDC_CORRECTION, "", 109, 65, 47, 14, kEdit},
     {LeftText, IDC_STATIC, "Poisson's Ratio =", 19, 85, 77, 14, kLabel},
     {Edit, IDC_POISSON, "", 109, 82, 47, 14, kEdit},
+    // Last, so that Tab comes to it after the fields and before OK.
+    {CheckBox, IDC_METRIC, "&Metric units", 19, 103, 90, 10, kCheckBox},
 };
 
 // The same dialog for a document in metres and millimetres.
@@ -51,6 +54,8 @@ constexpr DialogControl kPlateInputMetricControls[] = {
     {Edit, IDC_CORRECTION, "", 109, 65, 47, 14, kEdit},
     {LeftText, IDC_STATIC, "Poisson's Ratio =", 19, 85, 77, 14, kLabel},
     {Edit, IDC_POISSON, "", 109, 82, 47, 14, kEdit},
+    // Last, so that Tab comes to it after the fields and before OK.
+    {CheckBox, IDC_METRIC, "&Metric units", 19, 103, 90, 10, kCheckBox},
 };
 
 constexpr DialogControl kProjectInfoControls[] = {

@@ -14,6 +14,7 @@ enum class DialogControlKind {
   DefPushButton,  ///< the button that Enter presses
   LeftText,       ///< static text, left aligned, wrapping at word breaks
   Edit,
+  CheckBox,  ///< a box that the user checks and clears
   Icon,  ///< static picture of the icon nImage
 };
 

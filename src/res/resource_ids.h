@@ -28,6 +28,7 @@ inline constexpr int IDC_SIDE_B = 1007;
 inline constexpr int IDC_THICKNESS = 1008;
 inline constexpr int IDC_CORRECTION = 1009;
 inline constexpr int IDC_POISSON = 1012;
+inline constexpr int IDC_METRIC = 1013;
 
 // Controls of the Project Information dialog.
 inline constexpr int IDC_COMPANY = 1043;

@@ -32,3 +32,4 @@ inline constexpr std::uint32_t SS_NOPREFIX = 0x0080;
 // Buttons.
 inline constexpr std::uint32_t BS_PUSHBUTTON = 0x0000;
 inline constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x0001;
+inline constexpr std::uint32_t BS_AUTOCHECKBOX = 0x0003;

@@ -1,6 +1,7 @@
 #include "dialogs/plate_input_dlg.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,6 +78,11 @@ class TestPlateInputDlg : public QObject {
   void metricFieldsAreNamedWithTheirUnits();
   void metricValuesBeyondTheFloatRangeInFeetAreRefused_data();
   void metricValuesBeyondTheFloatRangeInFeetAreRefused();
+  void metricUnitsBoxSwitchesTheFields_data();
+  void metricUnitsBoxSwitchesTheFields();
+  void metricUnitsBoxIsReachedByTabAfterTheFields();
+  void refusedSwitchKeepsTheBoxAndTheFields_data();
+  void refusedSwitchKeepsTheBoxAndTheFields();
 };
 
 void TestPlateInputDlg::constructsWithZeros() {
@@ -373,6 +379,128 @@ void TestPlateInputDlg::metricValuesBeyondTheFloatRangeInFeetAreRefused() {
   QCOMPARE(QApplication::focusWidget(), pField);
   QCOMPARE(dlg.m_fSideA, 3.05f);
   QCOMPARE(dlg.m_fSideB, 6.1f);
+  dlg.EndDialog(IDCANCEL);
+}
+
+using Texts = QList<QString>;
+
+Texts FieldTexts(const CPlateInputDlg& dlg) {
+  Texts texts;
+  for (int nId : {IDC_SIDE_A, IDC_SIDE_B, IDC_THICKNESS, IDC_CORRECTION, IDC_POISSON})
+    texts << testutil::Edit(dlg, nId)->text();
+  return texts;
+}
+
+QCheckBox* MetricBox(const CPlateInputDlg& dlg) { return qobject_cast<QCheckBox*>(dlg.GetDlgItem(IDC_METRIC)); }
+
+void TestPlateInputDlg::metricUnitsBoxSwitchesTheFields_data() {
+  QTest::addColumn<int>("nUnits");
+  QTest::addColumn<Texts>("typed");
+  QTest::addColumn<Texts>("switched");
+  QTest::addColumn<QString>("strSideName");
+  QTest::addColumn<QString>("strThicknessName");
+  QTest::addColumn<float>("fSideA");
+  QTest::addColumn<float>("fThickness");
+  // 10 ft is 3.048 m, 0.375 in 9.525 mm; k and nu have no unit.
+  QTest::newRow("US defaults") << int(UnitSystem::kUs) << Texts{"10", "20", "0.375", "0.8", "0.3"}
+                               << Texts{"3.048", "6.096", "9.525", "0.8", "0.3"} << "Plate Panel Side 1, a= (m)"
+                               << "Plate Thickness, tp= (mm)" << 3.048f << 9.525f;
+  // What was typed counts, not what the dialog opened with.
+  QTest::newRow("US typed") << int(UnitSystem::kUs) << Texts{"1", "2.5", "1", "0.7", "0.25"}
+                            << Texts{"0.3048", "0.762", "25.4", "0.7", "0.25"} << "Plate Panel Side 1, a= (m)"
+                            << "Plate Thickness, tp= (mm)" << 0.3048f << 25.4f;
+  // 3.05 m is 10.006562 ft, 9.5 mm 0.37401575 in, shown to six digits as
+  // any value is.
+  QTest::newRow("metric") << int(UnitSystem::kMetric) << Texts{"3.05", "6.1", "9.5", "0.8", "0.3"}
+                          << Texts{"10.0066", "20.0131", "0.374016", "0.8", "0.3"}
+                          << "Plate Panel Side 1, a= (feet)" << "Plate Thickness, tp= (Inches)"
+                          << 10.006562f << 0.37401575f;
+}
+
+// Metric units, from the keyboard: the fields in the other units, their
+// unit labels and names with them; back again gives what was shown.
+void TestPlateInputDlg::metricUnitsBoxSwitchesTheFields() {
+  QFETCH(int, nUnits);
+  QFETCH(Texts, typed);
+  QFETCH(Texts, switched);
+  QFETCH(QString, strSideName);
+  QFETCH(QString, strThicknessName);
+  QFETCH(float, fSideA);
+  QFETCH(float, fThickness);
+  const auto units = static_cast<UnitSystem>(nUnits);
+  const UnitSystem other = units == UnitSystem::kUs ? UnitSystem::kMetric : UnitSystem::kUs;
+  testutil::MessageLog log;
+  CPlateInputDlg dlg(nullptr, units);
+  QVERIFY(dlg.Open() && QTest::qWaitForWindowActive(dlg.GetWindow()));
+  const int ids[] = {IDC_SIDE_A, IDC_SIDE_B, IDC_THICKNESS, IDC_CORRECTION, IDC_POISSON};
+  for (std::size_t i = 0; i < std::size(ids); ++i)
+    testutil::Retype(testutil::Edit(dlg, ids[i]), typed[static_cast<qsizetype>(i)]);
+  QCOMPARE(MetricBox(dlg)->isChecked(), units == UnitSystem::kMetric);
+  const QString strSideBefore = testutil::AccessibleName(testutil::Edit(dlg, IDC_SIDE_A));
+
+  // A mnemonic clicks its button a moment after the key.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+  QTRY_COMPARE(dlg.Units(), other);
+  QCOMPARE(MetricBox(dlg)->isChecked(), other == UnitSystem::kMetric);
+  QCOMPARE(FieldTexts(dlg), switched);
+  QCOMPARE(testutil::AccessibleName(testutil::Edit(dlg, IDC_SIDE_A)), strSideName);
+  QCOMPARE(testutil::AccessibleName(testutil::Edit(dlg, IDC_THICKNESS)), strThicknessName);
+  QVERIFY(log.Messages().empty());
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+  QTRY_COMPARE(dlg.Units(), units);
+  QCOMPARE(FieldTexts(dlg), typed);
+  QCOMPARE(testutil::AccessibleName(testutil::Edit(dlg, IDC_SIDE_A)), strSideBefore);
+
+  // OK takes the fields in the units the box says.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+  QTRY_COMPARE(dlg.Units(), other);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCOMPARE(dlg.GetResult(), int(IDOK));
+  QCOMPARE(dlg.Units(), other);
+  QCOMPARE(dlg.m_fSideA, fSideA);
+  QCOMPARE(dlg.m_fThickness, fThickness);
+}
+
+void TestPlateInputDlg::metricUnitsBoxIsReachedByTabAfterTheFields() {
+  CPlateInputDlg dlg;
+  QVERIFY(OpenOnDefaults(dlg));
+  testutil::Edit(dlg, IDC_POISSON)->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), dlg.GetDlgItem(IDC_METRIC));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  QCOMPARE(dlg.Units(), UnitSystem::kMetric);
+  QCOMPARE(FieldTexts(dlg)[0], QStringLiteral("3.048"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), dlg.GetDlgItem(IDOK));
+  QTest::keyClick(dlg.GetWindow(), Qt::Key_Escape);
+  QCOMPARE(dlg.GetResult(), int(IDCANCEL));
+}
+
+void TestPlateInputDlg::refusedSwitchKeepsTheBoxAndTheFields_data() {
+  QTest::addColumn<int>("nField");
+  QTest::addColumn<QString>("strTyped");
+  QTest::addColumn<QString>("strMessage");
+  QTest::newRow("not a number") << int(IDC_CORRECTION) << "x" << "Please enter a number.";
+  // 1.4e37 in is 3.556e38 mm, beyond the float range.
+  QTest::newRow("beyond") << int(IDC_THICKNESS) << "1.4e37" << "The thickness is too large for Korvane in millimetres.";
+}
+
+void TestPlateInputDlg::refusedSwitchKeepsTheBoxAndTheFields() {
+  QFETCH(int, nField);
+  QFETCH(QString, strTyped);
+  QFETCH(QString, strMessage);
+  testutil::MessageLog log;
+  CPlateInputDlg dlg;
+  QVERIFY(OpenOnDefaults(dlg));
+  testutil::Retype(testutil::Edit(dlg, nField), strTyped);
+  const Texts before = FieldTexts(dlg);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+  QTRY_VERIFY(!log.Messages().empty());
+  QCOMPARE(log.Messages(), std::vector<std::string>{strMessage.toStdString()});
+  QVERIFY(!MetricBox(dlg)->isChecked());
+  QCOMPARE(dlg.Units(), UnitSystem::kUs);
+  QCOMPARE(FieldTexts(dlg), before);
   dlg.EndDialog(IDCANCEL);
 }
 

@@ -1,6 +1,7 @@
 #include "framework/qt/dialog_builder.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -173,6 +174,13 @@ void TestDialogBuilder::controlsInTemplateOrder() {
         QCOMPARE(pEdit->focusPolicy(), pEdit->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
         break;
       }
+      case DialogControlKind::CheckBox: {
+        auto* pBox = qobject_cast<QCheckBox*>(pWidget);
+        QVERIFY(pBox);
+        QCOMPARE(pBox->text(), strText);
+        QCOMPARE(pBox->focusPolicy(), Qt::StrongFocus);
+        break;
+      }
       case DialogControlKind::Icon:
         QVERIFY(qobject_cast<QLabel*>(pWidget));
         break;
@@ -188,7 +196,7 @@ void TestDialogBuilder::tabOrder_data() {
   // OK first, then template order, then round to OK again.
   QTest::newRow("plate") << IDD_PLATE_INPUT
                          << QList<int>{IDOK,          IDCANCEL,       IDC_SIDE_A, IDC_SIDE_B,
-                                       IDC_THICKNESS, IDC_CORRECTION, IDC_POISSON, IDOK};
+                                       IDC_THICKNESS, IDC_CORRECTION, IDC_POISSON, IDC_METRIC, IDOK};
   QTest::newRow("project") << IDD_PROJECT_INFO
                            << QList<int>{IDOK,           IDCANCEL,     IDC_CLIENT, IDC_PROJECT,
                                          IDC_PROJECT_NO, IDC_ENGINEER, IDC_TASK,   IDOK};

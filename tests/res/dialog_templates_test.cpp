@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     All, DialogTemplates,
     testing::Values(
         DialogCase{IDD_PLATE_INPUT, "Plate Input", 207, 145,
-                   {IDOK, IDCANCEL, IDC_SIDE_A, IDC_SIDE_B, IDC_THICKNESS, IDC_CORRECTION, IDC_POISSON}},
+                   {IDOK, IDCANCEL, IDC_SIDE_A, IDC_SIDE_B, IDC_THICKNESS, IDC_CORRECTION, IDC_POISSON, IDC_METRIC}},
         DialogCase{IDD_PROJECT_INFO, "Project Information", 271, 143,
                    {IDOK, IDCANCEL, IDC_COMPANY, IDC_CLIENT, IDC_PROJECT, IDC_PROJECT_NO, IDC_ENGINEER, IDC_COMPANY2,
                     IDC_TASK}},

@@ -1,11 +1,14 @@
 #include "sheet/qt/korvane_view.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 
 #include "app/sheet_export.h"
@@ -115,6 +118,7 @@ class TestKorvaneView : public QObject {
   void plateInputOkWithoutChange_data();
   void plateInputOkWithoutChange();
   void plateInputCancel();
+  void plateInputMetricUnitsIsOneEdit();
   void projectInfoOk();
   void projectInfoCancel();
   void tabAndArrowsMoveBetweenTheParts();
@@ -370,6 +374,64 @@ void TestKorvaneView::plateInputCancel() {
   QVERIFY(!doc.IsModified());
   QTRY_VERIFY(shown.view.m_nRepaints > nRepaints);
   QVERIFY(shown.view.ShowsText(InputRow(10.0f, 20.0f)));
+}
+
+// The units switched in Plate Input and the values typed there are one
+// edit: one Undo gives the US document back bit for bit.
+void TestKorvaneView::plateInputMetricUnitsIsOneEdit() {
+  CKorvaneDoc doc;
+  ShownView shown(doc);
+  QString strShown;
+  ModalDialogAnswerer answerer([&](QDialog& dialog) {
+    // A mnemonic clicks its box a moment after the key.
+    auto* pBox = platform::GetDlgItem(dialog, IDC_METRIC);
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+    QVERIFY(QTest::qWaitFor([&] { return pBox->property("checked").toBool(); }));
+    strShown = qobject_cast<QLineEdit*>(platform::GetDlgItem(dialog, IDC_SIDE_A))->text();
+    auto* pPoisson = qobject_cast<QLineEdit*>(platform::GetDlgItem(dialog, IDC_POISSON));
+    pPoisson->setFocus();
+    pPoisson->selectAll();
+    QTest::keyClicks(pPoisson, "0.25");
+    QTest::keyClick(pPoisson, Qt::Key_Return);
+  });
+  shown.view.OnInputPlate();
+  QCOMPARE(answerer.Captions(), QStringList{kPlateInput});
+  QCOMPARE(strShown, QStringLiteral("3.048"));
+  QCOMPARE(doc.m_units, UnitSystem::kMetric);
+  QCOMPARE(doc.m_fSideA, 3.048f);
+  QCOMPARE(doc.m_fSideB, 6.096f);
+  QCOMPARE(doc.m_fThickness, 9.525f);
+  QCOMPARE(doc.m_fPoisson, 0.25f);
+  QVERIFY(doc.IsModified());
+  QTRY_VERIFY(shown.view.ShowsText("tp= 9.5 mm"));
+
+  QCOMPARE(doc.UndoName(), std::string("Plate Input"));
+  QVERIFY(doc.Undo());
+  QVERIFY(!doc.CanUndo());
+  const CKorvaneDoc defaults;
+  QCOMPARE(doc.m_units, UnitSystem::kUs);
+  QCOMPARE(std::bit_cast<std::uint32_t>(doc.m_fSideA), std::bit_cast<std::uint32_t>(defaults.m_fSideA));
+  QCOMPARE(std::bit_cast<std::uint32_t>(doc.m_fSideB), std::bit_cast<std::uint32_t>(defaults.m_fSideB));
+  QCOMPARE(std::bit_cast<std::uint32_t>(doc.m_fThickness), std::bit_cast<std::uint32_t>(defaults.m_fThickness));
+  QCOMPARE(std::bit_cast<std::uint32_t>(doc.m_fPoisson), std::bit_cast<std::uint32_t>(defaults.m_fPoisson));
+  QVERIFY(!doc.IsModified());
+
+  // Cancel after switching changes nothing.
+  answerer.SetAnswer([](QDialog& dialog) {
+    auto* pBox = platform::GetDlgItem(dialog, IDC_METRIC);
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+    QVERIFY(QTest::qWaitFor([&] { return pBox->property("checked").toBool(); }));
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+  });
+  shown.view.OnInputPlate();
+  QCOMPARE(doc.m_units, UnitSystem::kUs);
+  QCOMPARE(doc.m_fSideA, 10.0f);
+  QVERIFY(!doc.IsModified());
+  QVERIFY(!doc.CanUndo());
 }
 
 void TestKorvaneView::projectInfoOk() {

@@ -368,6 +368,7 @@ async function main() {
     await page.waitFor(`document.body.dataset.sheetDrawn !== '${usDrawn}'`);
     check("Metric Units is checked once chosen", (await page.evaluate(metricUnits)) === "true");
     check("the live region says the results in mm", / mm for a single diagonal, or /.test(await live()), await live());
+    const metricLines = await live();
     await openFormAndWait(page, "plate");
     const unitOf = (id) => page.evaluate(`(() => { const f = document.querySelector('#form-client input[data-control="${id}"]');
       return f.getAttribute('aria-labelledby').split(' ').map((l) => document.getElementById(l).textContent).join(' '); })()`);
@@ -379,6 +380,50 @@ async function main() {
     await page.evaluate("document.querySelector('.popup [data-command=\"metric\"]').click()");
     await page.waitFor(`document.body.dataset.sheetDrawn !== '${metricDrawn}'`);
     check("and back in US units the results are as they were", (await page.evaluate(metricUnits)) === "false" && (await live()) === usLines,
+      await live());
+
+    // Metric units in Plate Input, from the keyboard: Tab after the fields,
+    // Space converts them as the menu does and back, Enter is one edit,
+    // Escape none. The plate is 30 ft x 12 ft x 0.5 in here: 9.144 m,
+    // 3.6576 m and 12.7 mm.
+    const fieldTexts = "[1006, 1007, 1008].map((id) => document.querySelector(`#form-client input[data-control=\"${id}\"]`).value).join(' ')";
+    const metricBox = "document.querySelector('#form-client input[data-control=\"1013\"]')";
+    const cases = [
+      { name: "US to metric", checked: true, texts: "9.144 3.6576 12.7", side: "Plate Panel Side 1, a= m", thickness: "Plate Thickness, tp= mm" },
+      { name: "and back", checked: false, texts: "30 12 0.5", side: "Plate Panel Side 1, a= feet", thickness: "Plate Thickness, tp= Inches" },
+      { name: "metric again", checked: true, texts: "9.144 3.6576 12.7", side: "Plate Panel Side 1, a= m", thickness: "Plate Thickness, tp= mm" },
+    ];
+    await openFormAndWait(page, "plate");
+    await page.evaluate("document.querySelector('#form-client input[data-control=\"1012\"]').focus()");
+    await page.key("Tab");
+    check("Tab goes from the last field to Metric units", (await page.evaluate(`document.activeElement === ${metricBox}`)) === true);
+    for (const c of cases) {
+      const before = await page.evaluate(fieldTexts);
+      await page.key(" ", { code: "Space" });
+      await page.waitFor(`${fieldTexts} !== '${before}'`);
+      check(`Plate Input's Metric units: ${c.name}`,
+        (await page.evaluate(`${metricBox}.checked`)) === c.checked && (await page.evaluate(fieldTexts)) === c.texts &&
+        (await unitOf(1006)) === c.side && (await unitOf(1008)) === c.thickness,
+        `${await page.evaluate(fieldTexts)} / ${await unitOf(1006)} / ${await unitOf(1008)}`);
+    }
+    const boxDrawn = await page.evaluate("document.body.dataset.sheetDrawn");
+    await page.key("Enter");
+    await page.waitFor("!document.getElementById('form-dialog').open");
+    await page.waitFor(`document.body.dataset.sheetDrawn !== '${boxDrawn}'`);
+    check("OK with Metric units makes the document metric, as the menu does",
+      (await page.evaluate(metricUnits)) === "true" && (await live()) === metricLines, await live());
+    await openFormAndWait(page, "plate");
+    check("Plate Input opens on a metric document with Metric units checked", (await page.evaluate(`${metricBox}.checked`)) === true);
+    await page.evaluate(`${metricBox}.focus()`);
+    await page.key(" ", { code: "Space" });
+    await page.waitFor(`${fieldTexts} === '30 12 0.5'`);
+    await page.key("Escape");
+    await page.waitFor("!document.getElementById('form-dialog').open");
+    check("Escape after clearing Metric units leaves the document metric", (await page.evaluate(metricUnits)) === "true");
+    const boxMetricDrawn = await page.evaluate("document.body.dataset.sheetDrawn");
+    await page.evaluate("document.querySelector('.popup [data-command=\"metric\"]').click()");
+    await page.waitFor(`document.body.dataset.sheetDrawn !== '${boxMetricDrawn}'`);
+    check("and the menu switches it back to the same US results", (await page.evaluate(metricUnits)) === "false" && (await live()) === usLines,
       await live());
 
     // Leaving the page with changes asks first; the last document comes

@@ -227,6 +227,7 @@
 
     const labels = new Map();  // by the control's index
     const edits = [];
+    const checkBoxes = [];
     let firstTabStop = null;
     let defaultButton = null;
     layout.controls.forEach((control, index) => {
@@ -249,6 +250,18 @@
           element.tabIndex = -1;
         }
         edits.push(Object.assign({ element }, control));
+      } else if (control.kind === "checkBox") {
+        element = document.createElement("label");
+        element.className = "check";
+        const box = document.createElement("input");
+        box.type = "checkbox";
+        box.checked = control.checked === true;
+        box.dataset.control = String(control.id);
+        if (control.shown.key) box.accessKey = control.shown.key.toLowerCase();
+        const text = document.createElement("span");
+        text.innerHTML = mnemonicHtml(control.shown);
+        element.append(box, text);
+        checkBoxes.push(box);
       } else if (control.kind === "icon") {
         element = document.createElement("img");
         element.className = "icon-picture";
@@ -337,6 +350,28 @@
         event.preventDefault();
         ok();
       };
+      // Metric units: the core converts the fields and gives the labels.
+      for (const box of checkBoxes) {
+        box.onchange = async () => {
+          const result = korvane.dialogUnits(id, fields.map((f) => f.input.value), box.checked);
+          if (result.values) {
+            result.values.forEach((value, index) => (fields[index].input.value = value));
+            for (const label of result.labels) labels.get(label.index).element.innerHTML = mnemonicHtml(label.shown);
+            return;
+          }
+          box.checked = !box.checked;
+          await messageBox(result.message);
+          const input = result.index < fields.length ? fields[result.index].input : box;
+          input.focus();
+          if (input !== box) input.select();
+        };
+        // Enter is OK here as in the fields.
+        box.onkeydown = (event) => {
+          if (event.key !== "Enter") return;
+          event.preventDefault();
+          form.requestSubmit();
+        };
+      }
       for (const button of client.querySelectorAll("button[type=button]")) button.addEventListener("click", cancel);
       dialog.oncancel = (event) => {
         event.preventDefault();

@@ -5,6 +5,7 @@
 #include "text/qt/qt_text.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QEvent>
 #include <QFontMetrics>
@@ -24,6 +25,8 @@ namespace platform {
 namespace {
 
 constexpr const char* kControlIdProperty = "korvaneControlId";
+// Where a control stands in its template.
+constexpr const char* kControlIndexProperty = "korvaneControlIndex";
 
 // Faces the templates name and the installed faces with the same widths.
 // "MS Sans Serif" has no metric twin; Liberation Sans, Arial's twin, is the
@@ -41,7 +44,8 @@ bool Has(std::uint32_t dwStyle, std::uint32_t dwBits) { return (dwStyle & dwBits
 // text to copy.
 bool TakesFocus(const DialogControl& control) {
   if (control.kind == DialogControlKind::Edit) return !Has(control.dwStyle, ES_READONLY);
-  return control.kind == DialogControlKind::PushButton || control.kind == DialogControlKind::DefPushButton;
+  return control.kind == DialogControlKind::PushButton || control.kind == DialogControlKind::DefPushButton ||
+         control.kind == DialogControlKind::CheckBox;
 }
 
 // A label that names its field. Its mnemonic leads to the field, or past a
@@ -125,6 +129,8 @@ QWidget* MakeControl(QDialog& dialog, const DialogControl& control, const IconPr
       }
       return pEdit;
     }
+    case DialogControlKind::CheckBox:
+      return new QCheckBox(ToQString(control.strText), &dialog);
     case DialogControlKind::Icon: {
       auto* pLabel = new QLabel(&dialog);
       if (icons) pLabel->setPixmap(icons(control.nImage));
@@ -183,6 +189,7 @@ BuiltControls BuildControls(QDialog& dialog, const DialogTemplate& dialogTemplat
   for (const DialogControl& control : dialogTemplate.controls) {
     QWidget* pWidget = MakeControl(dialog, control, icons);
     pWidget->setProperty(kControlIdProperty, control.nId);
+    pWidget->setProperty(kControlIndexProperty, static_cast<int>(built.size()));
     pWidget->setGeometry(DialogUnitsToPixelsX(control.x, units), DialogUnitsToPixelsY(control.y, units),
                          DialogUnitsToPixelsX(control.cx, units), DialogUnitsToPixelsY(control.cy, units));
     // An icon control takes the size of its icon.
@@ -256,6 +263,21 @@ void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const Ic
   QWidget* pFirstTabStop = LinkTabStops(built);
   NameFields(dialogTemplate, built);
   if (pFirstTabStop) pFirstTabStop->setFocus();
+}
+
+void RelabelDialog(QDialog& dialog, const DialogTemplate& dialogTemplate) {
+  BuiltControls built(dialogTemplate.controls.size());
+  for (QWidget* pChild : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const QVariant index = pChild->property(kControlIndexProperty);
+    if (!index.isValid() || index.toInt() < 0 || index.toUInt() >= built.size()) continue;
+    built[index.toUInt()] = {&dialogTemplate.controls[index.toUInt()], pChild};
+  }
+  for (const auto& [pControl, pWidget] : built) {
+    if (pWidget == nullptr) return;
+    if (pControl->kind != DialogControlKind::LeftText) continue;
+    if (auto* pLabel = qobject_cast<QLabel*>(pWidget)) pLabel->setText(ToQString(pControl->strText));
+  }
+  NameFields(dialogTemplate, built);
 }
 
 QWidget* GetDlgItem(const QDialog& dialog, int nId) {

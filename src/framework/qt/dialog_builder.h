@@ -29,6 +29,10 @@ DialogBaseUnits DialogBaseUnitsOf(const QFont& font);
 /// icons gives for their number.
 void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const IconProvider& icons = {});
 
+/// Gives a built dialog the texts and the fields' names of dialogTemplate,
+/// a template with the same controls in the same places.
+void RelabelDialog(QDialog& dialog, const DialogTemplate& dialogTemplate);
+
 /// The control numbered nId of a built dialog, nullptr if it has none.
 QWidget* GetDlgItem(const QDialog& dialog, int nId);
 

@@ -343,12 +343,18 @@ void CKorvaneView::OnInputPlate() {
   CKorvaneDoc& doc = *GetDocument();
   CPlateInputDlg dlg(window(), doc.m_units);
   dlg.SetPlate(doc.GetPlate());
+  dlg.SetLastSwitch(doc.m_lastSwitch);
   if (dlg.DoModal() == IDOK) {
-    // The file keeps the plate parameters, so a changed one is an edit to
-    // save.
+    // The file keeps the plate parameters and the units, so a changed one
+    // is an edit to save; values and units are one edit.
     const Plate edited = dlg.GetPlate();
-    const bool bChanged = EditMarksModified(CPlateInputDlg::IDD, true, doc.GetPlate(), edited);
+    const bool bSwitched = dlg.Units() != doc.m_units;
+    const bool bChanged = EditMarksModified(CPlateInputDlg::IDD, true, doc.GetPlate(), edited) || bSwitched;
     const DocumentFileContents before = ContentsOf(doc);
+    if (bSwitched) {
+      doc.m_units = dlg.Units();
+      doc.m_lastSwitch = dlg.LastSwitch();
+    }
     doc.SetPlate(edited);
     doc.RecordEdit(EditName(CPlateInputDlg::IDD), before);
     if (bChanged) doc.SetModifiedFlag();
