@@ -236,7 +236,7 @@ std::string AddSummaryPages(Schedule& schedule, const CKorvaneDoc& doc, SheetPdf
   const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
     // The mark as its column shows it: a page of lines holds no more.
     lines.push_back({SummaryMarkText(PanelName(rows)), rows.GetPlate(), rows.Sizing(),
-                     SummaryPanelPage(schedule.nPanels, rows.PanelCount() - 1)});
+                     SummaryPanelPage(schedule.nPanels, rows.PanelCount() - 1), rows.Units()});
     if (lines.size() == SummaryLinesOfPage(schedule.nPanels, nPage).nCount) {
       AddPage();
       lines.clear();

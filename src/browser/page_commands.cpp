@@ -25,6 +25,7 @@ struct PageCommand {
   std::string_view strOwnLabel = {};
   bool bTakesKey = true;
   std::string_view strButtonText = {};  // a button with no picture of its own
+  bool bCheckable = false;  // checked while it is in force, as the window's item
 };
 
 constexpr PageCommand kNew{"new", ID_FILE_NEW, {}, false};
@@ -37,10 +38,11 @@ constexpr PageCommand kSchedule{"schedule", 0, "Schedule...", true, "CSV"};
 constexpr PageCommand kPlate{"plate", ID_INPUT_PLATE};
 constexpr PageCommand kProject{"project", ID_INPUT_PROJECT_INFO, {}, true, "Info"};
 constexpr PageCommand kAbout{"about", ID_APP_ABOUT};
+constexpr PageCommand kMetric{"metric", ID_INPUT_METRIC, {}, false, {}, true};
 
 // nullptr stands for a separator, or a gap on the toolbar.
 constexpr const PageCommand* kFileMenu[] = {&kNew, &kOpen, &kSave, nullptr, &kPrint, &kSvg, &kPng, nullptr, &kSchedule};
-constexpr const PageCommand* kInputMenu[] = {&kPlate, &kProject};
+constexpr const PageCommand* kInputMenu[] = {&kPlate, &kProject, nullptr, &kMetric};
 constexpr const PageCommand* kHelpMenu[] = {&kAbout};
 constexpr std::span<const PageCommand* const> kMenus[] = {kFileMenu, kInputMenu, kHelpMenu};
 constexpr const PageCommand* kToolBar[] = {&kNew,   &kOpen,    &kSave,     nullptr, &kPrint,
@@ -107,7 +109,11 @@ json MenusJson() {
     json items = json::array();
     for (const PageCommand* pCommand : menu) {
       if (pCommand == nullptr) items.push_back({{"separator", true}});
-      else items.push_back({{"command", pCommand->strName}, {"label", MenuLabel(*pCommand)}, {"key", KeyTextOf(*pCommand)}});
+      else
+        items.push_back({{"command", pCommand->strName},
+                         {"label", MenuLabel(*pCommand)},
+                         {"key", KeyTextOf(*pCommand)},
+                         {"checkable", pCommand->bCheckable}});
     }
     menus.push_back({{"id", strId}, {"shown", ShownJson(strPopup)}, {"items", items}});
   }
