@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
+#include <span>
 
 #include "formats/pdf_faces.h"
 #include "formats/png_encoder.h"
@@ -15,6 +16,12 @@ namespace platform {
 namespace {
 
 std::string Ref(std::uint32_t n) { return std::to_string(n) + " 0 R"; }
+
+void AppendNumber(std::string& out, std::size_t n) {
+  char sz[24];
+  const auto result = std::to_chars(sz, sz + sizeof sz, n);
+  out.append(sz, result.ptr);
+}
 
 void AppendRef(std::string& out, std::uint32_t n) {
   char sz[16];
@@ -282,7 +289,9 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
     } else {
       mcidOfRun[static_cast<std::size_t>(nRun)] = static_cast<int>(elementOfMcid.size());
       content += PdfName(page.m_elements[static_cast<std::size_t>(nElement)].strRole);
-      content += " <</MCID " + std::to_string(elementOfMcid.size()) + ">> BDC\n";
+      content += " <</MCID ";
+      AppendNumber(content, elementOfMcid.size());
+      content += ">> BDC\n";
       elementOfMcid.push_back(nElement);
     }
     while (i < nEnd) {
@@ -338,17 +347,25 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
   m_pages.push_back(nPageObject);
   m_parentArrays.push_back(nParentArray);
   std::string strBody;
+  std::vector<PdfSurface::Kid> sortedKids;
   for (std::size_t e = 0; e < page.m_elements.size(); ++e) {
     if (!holds[e]) continue;
     const PdfSurface::Element& element = page.m_elements[e];
-    std::vector<PdfSurface::Kid> kids = element.kids;
-    std::stable_sort(kids.begin(), kids.end(), [&](const PdfSurface::Kid& x, const PdfSurface::Kid& y) {
-      const auto Order = [&](const PdfSurface::Kid& kid) {
-        return kid.bElement ? page.m_elements[static_cast<std::size_t>(kid.nIndex)].nOrder : 0;
-      };
-      return Order(x) < Order(y);
-    });
-    strBody = "<</S " + PdfName(element.strRole) + " /P ";
+    const auto Order = [&](const PdfSurface::Kid& kid) {
+      return kid.bElement ? page.m_elements[static_cast<std::size_t>(kid.nIndex)].nOrder : 0;
+    };
+    // Most elements (a table's cells, its rows) keep their kids in the
+    // order drawn: sorted only where an order says otherwise.
+    std::span<const PdfSurface::Kid> kids = element.kids;
+    if (std::any_of(kids.begin(), kids.end(), [&](const PdfSurface::Kid& kid) { return Order(kid) != 0; })) {
+      sortedKids.assign(kids.begin(), kids.end());
+      std::stable_sort(sortedKids.begin(), sortedKids.end(),
+                       [&](const PdfSurface::Kid& x, const PdfSurface::Kid& y) { return Order(x) < Order(y); });
+      kids = sortedKids;
+    }
+    strBody = "<</S ";
+    strBody += PdfName(element.strRole);
+    strBody += " /P ";
     if (element.nParent < 0) {
       AppendRef(strBody, m_nDocumentElement);
       m_pageElements.push_back(objectOf[e]);
@@ -369,7 +386,8 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
         AppendRef(strBody, objectOf[static_cast<std::size_t>(kid.nIndex)]);
         strBody += ' ';
       } else if (const int nMcid = mcidOfRun[static_cast<std::size_t>(kid.nIndex)]; nMcid >= 0) {
-        strBody += std::to_string(nMcid) + ' ';
+        AppendNumber(strBody, static_cast<std::size_t>(nMcid));
+        strBody += ' ';
       }
     }
     strBody += "]>>";
