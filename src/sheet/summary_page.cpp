@@ -205,6 +205,9 @@ void DrawSummaryPage(Surface& dc, const CKorvaneDoc& doc, CDib& dibLogo, std::sp
   dc.SelectObject(objects.fontBody);
   const UnitSystem units = lines.empty() ? UnitSystem::kUs : lines.front().units;
   const ScopedTag table(dc, "Table", {}, kInputOrder + 2);
+  // The table's cells stand clear of the rules and of one another: they
+  // need no white under them, a quarter of the page's bytes.
+  const bool bBackingBefore = dc.SetTextBacking(false);
   {
     const ScopedTag row(dc, "TR");
     for (std::size_t c = 0; c < kColumns.size(); ++c)
@@ -228,6 +231,7 @@ void DrawSummaryPage(Surface& dc, const CKorvaneDoc& doc, CDib& dibLogo, std::sp
     for (std::size_t c = 0; c < kColumns.size(); ++c) DrawCell(dc, ColumnOf(c, units), y, texts[c], "TD");
   }
 
+  dc.SetTextBacking(bBackingBefore);
   dc.SelectObject(hFontBefore);
   dc.SelectObject(hPenBefore);
   ReleaseSheetObjects(dc, objects);
