@@ -185,6 +185,14 @@
       return this.outBytes();
     }
 
+    // The sheet's PDF bytes, as --export sheet.pdf writes them: dated by
+    // seconds since 1970, its title block by the day on a clock offset
+    // minutes east of UTC.
+    sheetPdf(seconds, offset) {
+      this.k.kv_sheet_pdf(seconds, offset | 0);
+      return this.outBytes();
+    }
+
     // The two result lines as the sheet prints them.
     resultLines() {
       this.k.kv_result_lines();
@@ -281,6 +289,32 @@
 
     endSchedule() {
       this.k.kv_schedule_end();
+    }
+
+    // The PDF package of the schedule read last, dated as sheetPdf; false
+    // when there is none read whole.
+    beginPackage(summary, seconds, offset) {
+      return this.k.kv_package_begin(summary ? 1 : 0, seconds, offset | 0) === 0;
+    }
+
+    // Up to rows more rows: {bytes, progress} and, at the end, finished;
+    // or the error.
+    stepPackage(rows) {
+      const state = this.k.kv_package_step(rows);
+      const step = { progress: this.k.kv_package_progress() };
+      if (state === 2) return Object.assign(step, { finished: true, error: this.outText() });
+      step.bytes = this.outBytes();
+      if (state === 1) step.finished = true;
+      return step;
+    }
+
+    endPackage() {
+      this.k.kv_package_end();
+    }
+
+    // The module's memory in bytes: it grows, never shrinks.
+    memoryBytes() {
+      return this.k.memory.buffer.byteLength;
     }
   }
 

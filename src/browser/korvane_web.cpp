@@ -33,6 +33,7 @@
 #include "res/resource_ids.h"
 #include "res/resources.h"
 #include "sheet/sheet_hit_test.h"
+#include "sheet/sheet_pdf.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_repaint.h"
 #include "sheet/sheet_state.h"
@@ -41,6 +42,7 @@
 #include "sheet/summary_page.h"
 #include "text/face_names.h"
 #include "browser/page_commands.h"
+#include "browser/package_run.h"
 #include "browser/schedule_run.h"
 
 namespace {
@@ -52,6 +54,9 @@ struct Module {
   std::string strOut;
   std::time_t nSheetTime = 0;
   std::unique_ptr<ScheduleRun> schedule;
+  std::unique_ptr<PackageRun> package;
+  double dPdfTime = 0;
+  int nPdfOffsetMinutes = 0;
 };
 
 Module& The() {
@@ -62,6 +67,21 @@ Module& The() {
 CKorvaneDoc& Doc() { return *The().doc; }
 
 std::string_view View(const char* p, std::size_t n) { return std::string_view(p, n); }
+
+// A PDF's clock: the instant the page gives, and the day on the page's own
+// clock, which the module's knows no time zone for.
+void SetPdfClock() {
+  const auto nTime = static_cast<std::time_t>(The().dPdfTime);
+  SetSheetClock([nTime] { return nTime; }, true, The().nPdfOffsetMinutes * 60);
+}
+
+void KeepPdfClock(double dTime, int nUtcOffsetMinutes) {
+  // Outside the range a PDF date and the offset can hold, the clock's start.
+  const bool bTime = std::isfinite(dTime) && dTime >= 0 && dTime <= 253402300799.0;
+  The().dPdfTime = bTime ? std::floor(dTime) : 0;
+  The().nPdfOffsetMinutes = nUtcOffsetMinutes >= -24 * 60 && nUtcOffsetMinutes <= 24 * 60 ? nUtcOffsetMinutes : 0;
+  SetPdfClock();
+}
 
 int Give(std::string str) {
   The().strOut = std::move(str);
@@ -238,6 +258,11 @@ int kv_sheet(double dTime) {
   return Give(RenderSheetSvg(Doc()));
 }
 
+int kv_sheet_pdf(double dTime, int nUtcOffsetMinutes) {
+  KeepPdfClock(dTime, nUtcOffsetMinutes);
+  return Give(RenderSheetPdf(Doc()));
+}
+
 int kv_result_lines() {
   json lines = json::array();
   for (const SheetLine& line : DescribeSheet(Doc()).results) lines.push_back(line.strText);
@@ -337,6 +362,7 @@ std::size_t kv_count_characters(const char* p, std::size_t n) {
 }
 
 void kv_schedule_begin(const char* p, std::size_t n, const char* pName, std::size_t nName) {
+  The().package.reset();
   The().schedule = std::make_unique<ScheduleRun>(std::string(View(p, n)), std::string(View(pName, nName)),
                                                  ContentsOf(Doc()));
 }
@@ -372,7 +398,35 @@ int kv_schedule_summary(int nFirst, int nCount) {
   return Give(The().schedule->SummaryTexts(static_cast<std::size_t>(nFirst), static_cast<std::size_t>(nCount)));
 }
 
-void kv_schedule_end() { The().schedule.reset(); }
+void kv_schedule_end() {
+  The().package.reset();
+  The().schedule.reset();
+}
+
+int kv_package_begin(int bSummary, double dTime, int nUtcOffsetMinutes) {
+  The().package.reset();
+  const ScheduleRun* pRun = The().schedule.get();
+  if (pRun == nullptr || !pRun->Finished() || !pRun->Problem().empty()) return 1;
+  KeepPdfClock(dTime, nUtcOffsetMinutes);
+  The().package = std::make_unique<PackageRun>(*pRun, bSummary != 0);
+  return 0;
+}
+
+int kv_package_step(int nRows) {
+  PackageRun* pRun = The().package.get();
+  if (pRun == nullptr || nRows < 0) return 2;
+  // Each sheet is dated as the package is, whatever was drawn between steps.
+  SetPdfClock();
+  Give(pRun->Step(static_cast<std::size_t>(nRows)));
+  if (!pRun->Finished()) return 0;
+  if (pRun->Problem().empty()) return 1;
+  Give(pRun->Problem());
+  return 2;
+}
+
+double kv_package_progress() { return The().package ? The().package->Progress() : 1.0; }
+
+void kv_package_end() { The().package.reset(); }
 
 int kv_page() {
   const platform::PageMapping png{96.0, 96.0, 0, 0};

@@ -82,6 +82,12 @@ int kv_modified();
 [[clang::export_name("kv_sheet")]]
 int kv_sheet(double dTime);
 
+/// The sheet as PDF, what `--export sheet.pdf` writes: the file dated
+/// dTime (seconds since 1970), the title block the day it is then on a
+/// clock nUtcOffsetMinutes east of UTC (the page's own).
+[[clang::export_name("kv_sheet_pdf")]]
+int kv_sheet_pdf(double dTime, int nUtcOffsetMinutes);
+
 /// The two result lines as the sheet prints them, the diameter sign in its
 /// place, as JSON: what the page's live region says after an edit.
 [[clang::export_name("kv_result_lines")]]
@@ -146,6 +152,25 @@ int kv_schedule_summary(int nFirst, int nCount);
 
 [[clang::export_name("kv_schedule_end")]]
 void kv_schedule_end();
+
+/// The PDF package of the schedule read last, with or without its summary,
+/// what `--batch --export [--summary]` writes, dated as kv_sheet_pdf. 1
+/// when there is no schedule read whole without a problem. See PackageRun.
+[[clang::export_name("kv_package_begin")]]
+int kv_package_begin(int bSummary, double dTime, int nUtcOffsetMinutes);
+
+/// Up to nRows more rows: 0 while there are more, 1 at the end, with the
+/// package's next bytes in the out buffer; 2 on a problem, which the out
+/// buffer then holds.
+[[clang::export_name("kv_package_step")]]
+int kv_package_step(int nRows);
+
+/// How far the package is, as a fraction.
+[[clang::export_name("kv_package_progress")]]
+double kv_package_progress();
+
+[[clang::export_name("kv_package_end")]]
+void kv_package_end();
 
 /// What the page takes from the core rather than writing it again: the
 /// dialogs' numbers, the document size limit, the summary's lines a page,
