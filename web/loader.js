@@ -60,8 +60,9 @@
   // The core on one document. Texts go in and come out as JavaScript
   // strings (UTF-8 in the module), bytes as Uint8Array.
   class Korvane {
-    constructor(instance) {
+    constructor(instance, taker) {
       this.k = instance.exports;
+      this.taker = taker;
       this.encoder = new TextEncoder();
       this.decoder = new TextDecoder("utf-8");
     }
@@ -297,13 +298,20 @@
       return this.k.kv_package_begin(summary ? 1 : 0, seconds, offset | 0) === 0;
     }
 
-    // Up to rows more rows: {bytes, progress} and, at the end, finished;
-    // or the error.
+    // Up to rows more rows: {parts, progress}, the package's next bytes as
+    // the module handed them out, and at the end finished; or the error.
     stepPackage(rows) {
-      const state = this.k.kv_package_step(rows);
+      const parts = [];
+      this.taker.take = (bytes) => parts.push(bytes);
+      let state;
+      try {
+        state = this.k.kv_package_step(rows);
+      } finally {
+        this.taker.take = null;
+      }
       const step = { progress: this.k.kv_package_progress() };
       if (state === 2) return Object.assign(step, { finished: true, error: this.outText() });
-      step.bytes = this.outBytes();
+      step.parts = parts;
       if (state === 1) step.finished = true;
       return step;
     }
@@ -322,14 +330,21 @@
   // onOutput(fd, bytes) takes what the core writes to standard error.
   async function loadKorvane(source, onOutput) {
     let memory = null;
+    // Where the bytes of a file the module makes go as it makes them.
+    const taker = { take: null };
     const imports = {
       wasi_snapshot_preview1: wasiImports(() => memory, onOutput || (() => {})),
+      korvane: {
+        take_bytes(p, n) {
+          if (taker.take) taker.take(new Uint8Array(memory.buffer, p, n).slice());
+        },
+      },
     };
     const compiled = source instanceof WebAssembly.Module ? source : await WebAssembly.compile(source);
     const instance = await WebAssembly.instantiate(compiled, imports);
     memory = instance.exports.memory;
     instance.exports._initialize();
-    return new Korvane(instance);
+    return new Korvane(instance, taker);
   }
 
   const api = { loadKorvane, Korvane, KorvaneExit };

@@ -49,11 +49,21 @@ namespace {
 
 using nlohmann::json;
 
+// The bytes of a file being made, to the page as they are written.
+class PageSink final : public platform::PdfSink {
+ public:
+  std::string Write(std::string_view bytes) override {
+    kv_take_bytes(bytes.data(), bytes.size());
+    return {};
+  }
+};
+
 struct Module {
   std::unique_ptr<CKorvaneDoc> doc = std::make_unique<CKorvaneDoc>();
   std::string strOut;
   std::time_t nSheetTime = 0;
   std::unique_ptr<ScheduleRun> schedule;
+  PageSink pageSink;
   std::unique_ptr<PackageRun> package;
   double dPdfTime = 0;
   int nPdfOffsetMinutes = 0;
@@ -408,7 +418,7 @@ int kv_package_begin(int bSummary, double dTime, int nUtcOffsetMinutes) {
   const ScheduleRun* pRun = The().schedule.get();
   if (pRun == nullptr || !pRun->Finished() || !pRun->Problem().empty()) return 1;
   KeepPdfClock(dTime, nUtcOffsetMinutes);
-  The().package = std::make_unique<PackageRun>(*pRun, bSummary != 0);
+  The().package = std::make_unique<PackageRun>(*pRun, bSummary != 0, The().pageSink);
   return 0;
 }
 
@@ -417,7 +427,7 @@ int kv_package_step(int nRows) {
   if (pRun == nullptr || nRows < 0) return 2;
   // Each sheet is dated as the package is, whatever was drawn between steps.
   SetPdfClock();
-  Give(pRun->Step(static_cast<std::size_t>(nRows)));
+  pRun->Step(static_cast<std::size_t>(nRows));
   if (!pRun->Finished()) return 0;
   if (pRun->Problem().empty()) return 1;
   Give(pRun->Problem());

@@ -11,6 +11,11 @@
 // Each is exported under its own name, which is all the page sees of it.
 extern "C" {
 
+/// The page's: takes the next bytes of a file the module is making, which
+/// the module then no longer holds.
+[[clang::import_module("korvane"), clang::import_name("take_bytes")]]
+void kv_take_bytes(const char* p, std::size_t n);
+
 [[clang::export_name("kv_alloc")]]
 void* kv_alloc(std::size_t nBytes);
 
@@ -159,9 +164,9 @@ void kv_schedule_end();
 [[clang::export_name("kv_package_begin")]]
 int kv_package_begin(int bSummary, double dTime, int nUtcOffsetMinutes);
 
-/// Up to nRows more rows: 0 while there are more, 1 at the end, with the
-/// package's next bytes in the out buffer; 2 on a problem, which the out
-/// buffer then holds.
+/// Up to nRows more rows: 0 while there are more, 1 at the end, the
+/// package's next bytes handed to kv_take_bytes as they are written; 2 on a
+/// problem, which the out buffer then holds.
 [[clang::export_name("kv_package_step")]]
 int kv_package_step(int nRows);
 

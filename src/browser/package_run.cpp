@@ -1,13 +1,11 @@
 #include "browser/package_run.h"
 
-#include <utility>
-
 #include "model/document_file.h"
 
-PackageRun::PackageRun(const ScheduleRun& schedule, bool bSummary)
+PackageRun::PackageRun(const ScheduleRun& schedule, bool bSummary, platform::PdfSink& sink)
     : m_schedule(schedule), m_bSummaryPass(bSummary) {
   ApplyContents(schedule.Base(), m_doc);
-  m_package.emplace(m_pieces, m_doc, schedule.Done(), bSummary);
+  m_package.emplace(sink, m_doc, schedule.Done(), bSummary);
   StartPass();
 }
 
@@ -33,7 +31,7 @@ void PackageRun::EndPass() {
   m_bFinished = true;
 }
 
-std::string PackageRun::Step(std::size_t nRows) {
+void PackageRun::Step(std::size_t nRows) {
   for (std::size_t i = 0; i < nRows && !m_bFinished; ++i) {
     if (!m_rows->Next()) {
       EndPass();
@@ -46,7 +44,6 @@ std::string PackageRun::Step(std::size_t nRows) {
       m_package->AddSheet(*m_rows, m_doc);
     }
   }
-  return m_pieces.Take();
 }
 
 double PackageRun::Progress() const {

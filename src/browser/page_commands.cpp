@@ -25,6 +25,7 @@ struct PageCommand {
   std::string_view strOwnLabel = {};
   bool bTakesKey = true;
   std::string_view strButtonText = {};  // a button with no picture of its own
+  bool bNeedsSchedule = false;           // works on the schedule read last
 };
 
 constexpr PageCommand kNew{"new", ID_FILE_NEW, {}, false};
@@ -33,13 +34,17 @@ constexpr PageCommand kSave{"save", ID_FILE_SAVE};
 constexpr PageCommand kPrint{"print", ID_FILE_PRINT};
 constexpr PageCommand kSvg{"svg", 0, "Download SVG"};
 constexpr PageCommand kPng{"png", 0, "Download PNG"};
+constexpr PageCommand kPdf{"pdf", 0, "Download PDF"};
 constexpr PageCommand kSchedule{"schedule", 0, "Schedule...", true, "CSV"};
+constexpr PageCommand kPackage{"package", 0, "Download PDF Package", true, {}, true};
+constexpr PageCommand kPackageSummary{"package-summary", 0, "Download PDF Package with Summary", true, {}, true};
 constexpr PageCommand kPlate{"plate", ID_INPUT_PLATE};
 constexpr PageCommand kProject{"project", ID_INPUT_PROJECT_INFO, {}, true, "Info"};
 constexpr PageCommand kAbout{"about", ID_APP_ABOUT};
 
 // nullptr stands for a separator, or a gap on the toolbar.
-constexpr const PageCommand* kFileMenu[] = {&kNew, &kOpen, &kSave, nullptr, &kPrint, &kSvg, &kPng, nullptr, &kSchedule};
+constexpr const PageCommand* kFileMenu[] = {&kNew, &kOpen, &kSave, nullptr, &kPrint, &kSvg, &kPng, &kPdf,
+                                            nullptr, &kSchedule, &kPackage, &kPackageSummary};
 constexpr const PageCommand* kInputMenu[] = {&kPlate, &kProject};
 constexpr const PageCommand* kHelpMenu[] = {&kAbout};
 constexpr std::span<const PageCommand* const> kMenus[] = {kFileMenu, kInputMenu, kHelpMenu};
@@ -107,7 +112,11 @@ json MenusJson() {
     json items = json::array();
     for (const PageCommand* pCommand : menu) {
       if (pCommand == nullptr) items.push_back({{"separator", true}});
-      else items.push_back({{"command", pCommand->strName}, {"label", MenuLabel(*pCommand)}, {"key", KeyTextOf(*pCommand)}});
+      else
+        items.push_back({{"command", pCommand->strName},
+                         {"label", MenuLabel(*pCommand)},
+                         {"key", KeyTextOf(*pCommand)},
+                         {"schedule", pCommand->bNeedsSchedule}});
     }
     menus.push_back({{"id", strId}, {"shown", ShownJson(strPopup)}, {"items", items}});
   }
