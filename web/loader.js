@@ -243,7 +243,16 @@
     // OK with the fields' texts: null, or {index, message} of the first
     // that fails.
     dialogOk(id, texts) {
-      const joined = texts.map((t) => t + "\0").join("");
+      // Each text after its length: a text may hold a NUL.
+      const encoded = texts.map((t) => this.encoder.encode(t));
+      const joined = new Uint8Array(encoded.reduce((sum, e) => sum + 4 + e.length, 0));
+      const view = new DataView(joined.buffer);
+      let at = 0;
+      for (const e of encoded) {
+        view.setUint32(at, e.length, true);
+        joined.set(e, at + 4);
+        at += 4 + e.length;
+      }
       const index = this.withBytes(joined, (p, n) => this.k.kv_dialog_ok(id, p, n));
       if (index === -1) return null;
       return { index, message: index >= 0 ? this.outText() : "" };

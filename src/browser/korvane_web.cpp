@@ -146,11 +146,20 @@ json MnemonicJson(std::string_view strText) {
   return {{"before", parts.strBefore}, {"key", parts.strKey}, {"after", parts.strAfter}};
 }
 
-// The fields' texts from the page, one after another, each ended by a NUL.
+// The fields' texts from the page, one after another, each after its
+// length in bytes (four bytes, little-endian): a text may hold any
+// character, NUL too. Nothing at all when the lengths do not add up.
 std::vector<std::string_view> Split(std::string_view str) {
   std::vector<std::string_view> parts;
-  for (std::size_t nEnd; (nEnd = str.find('\0')) != std::string_view::npos; str.remove_prefix(nEnd + 1))
-    parts.push_back(str.substr(0, nEnd));
+  while (!str.empty()) {
+    if (str.size() < 4) return {};
+    std::uint32_t nLength = 0;
+    for (int i = 3; i >= 0; --i) nLength = (nLength << 8) | static_cast<unsigned char>(str[static_cast<std::size_t>(i)]);
+    str.remove_prefix(4);
+    if (nLength > str.size()) return {};
+    parts.push_back(str.substr(0, nLength));
+    str.remove_prefix(nLength);
+  }
   return parts;
 }
 

@@ -112,8 +112,8 @@ int kv_edit_at(std::int32_t x, std::int32_t y, int nAfterDialog);
 [[clang::export_name("kv_dialog")]]
 int kv_dialog(int nId);
 
-/// OK in a dialog: the fields' texts in kv_dialog's order, each ended by a
-/// NUL. Checked in that order as the window checks them: the first that
+/// OK in a dialog: the fields' texts in kv_dialog's order, each after its
+/// length in bytes (four bytes, little-endian). Checked in that order as the window checks them: the first that
 /// fails gives its index and the window's message (in the out buffer), and
 /// nothing changes; else the document takes them as the window's view does
 /// and -1 comes back.

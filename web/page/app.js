@@ -532,6 +532,8 @@
         progress.value = 1;
         section.dataset.milliseconds = String(Math.round(performance.now() - started));
         section.dataset.note = message.note;
+        // The worker's module memory, read with the package's after it.
+        section.dataset.moduleMemory = String(message.memory);
         status.textContent = (message.note ? message.note + ". " : "") + message.panels + " panels done.";
         scheduleDoneText = status.textContent;
         scheduleReady(true);

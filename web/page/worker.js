@@ -18,7 +18,8 @@ async function run({ module, bytes, name, step }) {
     }
     pieces.push(piece.results);
     if (piece.finished) {
-      self.postMessage({ type: "done", results: new Blob(pieces, { type: "text/csv" }), panels: piece.done, note: piece.note });
+      self.postMessage({ type: "done", results: new Blob(pieces, { type: "text/csv" }), panels: piece.done, note: piece.note,
+        memory: korvane.memoryBytes() });
       return;
     }
     self.postMessage({ type: "progress", done: piece.done, progress: piece.progress });
