@@ -4,6 +4,10 @@
     tools/verification_examples.py           every panel, as plain text
     tools/verification_examples.py --html    the panels' tables for help/index.html
 
+The metric panels are converted as the manual's chapter on metric units
+says (metres / 0.3048 and millimetres / 25.4, exactly, rounded once to
+single precision; results in mm as inches * 254 / 10), with fractions.
+
 Written from the manual's chapters "What Korvane computes" and
 "Verification" (which gives the order of the operations), not from the
 program: the inputs are held in single precision, the arithmetic is
@@ -35,6 +39,14 @@ PANELS = [
     ("step", ("11.75", "18", "0.515625", "0.75", "0.3")),
     ("below-step", ("11.75", "18", "0.51562495", "0.75", "0.3")),
     ("small", ("1", "2", "0.0093", "0.8", "0.3")),
+]
+
+# Metric panels: sides in metres and the thickness in millimetres, as typed
+# with --units metric.
+METRIC_PANELS = [
+    ("metric-defaults", ("3.048", "6.096", "9.525", "0.8", "0.3")),
+    ("metric-panel", ("3.05", "6.1", "9.5", "0.8", "0.3")),
+    ("metric-roof", ("9.14", "3.66", "12.7", "0.8", "0.3")),
 ]
 
 INPUTS = (
@@ -131,6 +143,45 @@ def work_out(texts):
     return values
 
 
+def nearest_single(exact):
+    """The single-precision number nearest to an exact fraction, ties to even."""
+    if exact == 0:
+        return 0.0
+    x = single(float(exact))
+    if not math.isfinite(x):
+        return x
+    bits = single_bits(abs(x))
+    sign = -1.0 if exact < 0 else 1.0
+    candidates = [sign * c for c in (from_bits(bits + d) for d in (-1, 0, 1) if bits + d >= 0) if math.isfinite(c)]
+    return min(candidates, key=lambda c: (abs(Fraction(c) - exact), single_bits(c) & 1))
+
+
+def millimetres(inches):
+    """A result in inches as the metric sheet gives it: times 254, then divided by 10."""
+    return inches * 254.0 / 10.0
+
+
+def work_out_metric(texts):
+    """A metric panel: the metres and millimetres held in single precision,
+    each divided exactly by 0.3048 or 25.4 and rounded once to single
+    precision, then the US arithmetic on those feet and inches."""
+    m_a, m_b, mm, k, nu = metric = tuple(read_single(t) for t in texts)
+    feet_a = nearest_single(Fraction(m_a) / Fraction("0.3048"))
+    feet_b = nearest_single(Fraction(m_b) / Fraction("0.3048"))
+    inches = nearest_single(Fraction(mm) / Fraction("25.4"))
+    values = work_out(tuple(repr(x) for x in (feet_a, feet_b, inches, k, nu)))
+    values["metric"] = metric
+    values["A-mm2"] = values["A"] * 64516.0 / 100.0
+    for member in ("single", "pair"):
+        values[member]["D-mm"] = millimetres(values[member]["D"])
+        values[member]["t-mm"] = millimetres(values[member]["t"])
+    values["lines"] = (
+        "Use   %8.1f x %8.2f mm for a single diagonal, or" % (values["single"]["D-mm"], values["single"]["t-mm"]),
+        "Use   %8.1f x %8.2f mm for two double X members." % (values["pair"]["D-mm"], values["pair"]["t-mm"]),
+    )
+    return values
+
+
 def full(x):
     """A double in full: the shortest decimal that reads back to it."""
     if math.isnan(x):
@@ -176,6 +227,59 @@ def html(ident, texts):
     return "\n".join(out)
 
 
+METRIC_INPUTS = (
+    ("side-a", "<i>a</i> (m)"),
+    ("side-b", "<i>b</i> (m)"),
+    ("thickness", "<i>t<sub>p</sub></i> (mm)"),
+    ("correction", "<i>k</i>"),
+    ("poisson", "<i>&nu;</i>"),
+)
+
+
+def html_metric(ident, texts):
+    v = work_out_metric(texts)
+    us = ("side-a-ft", "side-b-ft", "thickness-in")
+    out = ['<div class="panel" id="panel-%s">' % ident,
+           '<p class="units">Units: <span data-key="units">metric</span></p>',
+           '<table class="inputs">',
+           "<tr><th></th><th>value</th><th>in full</th><th>in feet or inches</th></tr>"]
+    for i, ((key, label), text, held) in enumerate(zip(METRIC_INPUTS, texts, v["metric"])):
+        converted = ('<td class="num" data-key="%s">%s</td>' % (us[i], full(v["held"][i]))) if i < 3 else "<td></td>"
+        out.append('<tr><td>%s</td><td class="num" data-key="%s">%s</td><td class="num" data-key="%s-held">%s</td>%s</tr>'
+                   % (label, key, text, key, full(held), converted))
+    out.append('<tr><td><i>A</i> (in&sup2;)</td><td class="num" data-key="A-rounded">%.6f</td>'
+               '<td class="num" data-key="A">%s</td><td></td></tr>' % (v["A"], full(v["A"])))
+    out.append('<tr><td><i>A</i> (mm&sup2;)</td><td class="num" data-key="A-mm2-rounded">%.2f</td>'
+               '<td class="num" data-key="A-mm2">%s</td><td></td></tr>' % (v["A-mm2"], full(v["A-mm2"])))
+    out += ["</table>",
+            '<table class="tubes">',
+            '<tr><th></th><th colspan="2">single diagonal</th><th colspan="2">each X member</th></tr>',
+            "<tr><th></th><th>in</th><th>mm, in full</th><th>in</th><th>mm, in full</th></tr>"]
+    for key, label in (("D", "diameter <i>D</i>"), ("t", "wall <i>t</i>")):
+        cells = "".join('<td class="num" data-key="%s-%s">%s</td><td class="num" data-key="%s-%s-mm">%s</td>'
+                        % (member, key, full(v[member][key]), member, key, full(v[member][key + "-mm"]))
+                        for member in ("single", "pair"))
+        out.append("<tr><td>%s</td>%s</tr>" % (label, cells))
+    out += ["</table>",
+            '<pre class="sheet" data-key="lines">%s\n%s</pre>' % tuple(with_sign(line) for line in v["lines"]),
+            "</div>"]
+    return "\n".join(out)
+
+
+def text_metric(ident, texts):
+    v = work_out_metric(texts)
+    out = ["%s: a = %s m, b = %s m, tp = %s mm, k = %s, nu = %s" % ((ident,) + texts),
+           "  held in single precision: " + ", ".join(full(x) for x in v["metric"]),
+           "  in feet and inches: " + ", ".join(full(x) for x in v["held"][:3]),
+           "  A = %s in2 = %s mm2" % (full(v["A"]), full(v["A-mm2"]))]
+    for member in ("single", "pair"):
+        m = v[member]
+        out.append("  %-6s D = %s in = %s mm, t = %s in = %s mm" % (member, full(m["D"]), full(m["D-mm"]),
+                                                                full(m["t"]), full(m["t-mm"])))
+    out += ["  " + with_sign(line) for line in v["lines"]]
+    return "\n".join(out)
+
+
 def text(ident, texts):
     v = work_out(texts)
     out = ["%s: a = %s ft, b = %s ft, tp = %s in, k = %s, nu = %s" % ((ident,) + texts),
@@ -193,8 +297,9 @@ def main(argv):
     if argv not in ([], ["--html"]):
         sys.stderr.write("usage: verification_examples.py [--html]\n")
         return 2
-    render = html if argv else text
-    print("\n\n".join(render(ident, texts) for ident, texts in PANELS))
+    render, render_metric = (html, html_metric) if argv else (text, text_metric)
+    print("\n\n".join([render(ident, texts) for ident, texts in PANELS] +
+                      [render_metric(ident, texts) for ident, texts in METRIC_PANELS]))
     return 0
 
 

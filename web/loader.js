@@ -258,6 +258,15 @@
       return { index, message: index >= 0 ? this.outText() : "" };
     }
 
+    metric() {
+      return this.k.kv_metric() !== 0;
+    }
+
+    // Null when switched, else why not.
+    switchUnits() {
+      return this.k.kv_switch_units() ? this.outText() : null;
+    }
+
     dialogCancel(id) {
       this.k.kv_dialog_cancel(id);
     }

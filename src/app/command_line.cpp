@@ -53,10 +53,16 @@ constexpr std::array kOptions{
     OptionSpec{"version", 'v', "", Group::kAlone, "Displays version information.", nullptr, nullptr},
     OptionSpec{"export", '\0', "OUT", Group::kExport, "Write the sheet to OUT (.pdf, .png or .svg).", nullptr, nullptr},
     OptionSpec{"dpi", '\0', "N", Group::kSheet, "Resolution of a PNG (default 96).", nullptr, nullptr},
-    OptionSpec{"side-a", '\0', "VALUE", Group::kSheet, "Panel side a, feet.", &CKorvaneDoc::m_fSideA, nullptr},
-    OptionSpec{"side-b", '\0', "VALUE", Group::kSheet, "Panel side b, feet.", &CKorvaneDoc::m_fSideB, nullptr},
-    OptionSpec{"thickness", '\0', "VALUE", Group::kSheet, "Plate thickness tp, inches.", &CKorvaneDoc::m_fThickness,
-               nullptr},
+    OptionSpec{"units", '\0', "SYSTEM", Group::kSheet,
+               "The sheet's units: us (feet and inches) or metric (metres and millimetres); the document's are "
+               "converted, and --side-a, --side-b and --thickness are in these.",
+               nullptr, nullptr},
+    OptionSpec{"side-a", '\0', "VALUE", Group::kSheet, "Panel side a, feet (metres with --units metric).",
+               &CKorvaneDoc::m_fSideA, nullptr},
+    OptionSpec{"side-b", '\0', "VALUE", Group::kSheet, "Panel side b, feet (metres with --units metric).",
+               &CKorvaneDoc::m_fSideB, nullptr},
+    OptionSpec{"thickness", '\0', "VALUE", Group::kSheet,
+               "Plate thickness tp, inches (millimetres with --units metric).", &CKorvaneDoc::m_fThickness, nullptr},
     OptionSpec{"correction", '\0', "VALUE", Group::kSheet, "Correction factor k.", &CKorvaneDoc::m_fCorrection,
                nullptr},
     OptionSpec{"poisson", '\0', "VALUE", Group::kSheet, "Poisson's ratio.", &CKorvaneDoc::m_fPoisson, nullptr},
@@ -190,9 +196,26 @@ std::string Quoted(const std::string& str) { return platform::QuotedValue(str); 
 
 }  // namespace
 
-void CommandLineRequest::ApplyTo(CKorvaneDoc& doc) const {
+std::string CommandLineRequest::ApplyTo(CKorvaneDoc& doc) const {
+  if (units)
+    if (const std::optional<PlateValue> which = doc.SwitchUnits(*units))
+      return "--units: " + SwitchRefusal(*which, *units);
   for (const FloatValue& value : floats) doc.*value.pField = value.fValue;
   for (const TextValue& value : texts) doc.*value.pField = value.strValue;
+  // Metres or millimetres must still be a float in feet or inches.
+  if (const std::optional<PlateValue> which = UsOverflow(doc.GetPlate(), doc.m_units)) {
+    const char* pszOption = which == PlateValue::kSideA   ? "--side-a"
+                            : which == PlateValue::kSideB ? "--side-b"
+                                                          : "--thickness";
+    const float CKorvaneDoc::*pField = which == PlateValue::kSideA   ? &CKorvaneDoc::m_fSideA
+                                       : which == PlateValue::kSideB ? &CKorvaneDoc::m_fSideB
+                                                                     : &CKorvaneDoc::m_fThickness;
+    for (const FloatValue& value : floats)
+      if (value.pField == pField)
+        return std::string(pszOption) + ": " + Quoted(value.strText) + " " + std::string(platform::kTooLargeMessage);
+    return "the document's " + std::string(pszOption + 2) + " " + std::string(platform::kTooLargeMessage);
+  }
+  return {};
 }
 
 QString VersionText() {
@@ -301,6 +324,11 @@ std::string CheckGroups(const GivenArguments& given) {
 std::string ReadSheetValues(const GivenArguments& given, CommandLineRequest& request) {
   for (const OptionSpec* pOption : given.order) {
     const std::string& strValue = given.values.at(pOption);
+    if (pOption->strName == "units") {
+      if (strValue == "us") request.units = UnitSystem::kUs;
+      else if (strValue == "metric") request.units = UnitSystem::kMetric;
+      else return "--units: " + Quoted(strValue) + " is not us or metric";
+    }
     if (pOption->pText != nullptr) request.texts.push_back({pOption->pText, strValue});
     if (pOption->pFloat == nullptr) continue;
     const std::optional<float> fValue = platform::ParseFloatText(strValue);
@@ -310,7 +338,7 @@ std::string ReadSheetValues(const GivenArguments& given, CommandLineRequest& req
         return strName + ": " + Quoted(strValue) + " " + std::string(platform::kTooLargeMessage);
       return strName + ": " + Quoted(strValue) + " is not a number";
     }
-    request.floats.push_back({pOption->pFloat, *fValue});
+    request.floats.push_back({pOption->pFloat, *fValue, strValue});
   }
   return {};
 }

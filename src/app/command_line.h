@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/unit_system.h"
+
 class CKorvaneDoc;
 
 /// What the command line asks for. Paths keep the bytes they were given.
@@ -36,6 +38,7 @@ struct CommandLineRequest {
   struct FloatValue {
     float CKorvaneDoc::*pField;
     float fValue;
+    std::string strText;  ///< as given, for a message
   };
   struct TextValue {
     std::string CKorvaneDoc::*pField;
@@ -43,6 +46,8 @@ struct CommandLineRequest {
   };
   std::vector<FloatValue> floats;
   std::vector<TextValue> texts;
+  /// --units: the sheet's units, the document switched to them first.
+  std::optional<UnitSystem> units;
 
   /// --batch: the schedule; "-" is standard input.
   std::filesystem::path panels;
@@ -57,8 +62,10 @@ struct CommandLineRequest {
   std::string strOutput;
   int nExitCode = 0;
 
-  /// Sets the values given on the command line in doc.
-  void ApplyTo(CKorvaneDoc& doc) const;
+  /// Sets the values given on the command line in doc: empty, or why they
+  /// cannot be (a value whose metres or millimetres are beyond the float
+  /// range in feet or inches).
+  std::string ApplyTo(CKorvaneDoc& doc) const;
 };
 
 /// The exit status of a command line that cannot be followed.

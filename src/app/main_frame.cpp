@@ -190,6 +190,8 @@ void CMainFrame::RegisterCommands() {
   } commands[] = {
       {View, ID_INPUT_PLATE, [this] { GetActiveView()->OnInputPlate(); }, {}},
       {View, ID_INPUT_PROJECT_INFO, [this] { GetActiveView()->OnInputProjectInfo(); }, {}},
+      {View, ID_INPUT_METRIC, [this] { GetActiveView()->OnInputMetric(); },
+       [this](CommandState& state) { state.checked = m_doc.m_units == UnitSystem::kMetric; }},
       {View, ID_FILE_PRINT, [this] { GetActiveView()->OnFilePrint(GetPrinter()); }, {}},
       {View, ID_FILE_PRINT_DIRECT, [this] { GetActiveView()->OnFilePrint(GetPrinter(), true); }, {}},
       {View, ID_FILE_PRINT_PREVIEW, [this] { GetActiveView()->OnFilePrintPreview(GetPrinter()); }, {}},

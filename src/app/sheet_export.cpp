@@ -73,7 +73,7 @@ int RunExportCommand(const CommandLineRequest& request) {
     const platform::FileStatus status = doc.OnOpenDocument(*request.document);
     if (!status.Ok()) return Fail(status.strError);
   }
-  request.ApplyTo(doc);
+  if (std::string strProblem = request.ApplyTo(doc); !strProblem.empty()) return Fail(strProblem);
 
   std::string bytes;
   if (request.eFormat == CommandLineRequest::Format::Pdf) {

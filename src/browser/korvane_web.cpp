@@ -163,6 +163,12 @@ std::vector<std::string_view> Split(std::string_view str) {
   return parts;
 }
 
+// A metric document's Plate Input is the one with "m" and "mm", as in the
+// window.
+int TemplateOf(int nId) {
+  return nId == IDD_PLATE_INPUT && Doc().m_units == UnitSystem::kMetric ? IDD_PLATE_INPUT_METRIC : nId;
+}
+
 }  // namespace
 
 void* kv_alloc(std::size_t nBytes) { return std::malloc(nBytes == 0 ? 1 : nBytes); }
@@ -294,7 +300,7 @@ int kv_edit_at(std::int32_t x, std::int32_t y, int nAfterDialog) {
 }
 
 int kv_dialog(int nId) {
-  const DialogTemplate* pDialog = LoadDialogTemplate(nId);
+  const DialogTemplate* pDialog = LoadDialogTemplate(TemplateOf(nId));
   if (pDialog == nullptr) return 1;
   const platform::DialogBaseUnits units = BaseUnits(*pDialog);
   json controls = json::array();
@@ -342,7 +348,7 @@ int kv_dialog(int nId) {
 }
 
 int kv_dialog_ok(int nId, const char* p, std::size_t n) {
-  const DialogTemplate* pDialog = LoadDialogTemplate(nId);
+  const DialogTemplate* pDialog = LoadDialogTemplate(TemplateOf(nId));
   const std::span<const DialogFieldRule> rules = DialogFieldRules(nId);
   const std::vector<std::string_view> texts = Split(View(p, n));
   if (pDialog == nullptr || texts.size() != rules.size()) return -2;
@@ -355,6 +361,8 @@ int kv_dialog_ok(int nId, const char* p, std::size_t n) {
       const std::optional<float> value = platform::ParseFloatText(texts[i]);
       if (!value) strMessage = platform::kEnterNumberMessage;
       else if (const auto pNumber = NumberMember(rule.nId)) plate.*pNumber = *value;
+      // Metres beyond the float range in feet, as the window refuses them.
+      if (strMessage.empty() && UsOverflow(plate, Doc().m_units)) strMessage = platform::kEnterNumberMessage;
     } else if (!bShownOnly && !platform::FitsCharacterLimit(texts[i], static_cast<std::size_t>(rule.nMaxChars))) {
       strMessage = platform::MaxCharsMessage(static_cast<std::size_t>(rule.nMaxChars));
     }
@@ -370,6 +378,18 @@ int kv_dialog_ok(int nId, const char* p, std::size_t n) {
       Doc().*pText = std::string(texts[i]);
   if (bChanged) Doc().SetModifiedFlag();
   return -1;
+}
+
+int kv_metric() { return Doc().m_units == UnitSystem::kMetric ? 1 : 0; }
+
+int kv_switch_units() {
+  const UnitSystem units = Doc().m_units == UnitSystem::kMetric ? UnitSystem::kUs : UnitSystem::kMetric;
+  if (const std::optional<PlateValue> which = Doc().SwitchUnits(units)) {
+    Give(SwitchRefusal(*which, units) + ".");
+    return 1;
+  }
+  Doc().SetModifiedFlag();
+  return 0;
 }
 
 void kv_dialog_cancel(int nId) {

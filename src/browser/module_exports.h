@@ -124,6 +124,15 @@ int kv_dialog_ok(int nId, const char* p, std::size_t n);
 [[clang::export_name("kv_dialog_cancel")]]
 void kv_dialog_cancel(int nId);
 
+/// The document's units: 1 for metric.
+[[clang::export_name("kv_metric")]]
+int kv_metric();
+
+/// Input, Metric Units: switches the document's units as the window does.
+/// 0 when done; else 1, and why in the out buffer.
+[[clang::export_name("kv_switch_units")]]
+int kv_switch_units();
+
 /// How many characters a text has, as the fields' limits count them.
 [[clang::export_name("kv_count_characters")]]
 std::size_t kv_count_characters(const char* p, std::size_t n);

@@ -25,7 +25,8 @@ struct PageCommand {
   std::string_view strOwnLabel = {};
   bool bTakesKey = true;
   std::string_view strButtonText = {};  // a button with no picture of its own
-  bool bNeedsSchedule = false;           // works on the schedule read last
+  bool bCheckable = false;  // checked while it is in force, as the window's item
+  bool bNeedsSchedule = false;  // works on the schedule read last
 };
 
 constexpr PageCommand kNew{"new", ID_FILE_NEW, {}, false};
@@ -36,16 +37,17 @@ constexpr PageCommand kSvg{"svg", 0, "Download SVG"};
 constexpr PageCommand kPng{"png", 0, "Download PNG"};
 constexpr PageCommand kPdf{"pdf", 0, "Download PDF"};
 constexpr PageCommand kSchedule{"schedule", 0, "Schedule...", true, "CSV"};
-constexpr PageCommand kPackage{"package", 0, "Download PDF Package", true, {}, true};
-constexpr PageCommand kPackageSummary{"package-summary", 0, "Download PDF Package with Summary", true, {}, true};
+constexpr PageCommand kPackage{"package", 0, "Download PDF Package", true, {}, false, true};
+constexpr PageCommand kPackageSummary{"package-summary", 0, "Download PDF Package with Summary", true, {}, false, true};
 constexpr PageCommand kPlate{"plate", ID_INPUT_PLATE};
 constexpr PageCommand kProject{"project", ID_INPUT_PROJECT_INFO, {}, true, "Info"};
 constexpr PageCommand kAbout{"about", ID_APP_ABOUT};
+constexpr PageCommand kMetric{"metric", ID_INPUT_METRIC, {}, false, {}, true};
 
 // nullptr stands for a separator, or a gap on the toolbar.
 constexpr const PageCommand* kFileMenu[] = {&kNew, &kOpen, &kSave, nullptr, &kPrint, &kSvg, &kPng, &kPdf,
                                             nullptr, &kSchedule, &kPackage, &kPackageSummary};
-constexpr const PageCommand* kInputMenu[] = {&kPlate, &kProject};
+constexpr const PageCommand* kInputMenu[] = {&kPlate, &kProject, nullptr, &kMetric};
 constexpr const PageCommand* kHelpMenu[] = {&kAbout};
 constexpr std::span<const PageCommand* const> kMenus[] = {kFileMenu, kInputMenu, kHelpMenu};
 constexpr const PageCommand* kToolBar[] = {&kNew,   &kOpen,    &kSave,     nullptr, &kPrint,
@@ -116,6 +118,7 @@ json MenusJson() {
         items.push_back({{"command", pCommand->strName},
                          {"label", MenuLabel(*pCommand)},
                          {"key", KeyTextOf(*pCommand)},
+                         {"checkable", pCommand->bCheckable},
                          {"schedule", pCommand->bNeedsSchedule}});
     }
     menus.push_back({{"id", strId}, {"shown", ShownJson(strPopup)}, {"items", items}});

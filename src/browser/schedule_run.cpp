@@ -32,7 +32,7 @@ std::string ScheduleRun::Step(std::size_t nRows) {
     }
     const BraceSizing sizing = m_results.Sizing();
     AppendResults(strPiece, m_results, sizing);
-    m_lines.push_back({PanelName(m_results), m_results.GetPlate(), sizing, m_results.PanelCount()});
+    m_lines.push_back({PanelName(m_results), m_results.GetPlate(), sizing, m_results.PanelCount(), m_results.Units()});
   }
   return strPiece;
 }
@@ -40,7 +40,8 @@ std::string ScheduleRun::Step(std::size_t nRows) {
 std::string ScheduleRun::SummaryTexts(std::size_t nFirst, std::size_t nCount) const {
   nlohmann::json lines = nlohmann::json::array();
   nlohmann::json captions = nlohmann::json::array();
-  for (const std::string_view strCaption : SummaryCaptions()) captions.push_back(std::string(strCaption));
+  const UnitSystem units = m_lines.empty() ? UnitSystem::kUs : m_lines.front().units;
+  for (const std::string_view strCaption : SummaryCaptions(units)) captions.push_back(std::string(strCaption));
   lines.push_back(captions);
   for (std::size_t i = nFirst; i < m_lines.size() && i - nFirst < nCount; ++i) {
     nlohmann::json texts = nlohmann::json::array();

@@ -3,18 +3,20 @@
 
 #include "framework/qt/dialog.h"
 #include "model/brace_sizing.h"
+#include "model/unit_system.h"
 #include "res/resource_ids.h"
 
 class CPlateInputDlg : public platform::CDialog {
  public:
   static constexpr int IDD = IDD_PLATE_INPUT;
 
-  explicit CPlateInputDlg(QWidget* pParent = nullptr);
+  /// The fields are in `units`, which the units beside them say.
+  explicit CPlateInputDlg(QWidget* pParent = nullptr, UnitSystem units = UnitSystem::kUs);
   ~CPlateInputDlg() override;
 
-  float m_fSideA = 0.0f;       ///< feet
-  float m_fSideB = 0.0f;       ///< feet
-  float m_fThickness = 0.0f;   ///< inches
+  float m_fSideA = 0.0f;       ///< feet or metres
+  float m_fSideB = 0.0f;       ///< feet or metres
+  float m_fThickness = 0.0f;   ///< inches or millimetres
   float m_fCorrection = 0.0f;  ///< k
   float m_fPoisson = 0.0f;     ///< nu
 
@@ -24,4 +26,10 @@ class CPlateInputDlg : public platform::CDialog {
 
  protected:
   void DoDataExchange(platform::CDataExchange* pDX) override;
+
+ private:
+  // A metric length must still be a float in feet or inches.
+  void CheckConvertible(platform::CDataExchange* pDX, float fValue, float Plate::*pValue) const;
+
+  UnitSystem m_units;
 };

@@ -21,24 +21,6 @@ void AppendUnsigned(std::string& out, std::uint64_t n) {
   out.append(sz, result.ptr);
 }
 
-void AppendHex4(std::string& out, unsigned u) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  out += kDigits[(u >> 12) & 15];
-  out += kDigits[(u >> 8) & 15];
-  out += kDigits[(u >> 4) & 15];
-  out += kDigits[u & 15];
-}
-
-void AppendUtf16(std::string& out, char32_t ch) {
-  if (ch < 0x10000) {
-    AppendHex4(out, static_cast<unsigned>(ch));
-  } else {
-    ch -= 0x10000;
-    AppendHex4(out, 0xD800 + static_cast<unsigned>(ch >> 10));
-    AppendHex4(out, 0xDC00 + static_cast<unsigned>(ch & 0x3FF));
-  }
-}
-
 }  // namespace
 
 struct PdfFile::Deflater {
@@ -240,17 +222,44 @@ std::string PdfFile::Finish(std::uint32_t nRoot, std::uint32_t nInfo, std::strin
 }
 
 std::string PdfTextString(std::string_view str) {
-  std::string out = "<FEFF";
+  // Printable ASCII as it is; anything else as UTF-16BE behind its mark,
+  // two bytes a unit, in a literal string: half of hexadecimal's size.
+  bool bAscii = true;
+  for (const char ch : str) bAscii = bAscii && ch >= 0x20 && ch < 0x7F;
+  std::string out = "(";
+  const auto Put = [&](char ch) {
+    if (ch == '(' || ch == ')' || ch == '\\') out += '\\';
+    if (ch == '\r') {
+      out += "\\r";
+      return;
+    }
+    out += ch;
+  };
+  if (bAscii) {
+    for (const char ch : str) Put(ch);
+    return out + ")";
+  }
+  const auto Unit = [&](unsigned u) {
+    Put(static_cast<char>((u >> 8) & 0xFF));
+    Put(static_cast<char>(u & 0xFF));
+  };
+  Unit(0xFEFF);
   while (!str.empty()) {
     Utf8Sequence character = DecodeUtf8(str);
     // A byte that begins no character is a replacement character.
     if (character.nLength == 0) character = {0xFFFD, 1};
     // A title is one line, as every text of the sheet.
     if (character.cp < 0x20 || character.cp == 0x7F) character.cp = ' ';
-    AppendUtf16(out, character.cp);
+    if (character.cp < 0x10000) {
+      Unit(static_cast<unsigned>(character.cp));
+    } else {
+      const char32_t ch = character.cp - 0x10000;
+      Unit(0xD800 + static_cast<unsigned>(ch >> 10));
+      Unit(0xDC00 + static_cast<unsigned>(ch & 0x3FF));
+    }
     str.remove_prefix(character.nLength);
   }
-  return out + ">";
+  return out + ")";
 }
 
 std::string PdfName(std::string_view str) {

@@ -108,9 +108,9 @@ class PdfFile {
   std::string m_strError;
 };
 
-/// A PDF text string for any UTF-8 text: UTF-16BE with its byte-order mark,
-/// in hexadecimal, control characters as blanks and bytes that are not
-/// UTF-8 as U+FFFD.
+/// A PDF text string for any UTF-8 text, a literal: printable ASCII as it
+/// is, any other text as UTF-16BE with its byte-order mark, control
+/// characters as blanks and bytes that are not UTF-8 as U+FFFD.
 std::string PdfTextString(std::string_view strUtf8);
 
 /// A PDF name for an ASCII word (a role, a key): characters outside the

@@ -13,6 +13,8 @@ constexpr CommandEntry Entry(int nCommand) { return {nCommand, nCommand}; }
 constexpr std::array kViewEntries = {
     Entry(ID_INPUT_PLATE),
     Entry(ID_INPUT_PROJECT_INFO),
+    // Checked while the document is metric.
+    Entry(ID_INPUT_METRIC),
     Entry(ID_FILE_PRINT),
     Entry(ID_FILE_PRINT_DIRECT),
     Entry(ID_FILE_PRINT_PREVIEW),

@@ -141,6 +141,8 @@ std::string OfferedFileName(const platform::CDocument& doc) {
 DocumentFileContents ContentsOf(const CKorvaneDoc& doc) {
   DocumentFileContents contents;
   contents.plate = doc.GetPlate();
+  contents.units = doc.m_units;
+  contents.lastSwitch = doc.m_lastSwitch;
   contents.strClient = doc.m_strClient;
   contents.strProject = doc.m_strProject;
   contents.strTask = doc.m_strTask;
@@ -151,6 +153,8 @@ DocumentFileContents ContentsOf(const CKorvaneDoc& doc) {
 
 void ApplyContents(const DocumentFileContents& contents, CKorvaneDoc& doc) {
   doc.SetPlate(contents.plate);
+  doc.m_units = contents.units;
+  doc.m_lastSwitch = contents.lastSwitch;
   doc.m_strClient = contents.strClient;
   doc.m_strProject = contents.strProject;
   doc.m_strTask = contents.strTask;
@@ -167,7 +171,9 @@ std::string WriteDocumentFile(const DocumentFileContents& contents, std::string&
 
   std::string str = "{\n";
   str += "  \"format\": " + Quoted(std::string(kDocumentFormatTag)) + ",\n";
-  str += "  \"version\": " + std::to_string(kDocumentFormatVersion) + ",\n";
+  const bool bMetric = contents.units == UnitSystem::kMetric;
+  str += "  \"version\": " + std::to_string(bMetric ? kDocumentFormatVersion : 1) + ",\n";
+  if (bMetric) str += "  \"units\": \"metric\",\n";
   str += "  \"plate\": {\n";
   for (std::size_t i = 0; i < kPlateKeys.size(); ++i) {
     const FloatKey& key = kPlateKeys[i];
@@ -211,6 +217,13 @@ std::string ReadDocumentFile(std::string_view bytes, DocumentFileContents& conte
            ")";
 
   DocumentFileContents read = contents;
+  read.units = UnitSystem::kUs;
+  read.lastSwitch.reset();
+  if (const auto units = root.find("units"); units != root.end()) {
+    if (!units->is_string() || (*units != "us" && *units != "metric"))
+      return "the value units is not \"us\" or \"metric\"";
+    if (*units == "metric") read.units = UnitSystem::kMetric;
+  }
   const auto plate = root.find("plate");
   if (plate == root.end() || !plate->is_object()) return "the section \"plate\" is missing";
   for (const FloatKey& key : kPlateKeys) {
@@ -226,6 +239,15 @@ std::string ReadDocumentFile(std::string_view bytes, DocumentFileContents& conte
              std::string(platform::kTooLargeMessage);
     }
     read.plate.*key.pValue = fValue;
+  }
+  // A metric value must still be a float in feet or inches.
+  if (const std::optional<PlateValue> which = UsOverflow(read.plate, read.units)) {
+    const FloatKey& key = kPlateKeys[static_cast<std::size_t>(*which)];
+    const std::string strName = std::string("plate.") + key.pszKey;
+    const std::string strText = reader.NumberText(strName);
+    return strName + ": " +
+           platform::QuotedValue(strText.empty() ? FloatJsonText(read.plate.*key.pValue) : strText) + " " +
+           std::string(platform::kTooLargeMessage);
   }
 
   const auto project = root.find("project");

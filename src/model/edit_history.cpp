@@ -1,7 +1,7 @@
 #include "model/edit_history.h"
 
 bool SameContents(const DocumentFileContents& x, const DocumentFileContents& y) {
-  return SameBits(x.plate, y.plate) && x.strClient == y.strClient && x.strProject == y.strProject &&
+  return SameBits(x.plate, y.plate) && x.units == y.units && x.strClient == y.strClient && x.strProject == y.strProject &&
          x.strTask == y.strTask && x.strProjectNo == y.strProjectNo && x.strEngineer == y.strEngineer;
 }
 

@@ -43,6 +43,23 @@ void CKorvaneDoc::SetPlate(const Plate& plate) {
   m_fPoisson = plate.fPoisson;
 }
 
+std::optional<PlateValue> CKorvaneDoc::SwitchUnits(UnitSystem units) {
+  if (units == m_units) return std::nullopt;
+  const Plate plate = GetPlate();
+  Plate shown;
+  if (m_lastSwitch && SameBits(m_lastSwitch->after, plate)) {
+    shown = m_lastSwitch->before;
+  } else {
+    const Plate us = UsPlate();
+    if (const auto which = DisplayOverflow(us, units)) return which;
+    shown = PlateInUnits(us, units);
+  }
+  SetPlate(shown);
+  m_units = units;
+  m_lastSwitch = UnitSwitch{plate, shown};
+  return std::nullopt;
+}
+
 std::string CKorvaneDoc::StoreContents(std::string& strBytes) const {
   return WriteDocumentFile(ContentsOf(*this), strBytes);
 }

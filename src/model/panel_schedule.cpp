@@ -17,6 +17,10 @@ namespace {
 constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
 
 constexpr std::array<std::string_view, 5> kPlateColumns{"side_a", "side_b", "thickness", "correction", "poisson"};
+// A metric schedule names its lengths with their units.
+constexpr std::array<std::string_view, 5> kMetricPlateColumns{"side_a_m", "side_b_m", "thickness_mm", "correction",
+                                                              "poisson"};
+constexpr std::size_t kLengthColumns = 3;
 constexpr std::array kPlateValues{&Plate::fSideA, &Plate::fSideB, &Plate::fThickness, &Plate::fCorrection,
                                   &Plate::fPoisson};
 constexpr std::array<std::string_view, 5> kTextColumns{"client", "project", "task", "project_no", "engineer"};
@@ -32,17 +36,22 @@ enum class Role { kCarried, kPlate, kText, kResult };
 struct ColumnRole {
   Role role = Role::kCarried;
   std::size_t nIndex = 0;  // into kPlateColumns, kTextColumns or kResultColumns
+  std::optional<UnitSystem> units;  // of a length column
 };
 
-ColumnRole RoleOf(std::string_view strName) {
+ColumnRole RoleOf(std::string_view strName, bool bMetricResults) {
   const auto Find = [&](const auto& names) -> std::optional<std::size_t> {
     const auto it = std::find(names.begin(), names.end(), strName);
     if (it == names.end()) return std::nullopt;
     return static_cast<std::size_t>(it - names.begin());
   };
-  if (const auto i = Find(kPlateColumns)) return {Role::kPlate, *i};
-  if (const auto i = Find(kTextColumns)) return {Role::kText, *i};
-  if (const auto i = Find(kResultColumns)) return {Role::kResult, *i};
+  if (const auto i = Find(kPlateColumns))
+    return {Role::kPlate, *i, *i < kLengthColumns ? std::optional(UnitSystem::kUs) : std::nullopt};
+  if (const auto i = Find(kMetricPlateColumns)) return {Role::kPlate, *i, UnitSystem::kMetric};
+  if (const auto i = Find(kTextColumns)) return {Role::kText, *i, std::nullopt};
+  if (const auto i = Find(kResultColumns)) return {Role::kResult, *i, std::nullopt};
+  if (bMetricResults)
+    if (const auto i = Find(kMetricResultColumns)) return {Role::kResult, *i, std::nullopt};
   return {};
 }
 
@@ -94,15 +103,20 @@ void AppendFields(std::string& strOut, std::size_t nColumns, FieldOf field) {
   }
 }
 
-void AppendHeaderEnd(std::string& strOut, std::string_view strLineBreak) {
+void AppendHeaderEnd(std::string& strOut, UnitSystem units, std::string_view strLineBreak) {
   for (std::size_t i = 0; i < kResultColumns.size(); ++i) {
     if (i > 0) strOut += ',';
     strOut += kResultColumns[i];
   }
+  if (units == UnitSystem::kMetric)
+    for (const std::string_view strColumn : kMetricResultColumns) {
+      strOut += ',';
+      strOut += strColumn;
+    }
   strOut += strLineBreak;
 }
 
-void AppendSizing(std::string& strOut, const BraceSizing& sizing, std::string_view strLineBreak) {
+void AppendSizing(std::string& strOut, const BraceSizing& sizing, UnitSystem units, std::string_view strLineBreak) {
   AppendResultNumber(strOut, sizing.fArea);
   strOut += ',';
   AppendResultNumber(strOut, sizing.dSingleDiameter);
@@ -112,6 +126,15 @@ void AppendSizing(std::string& strOut, const BraceSizing& sizing, std::string_vi
   AppendResultNumber(strOut, sizing.dPairDiameter);
   strOut += ',';
   AppendResultNumber(strOut, sizing.dPairWall);
+  if (units == UnitSystem::kMetric) {
+    const UnitSystem mm = UnitSystem::kMetric;
+    for (const double dValue : {ResultArea(sizing.fArea, mm), ResultLength(sizing.dSingleDiameter, mm),
+                                ResultLength(sizing.dSingleWall, mm), ResultLength(sizing.dPairDiameter, mm),
+                                ResultLength(sizing.dPairWall, mm)}) {
+      strOut += ',';
+      AppendResultNumber(strOut, dValue);
+    }
+  }
   strOut += strLineBreak;
 }
 
@@ -123,6 +146,8 @@ PanelRows::PanelRows(platform::ByteSource& source, std::string_view strFileName,
 }
 
 void PanelRows::ApplyTo(CKorvaneDoc& doc) const {
+  doc.m_units = m_units;
+  doc.m_lastSwitch.reset();
   doc.SetPlate(m_plate);
   for (std::size_t i = 0; i < kTextColumns.size(); ++i) {
     const std::string_view strText = m_textColumns[i] == kAbsent ? std::string_view() : m_row.Field(m_textColumns[i]);
@@ -177,8 +202,25 @@ std::string PanelRows::ReadColumns() {
   std::array<std::size_t, kPlateColumns.size()> plateColumns;
   plateColumns.fill(kAbsent);
   m_plateSlots.assign(header.FieldCount(), kAbsent);
+  // The units first: a metric schedule refuses a column named like one of
+  // its metric results, which a US one carries through.
+  std::optional<std::size_t> usColumn, metricColumn;
   for (std::size_t c = 0; c < header.FieldCount(); ++c) {
-    const ColumnRole role = RoleOf(TrimBlanks(header.Field(c)));
+    const ColumnRole role = RoleOf(TrimBlanks(header.Field(c)), false);
+    if (role.units == UnitSystem::kUs && !usColumn) usColumn = c;
+    if (role.units == UnitSystem::kMetric && !metricColumn) metricColumn = c;
+  }
+  if (usColumn && metricColumn) {
+    const std::size_t nLater = std::max(*usColumn, *metricColumn);
+    return Where(m_strFileName, header.FieldLine(nLater), ColumnName(nLater, true)) +
+           ": the schedule mixes units: " + ColumnName(*usColumn, true) + " is in feet or inches, " +
+           ColumnName(*metricColumn, true) +
+           " in metres or millimetres; name side_a, side_b and thickness, or side_a_m, side_b_m and thickness_mm";
+  }
+  m_units = metricColumn ? UnitSystem::kMetric : UnitSystem::kUs;
+  const auto& requiredColumns = m_units == UnitSystem::kMetric ? kMetricPlateColumns : kPlateColumns;
+  for (std::size_t c = 0; c < header.FieldCount(); ++c) {
+    const ColumnRole role = RoleOf(TrimBlanks(header.Field(c)), m_units == UnitSystem::kMetric);
     const auto HeaderWhere = [&] { return Where(m_strFileName, header.FieldLine(c), ColumnName(c, true)); };
     std::size_t* pSeen = nullptr;
     if (role.role == Role::kPlate) pSeen = &plateColumns[role.nIndex];
@@ -192,13 +234,13 @@ std::string PanelRows::ReadColumns() {
     *pSeen = c;
     if (role.role == Role::kPlate) m_plateSlots[c] = role.nIndex;
   }
-  for (std::size_t i = 0; i < kPlateColumns.size(); ++i) {
+  for (std::size_t i = 0; i < requiredColumns.size(); ++i) {
     if (plateColumns[i] != kAbsent) continue;
     std::string strMessage =
-        Where(m_strFileName, header.FieldLine(0), std::string(kPlateColumns[i])) + ": the required column is missing";
+        Where(m_strFileName, header.FieldLine(0), std::string(requiredColumns[i])) + ": the required column is missing";
     for (std::size_t c = 0; c < header.FieldCount(); ++c) {
       const std::string_view strName = TrimBlanks(header.Field(c));
-      if (LowerAscii(strName) == kPlateColumns[i]) {
+      if (LowerAscii(strName) == requiredColumns[i]) {
         strMessage += " (there is " + Quoted(strName) + "; names are matched exactly)";
         break;
       }
@@ -223,6 +265,14 @@ std::string PanelRows::ReadPlate() {
       return strWhere + ": " + Quoted(TrimBlanks(strValue)) + " is not a number";
     }
     plate.*kPlateValues[m_plateSlots[c]] = *fValue;
+  }
+  // Metres or millimetres that are more feet or inches than a float holds.
+  if (const std::optional<PlateValue> which = UsOverflow(plate, m_units)) {
+    for (std::size_t c = 0; c < m_row.FieldCount(); ++c) {
+      if (m_plateSlots[c] != static_cast<std::size_t>(*which)) continue;
+      return Where(m_strFileName, m_row.FieldLine(c), ColumnName(c, true)) + ": " +
+             Quoted(TrimBlanks(m_row.Field(c))) + " " + std::string(platform::kTooLargeMessage);
+    }
   }
   m_plate = plate;
   return {};
@@ -261,14 +311,14 @@ void AppendResultsHeader(std::string& strOut, const PanelRows& rows) {
   const std::string_view strLineBreak = rows.Reader().Crlf() ? "\r\n" : "\n";
   if (rows.Reader().ByteOrderMark()) strOut += "\xEF\xBB\xBF";
   AppendFields(strOut, rows.Header().FieldCount(), [&](std::size_t c) { return rows.Header().Field(c); });
-  AppendHeaderEnd(strOut, strLineBreak);
+  AppendHeaderEnd(strOut, rows.Units(), strLineBreak);
 }
 
 void AppendResultsRow(std::string& strOut, const PanelRows& rows) { AppendResultsRow(strOut, rows, rows.Sizing()); }
 
 void AppendResultsRow(std::string& strOut, const PanelRows& rows, const BraceSizing& sizing) {
   AppendFields(strOut, rows.Row().FieldCount(), [&](std::size_t c) { return rows.Row().Field(c); });
-  AppendSizing(strOut, sizing, rows.Reader().Crlf() ? "\r\n" : "\n");
+  AppendSizing(strOut, sizing, rows.Units(), rows.Reader().Crlf() ? "\r\n" : "\n");
 }
 
 void AppendResults(std::string& strOut, const PanelRows& rows) { AppendResults(strOut, rows, rows.Sizing()); }

@@ -3,7 +3,8 @@
 /// results table written next to the engineer's own columns.
 ///
 /// The header names the columns in any order. side_a, side_b, thickness,
-/// correction and poisson are required; client, project, task, project_no and
+/// correction and poisson are required (a metric schedule names side_a_m,
+/// side_b_m and thickness_mm instead, never the two mixed); client, project, task, project_no and
 /// engineer may be given and, where a row leaves them empty, fall back to a
 /// base document's texts. Every other column is carried through unchanged,
 /// except one named like a result column, which is refused: the results
@@ -20,6 +21,7 @@
 #include "model/brace_sizing.h"
 #include "model/csv.h"
 #include "model/document_file.h"
+#include "model/unit_system.h"
 
 class CKorvaneDoc;
 
@@ -31,6 +33,11 @@ inline constexpr std::size_t kMaxScheduleBytes = std::size_t{64} * 1024 * 1024;
 /// The columns the results add after the input's, in order.
 inline constexpr std::array<std::string_view, 5> kResultColumns{"area", "single_diameter", "single_wall",
                                                                 "pair_diameter", "pair_wall"};
+
+/// The columns a metric schedule's results add after those: the area in mm²
+/// and the tubes in mm.
+inline constexpr std::array<std::string_view, 5> kMetricResultColumns{
+    "area_mm2", "single_diameter_mm", "single_wall_mm", "pair_diameter_mm", "pair_wall_mm"};
 
 /// A schedule read a row at a time, each row checked as it is read, so that
 /// one of any length costs the memory of one row. Reading the source again
@@ -47,10 +54,13 @@ class PanelRows {
   bool Next();
   const std::string& Problem() const { return m_strProblem; }
 
-  /// The panel read last: its fields as read, its plate and its sizing.
+  /// The panel read last: its fields as read, its plate (in Units()) and
+  /// its sizing.
   const CsvRecord& Row() const { return m_row; }
   const Plate& GetPlate() const { return m_plate; }
-  BraceSizing Sizing() const { return SizingOf(m_plate); }
+  BraceSizing Sizing() const { return SizingOf(UsPlateOf(m_plate, m_units)); }
+  /// What the header's names say the lengths are in, known once it is read.
+  UnitSystem Units() const { return m_units; }
   /// Makes doc the panel's sheet: its plate, and each project text from its
   /// row, or the base document's where the row has no such column or leaves
   /// it blank.
@@ -81,6 +91,7 @@ class PanelRows {
   std::vector<std::size_t> m_plateSlots;  // for each column, its value's place in kPlateColumns; npos for others
   std::array<std::size_t, 5> m_textColumns{};
   Plate m_plate;
+  UnitSystem m_units = UnitSystem::kUs;
   std::size_t m_nPanels = 0;
   std::string m_strProblem;
 };

@@ -34,6 +34,25 @@ constexpr DialogControl kPlateInputControls[] = {
     {Edit, IDC_POISSON, "", 109, 82, 47, 14, kEdit},
 };
 
+// The same dialog for a document in metres and millimetres.
+constexpr DialogControl kPlateInputMetricControls[] = {
+    {DefPushButton, IDOK, "OK", 20, 124, 50, 14, kDefButton},
+    {PushButton, IDCANCEL, "Cancel", 112, 124, 50, 14, kButton},
+    {LeftText, IDC_STATIC, "Plate Panel Side 2, b=", 19, 21, 77, 14, kLabel},
+    {Edit, IDC_SIDE_A, "", 109, 7, 47, 14, kEdit},
+    {Edit, IDC_SIDE_B, "", 109, 22, 47, 14, kEdit},
+    {LeftText, IDC_STATIC, "Plate Thickness, tp=", 19, 39, 77, 14, kLabel},
+    {Edit, IDC_THICKNESS, "", 109, 37, 47, 14, kEdit},
+    {LeftText, IDC_STATIC, "mm", 157, 39, 23, 8, kLabel},
+    {LeftText, IDC_STATIC, "m", 157, 13, 23, 8, kLabel},
+    {LeftText, IDC_STATIC, "m", 157, 24, 23, 8, kLabel},
+    {LeftText, IDC_STATIC, "Plate Panel Side 1, a=", 19, 7, 77, 14, kLabel},
+    {LeftText, IDC_STATIC, "Correction Factor: k=", 20, 68, 77, 11, kLabel},
+    {Edit, IDC_CORRECTION, "", 109, 65, 47, 14, kEdit},
+    {LeftText, IDC_STATIC, "Poisson's Ratio =", 19, 85, 77, 14, kLabel},
+    {Edit, IDC_POISSON, "", 109, 82, 47, 14, kEdit},
+};
+
 constexpr DialogControl kProjectInfoControls[] = {
     {DefPushButton, IDOK, "OK", 197, 93, 50, 14, kDefButton},
     {PushButton, IDCANCEL, "Cancel", 198, 112, 50, 14, kButton},
@@ -71,6 +90,8 @@ constexpr DialogTemplate kTemplates[] = {
     {IDD_PROJECT_INFO, "Project Information", "MS Sans Serif", 8, 0, 0, 271, 143, kDialogStyle, 0,
      kProjectInfoControls},
     {IDD_PLATE_INPUT, "Plate Input", "MS Sans Serif", 8, 0, 0, 207, 145, kDialogStyle, 0, kPlateInputControls},
+    {IDD_PLATE_INPUT_METRIC, "Plate Input", "MS Sans Serif", 8, 0, 0, 207, 145, kDialogStyle, 0,
+     kPlateInputMetricControls},
 };
 
 constexpr DialogFieldRule kPlateInputFields[] = {
@@ -92,7 +113,7 @@ const DialogTemplate* LoadDialogTemplate(int nId) {
 }
 
 std::span<const DialogFieldRule> DialogFieldRules(int nDialogId) {
-  if (nDialogId == IDD_PLATE_INPUT) return kPlateInputFields;
+  if (nDialogId == IDD_PLATE_INPUT || nDialogId == IDD_PLATE_INPUT_METRIC) return kPlateInputFields;
   if (nDialogId == IDD_PROJECT_INFO) return kProjectInfoFields;
   return {};
 }

@@ -41,6 +41,8 @@ constexpr std::array kViewItems = {
 constexpr std::array kInputItems = {
     MenuItem{"Input Plate Parameters", ID_INPUT_PLATE},
     MenuItem{"Input Project Info", ID_INPUT_PROJECT_INFO},
+    kSeparator,
+    MenuItem{"Metric Units", ID_INPUT_METRIC},
 };
 
 constexpr std::array kHelpItems = {

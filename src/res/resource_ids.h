@@ -14,6 +14,8 @@ inline constexpr int IDB_LOGO = 155;
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_PROJECT_INFO = 140;
 inline constexpr int IDD_PLATE_INPUT = 142;
+/// Plate Input for a metric document: the same dialog with "m" and "mm".
+inline constexpr int IDD_PLATE_INPUT_METRIC = 144;
 
 // Dialog results and buttons.
 inline constexpr int IDOK = 1;
@@ -39,6 +41,7 @@ inline constexpr int IDC_TASK = 1049;
 // The program's own commands.
 inline constexpr int ID_INPUT_PROJECT_INFO = 140;
 inline constexpr int ID_INPUT_PLATE = 142;
+inline constexpr int ID_INPUT_METRIC = 144;
 
 // Standard commands.
 inline constexpr int ID_SEPARATOR = 0;

@@ -11,6 +11,7 @@ constexpr std::array kStrings = {
     StringEntry{IDR_MAINFRAME, "Korvane\n\nKorvan\n\n\nKorvane.Document\nKorvan Document"},
     StringEntry{ID_INPUT_PROJECT_INFO, "Input Project Info\nInput Project Info"},
     StringEntry{ID_INPUT_PLATE, "Input Plate Parameters\nInput Plate Parameters"},
+    StringEntry{ID_INPUT_METRIC, "Enter the plate and read the results in metres and millimetres\nMetric Units"},
 
     StringEntry{AFX_IDS_APP_TITLE, "Korvane"},
     StringEntry{AFX_IDS_IDLEMESSAGE, "For Help, press F1"},

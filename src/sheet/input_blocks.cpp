@@ -62,7 +62,17 @@ std::array<std::string, 3> InputRowLabels(const CKorvaneDoc& doc) {
   };
 }
 
+// Metric: sides to the centimetre, the thickness to a tenth of a millimetre;
+// the tube's diameter to a tenth (every even inch is a whole tenth of a
+// millimetre) and its wall to a hundredth, as the US wall is given to a
+// thousandth of an inch.
 std::array<std::string, 3> InputRowValues(const CKorvaneDoc& doc) {
+  if (doc.m_units == UnitSystem::kMetric)
+    return {
+        FormatC("= %8.2f m x %8.2f m", static_cast<double>(doc.m_fSideA), static_cast<double>(doc.m_fSideB)),
+        FormatC("= %8.1f mm", static_cast<double>(doc.m_fThickness)),
+        FormatC("= %3.2f", static_cast<double>(doc.m_fPoisson)),
+    };
   return {
       FormatC("= %8.1f'  x %8.1f'", static_cast<double>(doc.m_fSideA), static_cast<double>(doc.m_fSideB)),
       FormatC("= %8.3f\"", static_cast<double>(doc.m_fThickness)),
@@ -71,7 +81,14 @@ std::array<std::string, 3> InputRowValues(const CKorvaneDoc& doc) {
 }
 
 std::array<std::string, 2> ResultLines(const CKorvaneDoc& doc) {
-  const BraceSizing sizing = SizingOf(doc.GetPlate());
+  const BraceSizing sizing = doc.Sizing();
+  if (doc.m_units == UnitSystem::kMetric) {
+    const auto mm = [](double dInches) { return PrintableValue(ResultLength(dInches, UnitSystem::kMetric)); };
+    return {
+        FormatC("Use   %8.1f x %8.2f mm for a single diagonal, or", mm(sizing.dSingleDiameter), mm(sizing.dSingleWall)),
+        FormatC("Use   %8.1f x %8.2f mm for two double X members.", mm(sizing.dPairDiameter), mm(sizing.dPairWall)),
+    };
+  }
   return {
       FormatC("Use   %8.0f x %8.3f for a single diagonal, or", PrintableValue(sizing.dSingleDiameter),
               PrintableValue(sizing.dSingleWall)),

@@ -109,28 +109,43 @@ SketchLayout ComputeSketchLayout(float a, float b) {
   return layout;
 }
 
+// The plate is drawn from its US sides, so that a metric sheet puts every
+// line and label where the US sheet of the same plate does.
+SketchLayout SketchLayoutOf(const CKorvaneDoc& doc) {
+  const Plate us = doc.UsPlate();
+  return ComputeSketchLayout(us.fSideA, us.fSideB);
+}
+
 namespace {
 
-std::string SideLabel(char chSide, float fValue) {
+// Metric labels keep the input rows' decimals: metres to the centimetre,
+// millimetres to a tenth. A metre label runs as wide as its number, so that
+// with its unit it stays within the room the US label takes.
+std::string SideLabel(char chSide, float fValue, UnitSystem units) {
   const double dValue = static_cast<double>(fValue);
+  if (units == UnitSystem::kMetric)
+    return chSide == 'a' ? FormatC("a= %.2f m", dValue) : FormatC("b= %.2f m", dValue);
   return chSide == 'a' ? FormatC("a= %8.2f'", dValue) : FormatC("b= %8.2f'", dValue);
 }
 
-std::string ThicknessLabel(float fValue) { return FormatC("tp= %5.3f\"", static_cast<double>(fValue)); }
+std::string ThicknessLabel(float fValue, UnitSystem units) {
+  if (units == UnitSystem::kMetric) return FormatC("tp= %3.1f mm", static_cast<double>(fValue));
+  return FormatC("tp= %5.3f\"", static_cast<double>(fValue));
+}
 
 }  // namespace
 
 std::vector<std::string> SketchLabelTexts(const CKorvaneDoc& doc) {
-  const SketchLayout layout = ComputeSketchLayout(doc.m_fSideA, doc.m_fSideB);
+  const SketchLayout layout = SketchLayoutOf(doc);
   std::vector<std::string> labels;
-  if (layout.ptLabelA) labels.push_back(SideLabel('a', doc.m_fSideA));
-  if (layout.ptLabelB) labels.push_back(SideLabel('b', doc.m_fSideB));
-  if (layout.ptLabelThickness) labels.push_back(ThicknessLabel(doc.m_fThickness));
+  if (layout.ptLabelA) labels.push_back(SideLabel('a', doc.m_fSideA, doc.m_units));
+  if (layout.ptLabelB) labels.push_back(SideLabel('b', doc.m_fSideB, doc.m_units));
+  if (layout.ptLabelThickness) labels.push_back(ThicknessLabel(doc.m_fThickness, doc.m_units));
   return labels;
 }
 
 void DrawPlateSketch(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& objects) {
-  const SketchLayout layout = ComputeSketchLayout(doc.m_fSideA, doc.m_fSideB);
+  const SketchLayout layout = SketchLayoutOf(doc);
   dc.SelectObject(objects.penSketch);
   dc.SelectStockObject(WHITE_BRUSH);
 
@@ -155,7 +170,7 @@ void DrawPlateSketch(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& ob
       dc.Polygon(s.arrowheads[nFirst + 1]);
     }
     if (ptLabel) {
-      s_strScratch = SideLabel(chSide, fValue);
+      s_strScratch = SideLabel(chSide, fValue, doc.m_units);
       dc.TextOut(ptLabel->x, ptLabel->y, s_strScratch);
     }
   };
@@ -163,7 +178,7 @@ void DrawPlateSketch(Surface& dc, const CKorvaneDoc& doc, const SheetObjects& ob
   drawDimension(POINT{s.xa, s.ya1}, POINT{s.xa, s.ya2}, 0, layout.ptLabelA, 'a', doc.m_fSideA);
   drawDimension(POINT{s.xb1, s.yb}, POINT{s.xb2, s.yb}, 2, layout.ptLabelB, 'b', doc.m_fSideB);
   if (layout.ptLabelThickness) {
-    s_strScratch = ThicknessLabel(doc.m_fThickness);
+    s_strScratch = ThicknessLabel(doc.m_fThickness, doc.m_units);
     dc.TextOut(layout.ptLabelThickness->x, layout.ptLabelThickness->y, s_strScratch);
   }
 }

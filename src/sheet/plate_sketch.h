@@ -40,6 +40,8 @@ struct SketchLayout {
 
 /// Lays out the sketch of a plate with sides a (vertical) and b (horizontal), in feet.
 SketchLayout ComputeSketchLayout(float a, float b);
+/// The sketch of the document's plate, laid out from its sides in feet.
+SketchLayout SketchLayoutOf(const CKorvaneDoc& doc);
 
 /// The labels the sketch prints, in the order it prints them (a, b, the
 /// thickness); a label without a place on the page is not printed.

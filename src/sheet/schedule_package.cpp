@@ -18,7 +18,7 @@ void SchedulePackage::AddSummaryPage() {
 void SchedulePackage::AddSummaryRow(const PanelRows& rows) {
   // The mark as its column shows it: a page of lines holds no more.
   m_lines.push_back({SummaryMarkText(PanelName(rows)), rows.GetPlate(), rows.Sizing(),
-                     SummaryPanelPage(m_nPanels, rows.PanelCount() - 1)});
+                     SummaryPanelPage(m_nPanels, rows.PanelCount() - 1), rows.Units()});
   if (m_lines.size() == SummaryLinesOfPage(m_nPanels, m_nPage).nCount) AddSummaryPage();
 }
 

@@ -70,7 +70,7 @@ SheetTexts DescribeSheet(const CKorvaneDoc& doc) {
     texts.results.push_back({WithDiameterSign(lines[i]), RECT{kResultLineLeft, nTop, nRight, nTop - kBodyCellHeight}});
   }
   texts.sketch = SketchLabelTexts(doc);
-  if (const SketchLayout layout = ComputeSketchLayout(doc.m_fSideA, doc.m_fSideB); layout.shapes)
+  if (const SketchLayout layout = SketchLayoutOf(doc); layout.shapes)
     texts.rcSketch = layout.shapes->rcPlate;
   return texts;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "dib/dib.h"
 #include "model/korvane_doc.h"
@@ -53,6 +54,27 @@ constexpr std::array<Column, kSummaryColumns> kColumns = {{
     {"Page", xRight, Align::Right},
 }};
 
+// A metric schedule's numbers run wider ("558.8 x 30.00" for "22 x 1.184"):
+// its columns stand apart as far as the US ones do.
+constexpr std::array<int, kSummaryColumns> kMetricX = {xLeft, 2450, 2900, 3420, 3760, 4100, 4700, 5750, 6700, xRight};
+
+Column ColumnOf(std::size_t nColumn, UnitSystem units) {
+  Column column = kColumns[nColumn];
+  if (units == UnitSystem::kMetric) column.x = kMetricX[nColumn];
+  return column;
+}
+
+// A metric schedule's captions for a, b, tp and A.
+constexpr std::array<std::pair<std::size_t, const char*>, 4> kMetricCaptions = {{
+    {1, "a (m)"}, {2, "b (m)"}, {3, "tp (mm)"}, {6, "A (mm\xC2\xB2)"}}};
+
+const char* CaptionOf(std::size_t nColumn, UnitSystem units) {
+  if (units == UnitSystem::kMetric)
+    for (const auto& [nMetric, pszCaption] : kMetricCaptions)
+      if (nMetric == nColumn) return pszCaption;
+  return kColumns[nColumn].pszCaption;
+}
+
 void DrawCell(Surface& dc, const Column& column, int y, const std::string& strText, const char* pszRole) {
   const ScopedTag tag(dc, pszRole);
   const int x = column.align == Align::Left ? column.x : column.x - ArialTextWidth(kBodyCell, strText);
@@ -60,15 +82,18 @@ void DrawCell(Surface& dc, const Column& column, int y, const std::string& strTe
 }
 
 // A tube as the results line writes it, without the padding of its fields.
-std::string TubeText(double dDiameter, double dWall) {
+std::string TubeText(double dDiameter, double dWall, UnitSystem units) {
+  if (units == UnitSystem::kMetric)
+    return FormatC("%.1f x %.2f", PrintableValue(ResultLength(dDiameter, units)),
+                   PrintableValue(ResultLength(dWall, units)));
   return FormatC("%.0f x %.3f", PrintableValue(dDiameter), PrintableValue(dWall));
 }
 
 }  // namespace
 
-std::array<std::string_view, kSummaryColumns> SummaryCaptions() {
+std::array<std::string_view, kSummaryColumns> SummaryCaptions(UnitSystem units) {
   std::array<std::string_view, kSummaryColumns> captions;
-  for (std::size_t c = 0; c < kColumns.size(); ++c) captions[c] = kColumns[c].pszCaption;
+  for (std::size_t c = 0; c < kColumns.size(); ++c) captions[c] = CaptionOf(c, units);
   return captions;
 }
 
@@ -78,6 +103,20 @@ std::array<std::string, kSummaryColumns> SummaryLineTexts(const SummaryLine& lin
   auto Value = [](const char* pszFormat, float fValue) {
     return FormatC(pszFormat, PrintableValue(static_cast<double>(fValue)));
   };
+  // With the sheet's decimals.
+  if (line.units == UnitSystem::kMetric)
+    return {
+        SummaryMarkText(line.strMark),
+        Value("%.2f", plate.fSideA),
+        Value("%.2f", plate.fSideB),
+        Value("%.1f", plate.fThickness),
+        Value("%.2f", plate.fCorrection),
+        Value("%.2f", plate.fPoisson),
+        FormatC("%.0f", PrintableValue(ResultArea(sizing.fArea, line.units))),
+        TubeText(sizing.dSingleDiameter, sizing.dSingleWall, line.units),
+        TubeText(sizing.dPairDiameter, sizing.dPairWall, line.units),
+        FormatC("%llu", static_cast<unsigned long long>(line.nPage)),
+    };
   return {
       SummaryMarkText(line.strMark),
       Value("%.1f", plate.fSideA),
@@ -86,8 +125,8 @@ std::array<std::string, kSummaryColumns> SummaryLineTexts(const SummaryLine& lin
       Value("%.2f", plate.fCorrection),
       Value("%.2f", plate.fPoisson),
       Value("%.2f", sizing.fArea),
-      TubeText(sizing.dSingleDiameter, sizing.dSingleWall),
-      TubeText(sizing.dPairDiameter, sizing.dPairWall),
+      TubeText(sizing.dSingleDiameter, sizing.dSingleWall, line.units),
+      TubeText(sizing.dPairDiameter, sizing.dPairWall, line.units),
       FormatC("%llu", static_cast<unsigned long long>(line.nPage)),
   };
 }
@@ -149,10 +188,12 @@ void DrawSummaryPage(Surface& dc, const CKorvaneDoc& doc, CDib& dibLogo, std::sp
   }
 
   dc.SelectObject(objects.fontBody);
+  const UnitSystem units = lines.empty() ? UnitSystem::kUs : lines.front().units;
   const ScopedTag table(dc, "Table", {}, kInputOrder + 2);
   {
     const ScopedTag row(dc, "TR");
-    for (const Column& column : kColumns) DrawCell(dc, column, yCaptions, column.pszCaption, "TH");
+    for (std::size_t c = 0; c < kColumns.size(); ++c)
+      DrawCell(dc, ColumnOf(c, units), yCaptions, CaptionOf(c, units), "TH");
   }
   {
     const ScopedTag rule(dc, "Artifact");
@@ -169,7 +210,7 @@ void DrawSummaryPage(Surface& dc, const CKorvaneDoc& doc, CDib& dibLogo, std::sp
     const int y = yFirstLine - static_cast<int>(i) * nLineStep;
     const std::array<std::string, kSummaryColumns> texts = SummaryLineTexts(lines[i]);
     const ScopedTag row(dc, "TR");
-    for (std::size_t c = 0; c < kColumns.size(); ++c) DrawCell(dc, kColumns[c], y, texts[c], "TD");
+    for (std::size_t c = 0; c < kColumns.size(); ++c) DrawCell(dc, ColumnOf(c, units), y, texts[c], "TD");
   }
 
   dc.SelectObject(hFontBefore);

@@ -16,6 +16,7 @@
 
 #include "graphics/surface.h"
 #include "model/brace_sizing.h"
+#include "model/unit_system.h"
 
 class CDib;
 class CKorvaneDoc;
@@ -23,9 +24,10 @@ class CKorvaneDoc;
 /// One panel's line: what the caller has for it, nothing computed.
 struct SummaryLine {
   std::string strMark;  ///< the mark (or whatever the caller names the panel by, e.g. the row number)
-  Plate plate;
+  Plate plate;              ///< in `units`
   BraceSizing sizing{};     ///< the plate's, as the caller sized it once for every output
   std::uint64_t nPage = 0;  ///< the panel's page in the package, from 1
+  UnitSystem units = UnitSystem::kUs;  ///< the schedule's: the line's plate and results in it
 };
 
 /// Lines of the table on one summary page.
@@ -35,8 +37,9 @@ inline constexpr int kSummaryMarkWidth = 1250;
 
 /// The table's columns: mark, a, b, tp, k, nu, A, the two tubes, the page.
 inline constexpr std::size_t kSummaryColumns = 10;
-/// Their captions, as the table heads them ("a (ft)", "A (in²)").
-std::array<std::string_view, kSummaryColumns> SummaryCaptions();
+/// Their captions, as the table heads them ("a (ft)", "A (in²)"; for a
+/// metric schedule "a (m)", "A (mm²)").
+std::array<std::string_view, kSummaryColumns> SummaryCaptions(UnitSystem units = UnitSystem::kUs);
 /// A line's texts, column by column, as the table shows them ("22 x 1.184").
 std::array<std::string, kSummaryColumns> SummaryLineTexts(const SummaryLine& line);
 

@@ -209,8 +209,8 @@ void TestDocumentLifecycle::filesThatDoNotOpenChangeNothing_data() {
   QTest::newRow("another program's JSON") << "settings.json" << QByteArray(R"({"theme": "dark"})")
                                           << "it is not a Korvane document";
   QTest::newRow("a newer version") << "future.kvn"
-                                   << QByteArray(R"({"format": "korvane-document", "version": 2})")
-                                   << "saved by a newer version of Korvane (format version 2";
+                                   << QByteArray(R"({"format": "korvane-document", "version": 3})")
+                                   << "saved by a newer version of Korvane (format version 3";
   QTest::newRow("too large to read") << "huge.kvn" << QByteArray(1024 * 1024 + 1, ' ') << "it is larger than 1 MiB";
 }
 

@@ -10,6 +10,8 @@
 #include <QMimeData>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <bit>
+#include <cstdint>
 #include <ctime>
 
 #include "sheet/qt/korvane_view.h"
@@ -56,6 +58,7 @@ class TestEditCommands : public QObject {
   void undoingBackToTheSavedValuesIsUnmodified();
   void newAndOpenStartAfresh();
   void copyPutsTheSheetOnTheClipboard();
+  void metricUnitsSwitchAsOneEdit();
 
  private:
   std::filesystem::path Files() const { return m_pEnvironment->Files(); }
@@ -246,3 +249,40 @@ void TestEditCommands::copyPutsTheSheetOnTheClipboard() {
 
 QTEST_MAIN(TestEditCommands)
 #include "edit_commands_test.moc"
+
+// Input > Metric Units: checked while the document is metric, one edit each
+// way, and back at the US values bit for bit however often it is chosen.
+void TestEditCommands::metricUnitsSwitchAsOneEdit() {
+  EditingProgram program;
+  CKorvaneDoc& doc = program.Doc();
+  QAction* pMetric = program.Frame().GetAction(ID_INPUT_METRIC);
+  QVERIFY(pMetric);
+  QVERIFY(pMetric->isCheckable());
+  QVERIFY(!pMetric->isChecked());
+  for (int i = 0; i < 3; ++i) {
+    pMetric->trigger();
+    QVERIFY(pMetric->isChecked());
+    QCOMPARE(doc.m_units, UnitSystem::kMetric);
+    QCOMPARE(std::bit_cast<std::uint32_t>(doc.m_fSideA), 0x4043126Fu);  // 3.048 m
+    QCOMPARE(program.Undo()->text(), QStringLiteral("&Undo Metric Units"));
+    pMetric->trigger();
+    QVERIFY(!pMetric->isChecked());
+    QCOMPARE(doc.m_units, UnitSystem::kUs);
+    QCOMPARE(doc.m_fSideA, 10.0f);
+    QCOMPARE(std::bit_cast<std::uint32_t>(doc.m_fThickness), std::bit_cast<std::uint32_t>(0.375f));
+  }
+  pMetric->trigger();
+  // Plate Input now takes metres and millimetres.
+  DialogScript script;
+  script.Then(ModalDialogAnswerer::TypeAndPress({{IDC_SIDE_A, QStringLiteral("3.05")}}, IDOK));
+  program.Frame().GetAction(ID_INPUT_PLATE)->trigger();
+  QVERIFY(script.Done());
+  QCOMPARE(doc.m_fSideA, 3.05f);
+  QCOMPARE(doc.m_units, UnitSystem::kMetric);
+  program.Keys("Ctrl+Z");
+  QCOMPARE(std::bit_cast<std::uint32_t>(doc.m_fSideA), 0x4043126Fu);
+  program.Keys("Ctrl+Z");
+  QCOMPARE(doc.m_units, UnitSystem::kUs);
+  QCOMPARE(doc.m_fSideA, 10.0f);
+  QVERIFY(!pMetric->isChecked());
+}

@@ -307,10 +307,8 @@ def run_steps(speech, display, alive):
         key(display, "Tab")
         speech.wait(name, expected, alive)
 
-    # A new side a, key by key, each heard before the next.
-    speech.step("Ctrl+A in field a")
-    key(display, "ctrl+a")
-    speech.wait("Ctrl+A", ["selected"], alive)
+    # A new side a over the old, which Tab selected, key by key, each heard
+    # before the next.
     for digit in "20":
         speech.step(f"typing {digit}")
         key(display, digit)

@@ -31,6 +31,11 @@ SIGN = "\u03c6"
 # The results file's column for each value the examples give in full.
 RESULT_COLUMNS = {"A": "area", "single-D": "single_diameter", "single-t": "single_wall",
                   "pair-D": "pair_diameter", "pair-t": "pair_wall"}
+# A metric schedule's columns, and the results it adds in mm and mm².
+METRIC_INPUT_COLUMNS = ["side_a_m", "side_b_m", "thickness_mm", "correction", "poisson"]
+METRIC_RESULT_COLUMNS = dict(RESULT_COLUMNS, **{"A-mm2": "area_mm2", "single-D-mm": "single_diameter_mm",
+                                               "single-t-mm": "single_wall_mm", "pair-D-mm": "pair_diameter_mm",
+                                               "pair-t-mm": "pair_wall_mm"})
 VOID = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "source", "track", "wbr"}
 
 
@@ -147,6 +152,14 @@ class VerificationChapter(unittest.TestCase):
     def inputs(self, keys):
         return [keys[key] for key in INPUT_KEYS]
 
+    @staticmethod
+    def metric(keys):
+        return keys.get("units") == "metric"
+
+    def worked(self, keys):
+        work = self.script.work_out_metric if self.metric(keys) else self.script.work_out
+        return work(tuple(self.inputs(keys)))
+
     def test_the_chapter_has_panels_each_with_inputs_and_two_lines(self):
         self.assertIn("verification", self.chapter.ids)
         self.assertTrue(self.examples, "no example with its values in full")
@@ -169,6 +182,8 @@ class VerificationChapter(unittest.TestCase):
             with self.subTest(panel=ident):
                 svg = os.path.join(self.folder.name, ident + ".svg")
                 options = sum((["--" + key, value] for key, value in zip(INPUT_KEYS, self.inputs(keys))), [])
+                if self.metric(keys):
+                    options = ["--units", "metric"] + options
                 result = run_korvane(["--export", svg] + options, self.folder.name)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 expected = []
@@ -180,18 +195,24 @@ class VerificationChapter(unittest.TestCase):
 
     def test_the_examples_in_full_are_what_the_batch_writes(self):
         folder = self.folder.name
-        schedule = os.path.join(folder, "panels.csv")
-        with open(schedule, "w", newline="", encoding="utf-8") as file:
-            writer = csv.writer(file)
-            writer.writerow(["mark", "side_a", "side_b", "thickness", "correction", "poisson"])
-            for ident, keys in self.examples:
-                writer.writerow([ident] + self.inputs(keys))
-        result = run_korvane(["--batch", "panels.csv", "--results", "results.csv", "--quiet"], folder)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        with open(os.path.join(folder, "results.csv"), newline="", encoding="utf-8") as file:
-            rows = {row["mark"]: row for row in csv.DictReader(file)}
+        rows = {}
+        # A US schedule of the US examples, a metric one of the metric examples.
+        for metric, columns in ((False, ["side_a", "side_b", "thickness", "correction", "poisson"]),
+                                (True, METRIC_INPUT_COLUMNS)):
+            schedule = os.path.join(folder, "panels.csv")
+            with open(schedule, "w", newline="", encoding="utf-8") as file:
+                writer = csv.writer(file)
+                writer.writerow(["mark"] + columns)
+                for ident, keys in self.examples:
+                    if self.metric(keys) == metric:
+                        writer.writerow([ident] + self.inputs(keys))
+            result = run_korvane(["--batch", "panels.csv", "--results", "results.csv", "--quiet"], folder)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            with open(os.path.join(folder, "results.csv"), newline="", encoding="utf-8") as file:
+                rows.update({row["mark"]: row for row in csv.DictReader(file)})
+        self.assertTrue(any(self.metric(keys) for _, keys in self.examples), "no metric example")
         for ident, keys in self.examples:
-            for key, column in RESULT_COLUMNS.items():
+            for key, column in (METRIC_RESULT_COLUMNS if self.metric(keys) else RESULT_COLUMNS).items():
                 with self.subTest(panel=ident, value=key):
                     written = float(rows[ident][column])
                     if key == "A":
@@ -201,6 +222,7 @@ class VerificationChapter(unittest.TestCase):
 
     def test_the_examples_are_what_the_script_works_out(self):
         worked = dict(parse(self.script.html(ident, texts)).panels[0] for ident, texts in self.script.PANELS)
+        worked.update(parse(self.script.html_metric(ident, texts)).panels[0] for ident, texts in self.script.METRIC_PANELS)
         for ident, keys in self.examples:
             with self.subTest(panel=ident):
                 self.assertIn(ident, sorted(worked), "an example the script does not work out")
@@ -211,7 +233,7 @@ class VerificationChapter(unittest.TestCase):
     def test_every_panels_lines_are_what_the_script_works_out(self):
         for ident, keys in self.panels:
             with self.subTest(panel=ident):
-                lines = self.script.work_out(tuple(self.inputs(keys)))["lines"]
+                lines = self.worked(keys)["lines"]
                 self.assertEqual(keys["lines"], "\n".join(self.script.with_sign(line) for line in lines))
 
 

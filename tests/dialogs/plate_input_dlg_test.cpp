@@ -73,6 +73,10 @@ class TestPlateInputDlg : public QObject {
   void snapshot();
   void fieldsAreNamedByTheirLabelAndUnit_data();
   void fieldsAreNamedByTheirLabelAndUnit();
+  void metricFieldsAreNamedWithTheirUnits_data();
+  void metricFieldsAreNamedWithTheirUnits();
+  void metricValuesBeyondTheFloatRangeInFeetAreRefused_data();
+  void metricValuesBeyondTheFloatRangeInFeetAreRefused();
 };
 
 void TestPlateInputDlg::constructsWithZeros() {
@@ -307,6 +311,68 @@ void TestPlateInputDlg::fieldsAreNamedByTheirLabelAndUnit() {
   const auto buddy = std::find_if(labels.begin(), labels.end(), [&](QLabel* pLabel) { return pLabel->buddy() == pEdit; });
   QVERIFY(buddy != labels.end());
   QCOMPARE((*buddy)->text(), strLabel);
+  dlg.EndDialog(IDCANCEL);
+}
+
+void TestPlateInputDlg::metricFieldsAreNamedWithTheirUnits_data() {
+  QTest::addColumn<int>("nId");
+  QTest::addColumn<QString>("strName");
+  QTest::addColumn<QString>("strText");
+  QTest::newRow("side a") << int(IDC_SIDE_A) << "Plate Panel Side 1, a= (m)" << "3.05";
+  QTest::newRow("side b") << int(IDC_SIDE_B) << "Plate Panel Side 2, b= (m)" << "6.1";
+  QTest::newRow("thickness") << int(IDC_THICKNESS) << "Plate Thickness, tp= (mm)" << "9.5";
+  QTest::newRow("k") << int(IDC_CORRECTION) << "Correction Factor: k=" << "0.8";
+}
+
+// A metric document's fields: the values as typed, in m and mm, which the
+// labels beside them and their accessible names say.
+void TestPlateInputDlg::metricFieldsAreNamedWithTheirUnits() {
+  QFETCH(int, nId);
+  QFETCH(QString, strName);
+  QFETCH(QString, strText);
+  CPlateInputDlg dlg(nullptr, UnitSystem::kMetric);
+  dlg.SetPlate(Plate{3.05f, 6.1f, 9.5f, 0.8f, 0.3f});
+  QVERIFY(dlg.Open() && QTest::qWaitForWindowActive(dlg.GetWindow()));
+  QLineEdit* pEdit = testutil::Edit(dlg, nId);
+  QVERIFY(pEdit);
+  QCOMPARE(testutil::AccessibleName(pEdit), strName);
+  QCOMPARE(pEdit->text(), strText);
+  dlg.EndDialog(IDCANCEL);
+}
+
+void TestPlateInputDlg::metricValuesBeyondTheFloatRangeInFeetAreRefused_data() {
+  QTest::addColumn<int>("nField");
+  QTest::addColumn<QString>("strTyped");
+  QTest::addColumn<bool>("bRefused");
+  // A float's largest is about 3.4e38 ft, or 1.037e38 m.
+  QTest::newRow("side a beyond") << IDC_SIDE_A << "1.04e38" << true;
+  QTest::newRow("side b beyond") << IDC_SIDE_B << "-2e38" << true;
+  QTest::newRow("side a within") << IDC_SIDE_A << "1.03e38" << false;
+  // Millimetres are fewer inches: any float's will do.
+  QTest::newRow("thickness") << IDC_THICKNESS << "3.4e38" << false;
+}
+
+void TestPlateInputDlg::metricValuesBeyondTheFloatRangeInFeetAreRefused() {
+  QFETCH(int, nField);
+  QFETCH(QString, strTyped);
+  QFETCH(bool, bRefused);
+  testutil::MessageLog log;
+  CPlateInputDlg dlg(nullptr, UnitSystem::kMetric);
+  dlg.SetPlate(Plate{3.05f, 6.1f, 9.5f, 0.8f, 0.3f});
+  QVERIFY(dlg.Open() && QTest::qWaitForWindowActive(dlg.GetWindow()));
+  QLineEdit* pField = testutil::Edit(dlg, nField);
+  testutil::Retype(pField, strTyped);
+  QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);
+  if (!bRefused) {
+    QCOMPARE(dlg.GetResult(), int(IDOK));
+    QVERIFY(log.Messages().empty());
+    return;
+  }
+  QVERIFY(dlg.IsOpen());
+  QCOMPARE(log.Messages(), std::vector<std::string>{"Please enter a number."});
+  QCOMPARE(QApplication::focusWidget(), pField);
+  QCOMPARE(dlg.m_fSideA, 3.05f);
+  QCOMPARE(dlg.m_fSideB, 6.1f);
   dlg.EndDialog(IDCANCEL);
 }
 

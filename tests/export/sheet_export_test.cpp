@@ -368,3 +368,71 @@ TEST(SheetExport, ASuccessfulExportPrintsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A metric document, and the same plate given with --units metric, draw the
+// same sheet; the values are in metres and millimetres.
+TEST(SheetExport, AMetricSheet) {
+  testutil::TempDir dir;
+  CKorvaneDoc doc;
+  doc.m_units = UnitSystem::kMetric;
+  doc.SetPlate(Plate{3.05f, 6.1f, 9.5f, doc.m_fCorrection, doc.m_fPoisson});
+  ASSERT_TRUE(doc.OnSaveDocument(dir.Path() / "metric.kvn").Ok());
+  const auto fromFile = dir.Path() / "file.svg";
+  const auto fromOptions = dir.Path() / "options.svg";
+  ASSERT_EQ(Korvane({"--export", Q(fromFile), Q(dir.Path() / "metric.kvn")}).nExitCode, 0);
+  ASSERT_EQ(Korvane({"--export", Q(fromOptions), "--units", "metric", "--side-a", "3.05", "--side-b", "6.1",
+                     "--thickness", "9.5"})
+                .nExitCode,
+            0);
+  const std::string strSvg = testutil::TempDir::Read(fromFile);
+  EXPECT_EQ(testutil::TempDir::Read(fromOptions), strSvg);
+  EXPECT_NE(strSvg.find(">Use      558.8 x    30.00 mm for a single diagonal, or</text>"), std::string::npos);
+  EXPECT_NE(strSvg.find(">=     3.05 m x     6.10 m</text>"), std::string::npos);
+  // And back: --units us shows the metric document in feet and inches.
+  const auto us = dir.Path() / "us.svg";
+  ASSERT_EQ(Korvane({"--export", Q(us), "--units", "us", Q(dir.Path() / "metric.kvn")}).nExitCode, 0);
+  EXPECT_NE(testutil::TempDir::Read(us).find(">Use         22 x    1.181 for a single diagonal, or</text>"),
+            std::string::npos);
+}
+
+TEST(SheetExport, RefusesBadMetricRequestsAndLeavesNoFile) {
+  testutil::TempDir dir;
+  const QString out = Q(dir.Path() / "sheet.pdf");
+  struct Case {
+    QStringList arguments;
+    std::string strMessage;
+  };
+  const std::vector<Case> cases = {
+      {{"--export", out, "--units", "SI"}, "--units: 'SI' is not us or metric"},
+      {{"--export", out, "--units", "metric", "--side-a", "1.04e38"}, "--side-a: '1.04e38' is too large for Korvane"},
+      {{"--export", out, "--units", "metric", "--side-b", "3.05 m"}, "--side-b: '3.05 m' is not a number"},
+      {{"--export", out, "--thickness", "1.4e37", "--units", "metric", "--side-a", "1"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const CommandResult result = Korvane(c.arguments);
+    if (c.strMessage.empty()) {
+      EXPECT_EQ(result.nExitCode, 0) << result.strStderr;
+      std::filesystem::remove(dir.Path() / "sheet.pdf");
+      continue;
+    }
+    EXPECT_EQ(result.nExitCode, 2);
+    EXPECT_NE(result.strStderr.find(c.strMessage), std::string::npos) << result.strStderr;
+    EXPECT_EQ(dir.EntryCount(), 0u);
+  }
+  // A thickness in inches beyond a float's millimetres cannot be shown in
+  // metric.
+  const QString strDoc = Q(dir.Path() / "thick.kvn");
+  CKorvaneDoc doc;
+  doc.m_fThickness = 1.4e37f;
+  ASSERT_TRUE(doc.OnSaveDocument(dir.Path() / "thick.kvn").Ok());
+  const CommandResult result = Korvane({"--export", out, "--units", "metric", strDoc});
+  EXPECT_EQ(result.nExitCode, 2);
+  EXPECT_NE(result.strStderr.find("--units: The thickness is too large for Korvane in millimetres"), std::string::npos)
+      << result.strStderr;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "sheet.pdf"));
+}
+
+}  // namespace

@@ -740,6 +740,7 @@ std::optional<gid_t> AnotherGroupOfTheUser() {
 // group; a file replaced keeps its own all the same, as after `>`, also
 // when its owner and group are the user's own.
 TEST(ReplacedFiles, KeepTheirGroupInAFolderWithTheSetGroupIdBit) {
+  if (const std::string strWhy = testutil::NoOrdinaryUser(); !strWhy.empty()) GTEST_SKIP() << strWhy;
   const std::optional<gid_t> folderGroup = AnotherGroupOfTheUser();
   if (!folderGroup) GTEST_SKIP() << "the user has no other group to give the folder";
   for (const auto& [arguments, pszOutput] : {std::pair{std::vector<std::string>{"--export", "sheet.svg"}, "sheet.svg"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,41 @@ struct TextCase {
   std::string strIn;
   std::string strOut;
 };
+// A literal string's code units as hexadecimal, the way a reader takes it:
+// escapes undone, two bytes a unit behind the mark, else a byte a unit.
+std::string Units(const std::string& strLiteral) {
+  if (strLiteral.size() < 2 || strLiteral.front() != '(' || strLiteral.back() != ')') return "not a literal";
+  std::string bytes;
+  for (std::size_t i = 1; i + 1 < strLiteral.size(); ++i) {
+    char ch = strLiteral[i];
+    if (ch == '\\') {
+      ch = strLiteral[++i];
+      if (ch == 'r') ch = '\r';
+    } else if (ch == '(' || ch == ')' || ch == '\r') {
+      return "unescaped";
+    }
+    bytes += ch;
+  }
+  const bool bWide = bytes.size() >= 2 && bytes.compare(0, 2, "\xFE\xFF") == 0;
+  std::string out = "<FEFF";
+  char sz[8];
+  for (std::size_t i = bWide ? 2 : 0; i < bytes.size(); i += bWide ? 2 : 1) {
+    const unsigned u = bWide ? (static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1])
+                             : static_cast<unsigned char>(bytes[i]);
+    std::snprintf(sz, sizeof sz, "%04X", u);
+    out += sz;
+  }
+  return out + ">";
+}
+
 class PdfTextStringTest : public testing::TestWithParam<TextCase> {};
-TEST_P(PdfTextStringTest, IsUtf16WithItsMarkInHex) { EXPECT_EQ(platform::PdfTextString(GetParam().strIn), GetParam().strOut); }
+TEST_P(PdfTextStringTest, IsUtf16WithItsMarkUnlessPrintableAscii) {
+  EXPECT_EQ(Units(platform::PdfTextString(GetParam().strIn)), GetParam().strOut);
+}
 INSTANTIATE_TEST_SUITE_P(
     Texts, PdfTextStringTest,
-    testing::Values(TextCase{"", "<FEFF>"}, TextCase{"A)", "<FEFF00410029>"}, TextCase{"\xCE\xBD", "<FEFF03BD>"},
+    testing::Values(TextCase{"", "<FEFF>"}, TextCase{"A)", "<FEFF00410029>"}, TextCase{"(\\)", "<FEFF0028005C0029>"},
+                    TextCase{"\xE2\x80\xA6\r", "<FEFF20260020>"}, TextCase{"\xCE\xBD", "<FEFF03BD>"},
                     TextCase{"\xF0\x9F\x94\xA9", "<FEFFD83DDD29>"}, TextCase{"\t\x7F", "<FEFF00200020>"},
                     TextCase{"\xFF", "<FEFFFFFD>"}, TextCase{"\xC3", "<FEFFFFFD>"},
                     TextCase{"\xC0\xAF", "<FEFFFFFDFFFD>"},                // overlong

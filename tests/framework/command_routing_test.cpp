@@ -95,6 +95,7 @@ TEST(CommandEntries, EachTargetHoldsExactlyTheseCommands) {
   const std::vector<Row> expected = {
       {CommandTarget::View, 142, 142},
       {CommandTarget::View, 140, 140},
+      {CommandTarget::View, 144, 144},
       {CommandTarget::View, 57607, 57607},
       {CommandTarget::View, 57608, 57608},
       {CommandTarget::View, 57609, 57609},

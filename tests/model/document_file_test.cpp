@@ -90,7 +90,7 @@ TEST(DocumentFile, AnyOtherFileIsRefusedWithItsProblem) {
       {"[1, 2]", "not a Korvane document"},
       {"{\"format\": \"other\", \"version\": 1}", "not a Korvane document"},
       {"{\"version\": 1}", "not a Korvane document"},
-      {ValidFile(kPlate, "2"), "newer version of Korvane (format version 2)"},
+      {ValidFile(kPlate, "3"), "newer version of Korvane (format version 3)"},
       {ValidFile(kPlate, "0"), "format version"},
       {ValidFile(kPlate, "1.5"), "format version"},
       {ValidFile(kPlate, "\"1\""), "format version"},
@@ -236,6 +236,69 @@ TEST_F(FailedSave, SucceedsOverTheOldFileKeepingItsPermissions) {
   EXPECT_EQ(m_dir.EntryCount(), 2u);
   EXPECT_FALSE(m_doc.IsModified());
   EXPECT_EQ(m_doc.GetTitle(), "panel.kvn");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DocumentFile, AMetricDocumentSaysSoAndIsVersionTwo) {
+  DocumentFileContents metric = Defaults();
+  metric.units = UnitSystem::kMetric;
+  metric.plate = {3.05f, 6.1f, 9.5f, 0.8f, 0.3f};
+  metric.lastSwitch = UnitSwitch{{10.0f, 20.0f, 0.375f, 0.8f, 0.3f}, metric.plate};
+  const std::string strFile = FileText(metric);
+  EXPECT_NE(strFile.find("\"version\": 2,\n  \"units\": \"metric\",\n"), std::string::npos) << strFile;
+  EXPECT_NE(strFile.find("\"side_a\": 3.05,"), std::string::npos) << strFile;
+  EXPECT_NE(strFile.find("\"thickness\": 9.5,"), std::string::npos) << strFile;
+  DocumentFileContents read;
+  read.lastSwitch = metric.lastSwitch;
+  ASSERT_EQ(ReadDocumentFile(strFile, read), "");
+  EXPECT_EQ(read.units, UnitSystem::kMetric);
+  EXPECT_TRUE(SameBits(read.plate, metric.plate));
+  // The switch is the open document's, not the file's.
+  EXPECT_FALSE(read.lastSwitch);
+
+  // A US document is written as it always was, with no key for its units.
+  const std::string strUs = FileText(Defaults());
+  EXPECT_EQ(strUs.find("units"), std::string::npos);
+  EXPECT_NE(strUs.find("\"version\": 1,"), std::string::npos);
+}
+
+TEST(DocumentFile, TheUnitsKey) {
+  const struct {
+    std::string strFile;
+    std::string strProblem;  // empty: reads
+    UnitSystem units;
+  } cases[] = {
+      {ValidFile(kPlate), "", UnitSystem::kUs},
+      {ValidFile(kPlate, "2"), "", UnitSystem::kUs},
+      {ValidFile(kPlate, "2").replace(1, 0, R"("units": "metric", )"), "", UnitSystem::kMetric},
+      {ValidFile(kPlate, "2").replace(1, 0, R"("units": "us", )"), "", UnitSystem::kUs},
+      {ValidFile(kPlate, "2").replace(1, 0, R"("units": "SI", )"), "the value units is not", UnitSystem::kUs},
+      {ValidFile(kPlate, "2").replace(1, 0, R"("units": 1, )"), "the value units is not", UnitSystem::kUs},
+      {ValidFile(kPlate, "2").replace(1, 0, R"("units": "us", "units": "metric", )"), "the key units is given twice",
+       UnitSystem::kUs},
+      // Metres that are more feet than a float holds.
+      {ValidFile(R"("side_a": 1.04e38, "side_b": 8.5, "thickness": 0.5, "correction": 0.8, "poisson": 0.3)", "2")
+           .replace(1, 0, R"("units": "metric", )"),
+       "plate.side_a: '1.04e38' is too large for Korvane", UnitSystem::kUs},
+      {ValidFile(R"("side_a": 1.04e38, "side_b": 8.5, "thickness": 0.5, "correction": 0.8, "poisson": 0.3)", "2"), "",
+       UnitSystem::kUs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.strFile);
+    DocumentFileContents contents = Defaults();
+    const std::string strError = ReadDocumentFile(c.strFile, contents);
+    if (c.strProblem.empty()) {
+      EXPECT_EQ(strError, "");
+      EXPECT_EQ(contents.units, c.units);
+    } else {
+      EXPECT_NE(strError.find(c.strProblem), std::string::npos) << strError;
+      EXPECT_EQ(contents.units, UnitSystem::kUs);
+      EXPECT_EQ(contents.plate.fSideA, 10.0f);
+    }
+  }
 }
 
 }  // namespace

@@ -505,3 +505,61 @@ TEST(PanelScheduleFile, IsReadThroughAPipe) {
 }
 
 }  // namespace
+
+namespace {
+
+// The results' numbers worked out apart from the program: the metres and
+// millimetres to feet and inches by exact rationals rounded once to float,
+// the sizing in IEEE double, mm as inches * 254 / 10 and mm² as in² * 64516 /
+// 100.
+TEST(MetricSchedule, KeepsTheUsResultsAndAddsTheMetricOnes) {
+  const std::string strHeader = "mark,side_a_m,side_b_m,thickness_mm,correction,poisson";
+  const std::string strCsv = strHeader + "\nSP-1,3.048,6.096,9.525,0.8,0.3\nSP-2,3.05,6.1,9.5,0.8,0.3\n" +
+                             "SP-3,9.144,3.658,12.7,0.8,0.3\nSP-4,3.048,3.048,0,0.8,0.3\n";
+  const ScheduleRead read = ReadSchedule(strCsv);
+  ASSERT_EQ(read.strProblem, "");
+  EXPECT_EQ(read.strResults,
+            strHeader + "," + kResultHeader +
+                ",area_mm2,single_diameter_mm,single_wall_mm,pair_diameter_mm,pair_wall_mm\n"
+                "SP-1,3.048,6.096,9.525,0.8,0.3,77.40234,22,1.1835817333207181,16,0.811047795874746,"
+                "49936.89609375,558.8,30.06297602634624,406.4,20.600614015218547\n"
+                "SP-2,3.05,6.1,9.5,0.8,0.3,77.24985,22,1.1811096003323698,16,0.8093599491879324,"
+                "49838.51155639649,558.8,30.00018384844219,406.4,20.557742709373482\n"
+                "SP-3,9.144,3.658,12.7,0.8,0.3,172.97697,34,1.704912020777975,24,1.207879812285677,"
+                "111597.82486022949,863.6,43.30476532776056,609.6,30.680147232056196\n"
+                "SP-4,3.048,3.048,0,0.8,0.3,0,0,0,0,0,0,0,0,0,0\n");
+  // Each panel's sheet is metric, with the plate as typed.
+  ASSERT_EQ(read.panels.size(), 4u);
+  EXPECT_EQ(read.panels[1].units, UnitSystem::kMetric);
+  EXPECT_EQ(read.panels[1].plate.fSideA, 3.05f);
+  EXPECT_EQ(read.panels[1].plate.fThickness, 9.5f);
+}
+
+TEST(MetricSchedule, Refusals) {
+  const std::string strMetric = "side_a_m,side_b_m,thickness_mm,correction,poisson";
+  const std::vector<Refusal> refusals = {
+      {"mixed", "side_a,side_b,thickness_mm,correction,poisson\n1,2,3,0.8,0.3\n",
+       "PANELS.csv line 1, column thickness_mm: the schedule mixes units: side_a is in feet or inches, thickness_mm "
+       "in metres or millimetres; name side_a, side_b and thickness, or side_a_m, side_b_m and thickness_mm"},
+      {"mixed the other way", "side_a_m,side_b_m,thickness,correction,poisson\n1,2,3,0.8,0.3\n",
+       "PANELS.csv line 1, column thickness: the schedule mixes units: thickness is in feet or inches, side_a_m "
+       "in metres or millimetres; name side_a, side_b and thickness, or side_a_m, side_b_m and thickness_mm"},
+      {"a metric column missing", "side_a_m,side_b_m,correction,poisson\n1,2,0.8,0.3\n",
+       "PANELS.csv line 1, column thickness_mm: the required column is missing"},
+      {"a metric result's name", "side_a_m,side_b_m,thickness_mm,correction,poisson,area_mm2\n1,2,3,0.8,0.3,x\n",
+       "PANELS.csv line 1, column area_mm2: the results add a column of this name; rename or remove this one"},
+      {"metres beyond feet", strMetric + "\n1.04e38,2,3,0.8,0.3\n",
+       "PANELS.csv line 2, column side_a_m: '1.04e38' is too large for Korvane"},
+      {"bad metres", strMetric + "\n3.05 m,2,3,0.8,0.3\n", "PANELS.csv line 2, column side_a_m: '3.05 m' is not a number"},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.pszName);
+    EXPECT_EQ(ReadSchedule(refusal.strCsv).strProblem, refusal.strMessage);
+  }
+  // A US schedule carries such a column through, as it always has.
+  const ScheduleRead us = ReadSchedule(kHeader + ",area_mm2\n" + kRow + ",x\n");
+  EXPECT_EQ(us.strProblem, "");
+  EXPECT_EQ(us.strResults, kHeader + ",area_mm2," + kResultHeader + "\n" + kRow + ",x," + kDefaultResults + "\n");
+}
+
+}  // namespace

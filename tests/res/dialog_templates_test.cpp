@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+
 #include <ostream>
 #include <set>
 #include <string>
@@ -118,6 +121,34 @@ TEST(DialogTemplates, AboutBoxShowsTheProgramIconAndVersion) {
     EXPECT_LE(control.x + control.cx, 198) << control.strText;
     EXPECT_LE(control.y + control.cy, 122) << control.strText;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A metric document's Plate Input is the same dialog, control for control,
+// with its units in metres and millimetres.
+TEST(DialogTemplates, MetricPlateInputDiffersOnlyInItsUnits) {
+  const DialogTemplate& us = *LoadDialogTemplate(IDD_PLATE_INPUT);
+  const DialogTemplate& metric = *LoadDialogTemplate(IDD_PLATE_INPUT_METRIC);
+  EXPECT_EQ(metric.strCaption, us.strCaption);
+  EXPECT_EQ(metric.cx, us.cx);
+  EXPECT_EQ(metric.cy, us.cy);
+  EXPECT_EQ(metric.dwStyle, us.dwStyle);
+  ASSERT_EQ(metric.controls.size(), us.controls.size());
+  const std::map<std::string_view, std::string_view> units = {{"feet", "m"}, {"Inches", "mm"}};
+  for (std::size_t i = 0; i < us.controls.size(); ++i) {
+    const DialogControl& u = us.controls[i];
+    const DialogControl& m = metric.controls[i];
+    SCOPED_TRACE(u.strText);
+    const auto unit = units.find(u.strText);
+    EXPECT_EQ(m.strText, unit == units.end() ? u.strText : unit->second);
+    EXPECT_EQ(m.kind, u.kind);
+    EXPECT_EQ(m.nId, u.nId);
+    EXPECT_EQ(std::tie(m.x, m.y, m.cx, m.cy, m.dwStyle), std::tie(u.x, u.y, u.cx, u.cy, u.dwStyle));
+  }
+  EXPECT_EQ(DialogFieldRules(IDD_PLATE_INPUT_METRIC).size(), DialogFieldRules(IDD_PLATE_INPUT).size());
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ const std::vector<MenuRow> kExpectedMainMenu = {
     {"", "&Status Bar", 59393},
     {"&Input", "Input Plate Parameters", 142},
     {"", "Input Project Info", 140},
+    {"", "", 0},
+    {"", "Metric Units", 144},
     {"&Help", "&Help Topics", 57667},
     {"", "", 0},
     {"", "&About Korvane...", 57664},

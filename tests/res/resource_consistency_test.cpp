@@ -122,7 +122,7 @@ TEST(ResourceConsistency, OneProgramName) {
 TEST(FrameCommands, MenuThenKeysThenButtonsEachOnce) {
   EXPECT_EQ(FrameCommands(IDR_MAINFRAME),
             (std::vector<int>{57600, 57601, 57603, 57604, 57607, 57609, 57606, 57612, 57616, 57665, 57643, 57644,
-                              57635, 57634, 57637, 59392, 59393, 142, 140, 57667, 57664, 57680, 57681, 57669, 57670}));
+                              57635, 57634, 57637, 59392, 59393, 142, 140, 144, 57667, 57664, 57680, 57681, 57669, 57670}));
   EXPECT_TRUE(FrameCommands(0).empty());
   EXPECT_TRUE(FrameCommands(129).empty());
 }

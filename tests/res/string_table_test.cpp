@@ -16,6 +16,7 @@ std::map<int, std::string> FixedStrings() {
       {128, "Korvane\n\nKorvan\n\n\nKorvane.Document\nKorvan Document"},
       {140, "Input Project Info\nInput Project Info"},
       {142, "Input Plate Parameters\nInput Plate Parameters"},
+      {144, "Enter the plate and read the results in metres and millimetres\nMetric Units"},
       {57344, "Korvane"},
       {57345, "For Help, press F1"},
       {57346, "Select an object on which to get Help"},

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "model/korvane_doc.h"
+#include "sheet/input_blocks.h"
+#include "sheet/sheet_hit_test.h"
 #include "sheet/sheet_state.h"
 #include "tests/sheet/sheet_test_support.h"
 
@@ -116,6 +118,33 @@ TEST(SheetText, EachTextLiesInItsRectangle) {
   EXPECT_EQ(TextsAt(texts.results[1].rcPage), (std::vector<std::string>{"Use         16 x    0.811 for two double X members.", "f"}));
   ASSERT_TRUE(texts.rcSketch.has_value());
   EXPECT_EQ(*texts.rcSketch, s_rcSketch);
+}
+
+// The frame the keyboard puts round the results holds both lines, however
+// wide the numbers run: a wall not a number, a negative one, a wide tube.
+TEST(SheetText, TheResultsFrameHoldsTheResultLines) {
+  const struct {
+    const char* pszWhat;
+    float fSideA, fSideB, fThickness;
+  } plates[] = {
+      {"the defaults", 10.0f, 20.0f, 0.375f},
+      {"no tube, a wall not a number", 1.0f, 1.0f, 0.01f},
+      {"a negative wall", 10.0f, 20.0f, -0.375f},
+      {"a wide tube", 100.0f, 200.0f, 30.0f},
+  };
+  for (const auto& plate : plates) {
+    CKorvaneDoc doc;
+    doc.m_fSideA = plate.fSideA;
+    doc.m_fSideB = plate.fSideB;
+    doc.m_fThickness = plate.fThickness;
+    const platform::RECT rcFrame = SheetRegionRect(SheetRegion::Results, kBlockRow, platform::RECT{});
+    for (const SheetLine& line : DescribeSheet(doc).results) {
+      EXPECT_GE(line.rcPage.left, rcFrame.left) << plate.pszWhat;
+      EXPECT_LE(line.rcPage.right, rcFrame.right) << plate.pszWhat << ": " << line.strText;
+      EXPECT_LE(line.rcPage.top, rcFrame.top) << plate.pszWhat;
+      EXPECT_GE(line.rcPage.bottom, rcFrame.bottom) << plate.pszWhat;
+    }
+  }
 }
 
 TEST(SheetText, TheDiameterSignTakesTheBlankItIsDrawnOver) {

@@ -326,3 +326,37 @@ TEST(SummaryMark, AMegabyteMarkIsCutToItsColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+SummaryLine MetricLine(std::string strMark, const Plate& metric, std::uint64_t nPage) {
+  return {std::move(strMark), metric, SizingOf(UsPlateOf(metric, UnitSystem::kMetric)), nPage, UnitSystem::kMetric};
+}
+
+// 3.05 m x 6.10 m, 9.5 mm: 77.24985 in² is 49838.5 mm²; 22 in and 1.18111 in
+// are 558.8 and 30.0002 mm, 16 in and 0.80936 in 406.4 and 20.5577 mm.
+TEST(MetricSummaryPage, SaysItsUnitsAndShowsTheSheetsDecimals) {
+  const RecordedSummary summary({MetricLine("SP-1", {3.05f, 6.1f, 9.5f, 0.8f, 0.3f}, 2)}, 0, 1);
+  for (const char* pszCaption : {"a (m)", "b (m)", "tp (mm)", "A (mm\xC2\xB2)", "Single diagonal", "X pair"})
+    EXPECT_NE(summary.TextAt(-2050, pszCaption), nullptr) << pszCaption;
+  for (const char* pszText : {"3.05", "6.10", "9.5", "0.80", "0.30", "49839", "558.8 x 30.00", "406.4 x 20.56", "2"})
+    EXPECT_NE(summary.TextAt(-2300, pszText), nullptr) << pszText;
+}
+
+// However wide a metric line's numbers run for a real panel, its columns
+// keep apart, the captions too.
+TEST(MetricSummaryPage, ColumnsKeepApart) {
+  const RecordedSummary summary({MetricLine("SP-1", {12.0f, 12.0f, 50.8f, 1.1f, 0.3f}, 123456),
+                                 MetricLine("SP-2", {-30.48f, 9.14f, 50.8f, 0.67f, -0.25f}, 9)},
+                                0, 1);
+  std::map<int, std::vector<RecordedCall>> rows;
+  for (const RecordedCall& call : summary.TableTexts()) rows[call.args[1]].push_back(call);
+  ASSERT_GE(rows.size(), 3u);
+  for (auto& [y, calls] : rows) {
+    std::sort(calls.begin(), calls.end(), [](const auto& p, const auto& q) { return p.args[0] < q.args[0]; });
+    for (std::size_t i = 1; i < calls.size(); ++i)
+      EXPECT_LT(RightEdge(calls[i - 1]), calls[i].args[0]) << calls[i - 1].strText << " | " << calls[i].strText;
+  }
+}
+
+}  // namespace

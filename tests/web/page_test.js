@@ -411,6 +411,34 @@ async function main() {
     await page.waitFor("!document.getElementById('message-dialog').open");
     check("and the open document stays", (await page.evaluate("document.title")) === titleBefore && (await live()) === resultsBefore);
 
+    // Input, Metric Units from the keyboard: the sheet in metres and
+    // millimetres, Plate Input with m and mm, and back to the same results.
+    const usLines = await live();
+    const metricUnits = "document.querySelector('.popup [data-command=\"metric\"]').getAttribute('aria-checked')";
+    check("Metric Units starts unchecked", (await page.evaluate(metricUnits)) === "false");
+    await page.evaluate("document.getElementById('menu-input').focus()");
+    await page.key("ArrowDown");
+    await page.key("ArrowDown");
+    await page.key("ArrowDown");
+    check("the keyboard reaches Metric Units", (await page.evaluate("document.activeElement.dataset.command")) === "metric");
+    const usDrawn = await page.evaluate("document.body.dataset.sheetDrawn");
+    await page.key("Enter");
+    await page.waitFor(`document.body.dataset.sheetDrawn !== '${usDrawn}'`);
+    check("Metric Units is checked once chosen", (await page.evaluate(metricUnits)) === "true");
+    check("the live region says the results in mm", / mm for a single diagonal, or /.test(await live()), await live());
+    await openFormAndWait(page, "plate");
+    const unitOf = (id) => page.evaluate(`(() => { const f = document.querySelector('#form-client input[data-control="${id}"]');
+      return f.getAttribute('aria-labelledby').split(' ').map((l) => document.getElementById(l).textContent).join(' '); })()`);
+    check("Plate Input names its fields with m and mm",
+      (await unitOf(1006)) === "Plate Panel Side 1, a= m" && (await unitOf(1008)) === "Plate Thickness, tp= mm", await unitOf(1006));
+    await page.key("Escape");
+    await page.waitFor("!document.getElementById('form-dialog').open");
+    const metricDrawn = await page.evaluate("document.body.dataset.sheetDrawn");
+    await page.evaluate("document.querySelector('.popup [data-command=\"metric\"]').click()");
+    await page.waitFor(`document.body.dataset.sheetDrawn !== '${metricDrawn}'`);
+    check("and back in US units the results are as they were", (await page.evaluate(metricUnits)) === "false" && (await live()) === usLines,
+      await live());
+
     // Leaving the page with changes asks first; the last document comes
     // back with the page.
     const leaving = page.event("Page.javascriptDialogOpening");

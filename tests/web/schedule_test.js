@@ -24,7 +24,8 @@ function quoted(field) {
 }
 
 // A number as engineers and spreadsheets write them.
-function numberText(random, low, high) {
+// A metric side's largest is 1e38: 3e38 m is more feet than a float holds.
+function numberText(random, low, high, huge = "3e38") {
   const value = random.range(low, high);
   switch (random.u32() % 9) {
     case 0:
@@ -34,7 +35,7 @@ function numberText(random, low, high) {
     case 2:
       return String(Math.round(value));
     case 3:
-      return random.pick(["0", "-0", "1e-45", "1e-50", "3e38", "-7.5", "+2", ".5", "5."]);
+      return random.pick(["0", "-0", "1e-45", "1e-50", huge, "-7.5", "+2", ".5", "5."]);
     default:
       return String(value);
   }
@@ -48,7 +49,10 @@ function mark(random, row) {
 // A schedule: its columns in a random order with carried ones among them,
 // rows of numbers and texts, the rows of empty cells spreadsheets save, and
 // the line breaks and byte-order mark of one spreadsheet or another.
-function schedule(seed, rows, spoil) {
+// A metric one names its lengths side_a_m, side_b_m and thickness_mm.
+const METRIC_NAMES = { side_a: "side_a_m", side_b: "side_b_m", thickness: "thickness_mm" };
+
+function schedule(seed, rows, spoil, metric = false) {
   const random = new Random(seed);
   const columns = ["mark", ...PLATE, ...TEXTS.filter(() => random.u32() % 2), "level", "note"];
   for (let i = columns.length - 1; i > 0; i--) {
@@ -56,7 +60,8 @@ function schedule(seed, rows, spoil) {
     [columns[i], columns[j]] = [columns[j], columns[i]];
   }
   const lineBreak = seed % 3 === 0 ? "\r\n" : "\n";
-  const lines = [columns.map((c) => (seed % 5 === 0 && c === "side_a" ? " side_a " : c)).join(",")];
+  const named = (c) => (metric && METRIC_NAMES[c]) || c;
+  const lines = [columns.map((c) => (seed % 5 === 0 && c === "side_a" ? " " + named(c) + " " : named(c))).join(",")];
   const badAt = spoil ? random.u32() % rows : -1;
   for (let row = 0; row < rows; row++) {
     if (row === badAt) {
@@ -69,8 +74,8 @@ function schedule(seed, rows, spoil) {
     if (random.u32() % 80 === 0) lines.push("");
     lines.push(columns.map((c) => {
       if (c === "mark") return quoted(mark(random, row));
-      if (c === "side_a" || c === "side_b") return numberText(random, 0.5, 60);
-      if (c === "thickness") return numberText(random, 0.05, 2);
+      if (c === "side_a" || c === "side_b") return metric ? numberText(random, 0.15, 18, "1e38") : numberText(random, 0.5, 60);
+      if (c === "thickness") return metric ? numberText(random, 1.2, 50) : numberText(random, 0.05, 2);
       if (c === "correction") return numberText(random, 0.5, 1.2);
       if (c === "poisson") return numberText(random, -0.5, 0.5);
       if (c === "level") return "Level " + (random.u32() % 9);
@@ -93,6 +98,13 @@ const BAD_ROWS = [
   ["a quoted field left open", (cells, at) => (cells[at.mark] = '"open')],
   ["text that is not UTF-8", (cells, at) => (cells[at.mark] = "\uDCFF")],
   ["a control character in a value", (cells, at) => (cells[at.side_b] = "1\u001b")],
+];
+
+// Metric schedules the program refuses.
+const METRIC_BAD = [
+  ["a schedule that mixes units", "mark,side_a,side_b_m,thickness_mm,correction,poisson\nSP-1,10,6.1,9.5,0.8,0.3\n"],
+  ["metres beyond a float's feet", "side_a_m,side_b_m,thickness_mm,correction,poisson\n3.05,1.04e38,9.5,0.8,0.3\n"],
+  ["a metric result's name", "side_a_m,side_b_m,thickness_mm,correction,poisson,pair_wall_mm\n3,6,9,0.8,0.3,x\n"],
 ];
 
 // The text as the schedule's bytes; a lone surrogate stands for a byte
@@ -175,6 +187,9 @@ async function main() {
   const cases = [];
   for (let seed = 1; seed <= 12; seed++) cases.push(["schedule " + seed, bytesOf(schedule(seed, seed === 12 ? 20000 : 60 * seed))]);
   BAD_ROWS.forEach(([name, spoil], i) => cases.push([name, bytesOf(schedule(100 + i, 40, spoil))]));
+  for (let seed = 1; seed <= 4; seed++)
+    cases.push(["schedule metric " + seed, bytesOf(schedule(200 + seed, seed === 4 ? 5000 : 80 * seed, undefined, true))]);
+  METRIC_BAD.forEach(([name, text]) => cases.push([name, bytesOf(text)]));
   // Refused unread: a byte past the 64 MiB a schedule may have.
   const header = Buffer.from("side_a,side_b,thickness,correction,poisson\n");
   const body = Buffer.alloc(64 * 1024 * 1024 + 1 - header.length, "10,20,0.375,0.8,0.3\n");
@@ -207,7 +222,7 @@ async function main() {
   for (const fault of faults) console.log("FAIL " + fault);
   console.log(good + " schedules (" + rows + " panels) with the native results and packages byte for byte, " + bad +
     " with the native message; " + faults.length + " differ");
-  if (faults.length > 0 || bad !== BAD_ROWS.length + 1) process.exit(1);
+  if (faults.length > 0 || bad !== BAD_ROWS.length + METRIC_BAD.length + 1) process.exit(1);
 }
 
 main().catch((error) => {

@@ -24,6 +24,12 @@ function withPlate(changes) {
   return documentText(Object.assign({}, PLATE, changes), PROJECT);
 }
 
+// A metric document: metres and millimetres as typed.
+function metric(plate) {
+  const text = { format: "korvane-document", version: 2, units: "metric", plate: Object.assign({}, PLATE, plate), project: PROJECT };
+  return JSON.stringify(text, null, 2) + "\n";
+}
+
 function withProject(changes) {
   return documentText(PLATE, Object.assign({}, PROJECT, changes));
 }
@@ -47,6 +53,11 @@ const DOCUMENTS = [
   ["control characters and quotes", withProject({ client: "tab\there", project: "new\nline", task: "'single' & \"double\"" })],
   ["empty texts", withProject({ client: "", project: "", task: "", project_no: "", engineer: "" })],
   ["long texts", withProject({ client: "C".repeat(200), project: "Project ".repeat(30), engineer: "W".repeat(60) })],
+  ["metric panel", metric({ side_a: 3.05, side_b: 6.1, thickness: 9.5 })],
+  ["metric defaults switched", metric({ side_a: 3.048, side_b: 6.096, thickness: 9.525 })],
+  ["metric tall panel", metric({ side_a: 12.2, side_b: 0.9, thickness: 12.7 })],
+  ["metric zero and negative", metric({ side_a: 0, side_b: -6.1, thickness: 0 })],
+  ["metric huge values", metric({ side_a: 1e38, side_b: 1e30, thickness: 3.4e38 })],
 ];
 
 // Texts a PDF writer can trip over; a lone surrogate reaches the core as

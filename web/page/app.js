@@ -108,6 +108,8 @@
     svgText = decoder.decode(svgBytes);
     showSheet(previousText);
     showTitle();
+    for (const item of document.querySelectorAll('.popup [data-command="metric"]'))
+      item.setAttribute("aria-checked", korvane.metric() ? "true" : "false");
     // Said after every edit, also one that leaves the results as they were:
     // a region whose text does not change says nothing, so the same lines
     // come with a blank after them every other time.
@@ -624,6 +626,12 @@
     project() {
       return editForm(core.dialogs.projectInfo);
     },
+    // The plate converted for display, as Input, Metric Units does in the window.
+    async metric() {
+      const refusal = korvane.switchUnits();
+      if (refusal) await messageBox(refusal);
+      else render();
+    },
     about() {
       return openForm(core.dialogs.about);
     },
@@ -666,7 +674,7 @@
     top.setAttribute("aria-expanded", "true");
     const popup = top.nextElementSibling;
     popup.hidden = false;
-    const items = popup.querySelectorAll("[role=menuitem]");
+    const items = popup.querySelectorAll("[role=menuitem], [role=menuitemcheckbox]");
     if (focusItem === "last") items[items.length - 1].focus();
     else if (focusItem) items[0].focus();
   }
@@ -689,7 +697,8 @@
           popup.append(element("hr"));
           continue;
         }
-        const button = element("button", { type: "button", textContent: item.label }, { role: "menuitem" });
+        const button = element("button", { type: "button", textContent: item.label },
+          item.checkable ? { role: "menuitemcheckbox", "aria-checked": "false" } : { role: "menuitem" });
         button.dataset.command = item.command;
         if (item.key) button.append(element("kbd", { textContent: item.key }));
         popup.append(button);
@@ -744,7 +753,7 @@
         event.preventDefault();
       });
       const popup = top.nextElementSibling;
-      const items = Array.from(popup.querySelectorAll("[role=menuitem]"));
+      const items = Array.from(popup.querySelectorAll("[role=menuitem], [role=menuitemcheckbox]"));
       items.forEach((item, i) => {
         item.tabIndex = -1;
         item.addEventListener("click", () => {

@@ -18,6 +18,7 @@
 #include "dialogs/project_info_dlg.h"
 #include "model/korvane_doc.h"
 #include "framework/message.h"
+#include "framework/qt/message_box.h"
 #include "framework/qt/tool_bar_names.h"
 #include "model/document_fields.h"
 #include "model/document_file.h"
@@ -325,9 +326,22 @@ void CKorvaneView::OnInputProjectInfo() {
   OnUpdate();
 }
 
+void CKorvaneView::OnInputMetric() {
+  CKorvaneDoc& doc = *GetDocument();
+  const UnitSystem units = doc.m_units == UnitSystem::kMetric ? UnitSystem::kUs : UnitSystem::kMetric;
+  const DocumentFileContents before = ContentsOf(doc);
+  if (const std::optional<PlateValue> which = doc.SwitchUnits(units)) {
+    platform::ShowMessageBox(SwitchRefusal(*which, units) + ".");
+    return;
+  }
+  doc.RecordEdit(std::string(TooltipText(LoadString(ID_INPUT_METRIC))), before);
+  doc.SetModifiedFlag();
+  OnUpdate();
+}
+
 void CKorvaneView::OnInputPlate() {
   CKorvaneDoc& doc = *GetDocument();
-  CPlateInputDlg dlg(window());
+  CPlateInputDlg dlg(window(), doc.m_units);
   dlg.SetPlate(doc.GetPlate());
   if (dlg.DoModal() == IDOK) {
     // The file keeps the plate parameters, so a changed one is an edit to

@@ -91,6 +91,8 @@ class CKorvaneView : public QAbstractScrollArea {
   // The edits: each returns once its dialog has closed.
   void OnInputProjectInfo();
   void OnInputPlate();
+  /// Switches the document between US and metric units, one edit.
+  void OnInputMetric();
   /// A double-click at ptClient (viewport pixels): opens what the sheet shows there.
   void OnLButtonDblClk(QPoint ptClient);
 
