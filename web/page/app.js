@@ -435,6 +435,7 @@
   let scheduleName = "";
   let scheduleDoneText = "";
   let packaging = false;
+  let packageStarted = 0;
   let summaryPanels = 0;
   let summaryPage = 0;
 
@@ -477,6 +478,7 @@
     $("schedule-status").textContent = "Making the PDF package of " + scheduleName + "...";
     $("schedule-progress").value = 0;
     const { seconds, offset } = pdfClock();
+    packageStarted = performance.now();
     scheduleWorker.postMessage({ type: "package", summary, seconds, offset, step: PACKAGE_STEP_ROWS });
   }
 
@@ -486,6 +488,8 @@
     $("schedule-progress").value = 1;
     $("schedule-status").textContent = scheduleDoneText;
     section.dataset.moduleMemory = String(message.memory);
+    // For scripts/bench-web.
+    section.dataset.packageMilliseconds = String(Math.round(performance.now() - packageStarted));
     section.dataset.package = "done";
     download(message.pdf, scheduleName.replace(/\.csv$/i, "") + (message.summary ? "-package-summary.pdf" : "-package.pdf"), "application/pdf");
   }
