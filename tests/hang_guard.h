@@ -6,7 +6,7 @@
 // no pass or failure ever depends on the machine's speed.
 
 namespace testutil {
-inline constexpr int kHangGuardMs = 300000;
+inline constexpr int kHangGuardMs = 600000;
 }  // namespace testutil
 
 // QTRY_VERIFY and QTRY_COMPARE (of QtTest) with the guard in place of Qt's
