@@ -301,7 +301,9 @@ def pdf_face(name, path, family):
     """The face cut to the sheet's characters, in TrueType outlines, with the
     glyph of each character: bytes, [(code, glyph)], [advance by glyph]."""
     import io
-    font = TTFont(path)
+    # The face's own date stays: the time of the build would make every
+    # build's PDF files differ.
+    font = TTFont(path, recalcTimestamp=False)
     options = subset.Options()
     options.name_IDs = ["*"]
     options.name_languages = ["*"]
@@ -325,7 +327,7 @@ def pdf_face(name, path, family):
     out = io.BytesIO()
     font.save(out)
     data = out.getvalue()
-    font = TTFont(io.BytesIO(data))
+    font = TTFont(io.BytesIO(data), recalcTimestamp=False)
     order = font.getGlyphOrder()
     index = {g: i for i, g in enumerate(order)}
     cmap = font.getBestCmap()
