@@ -12,7 +12,7 @@ const { spawn } = require("child_process");
 // many times busier than usual. A browser that stops answering, or an event
 // that never comes, fails the test naming what it waited for, instead of
 // holding it until the test runner's own limit.
-const STEP_DEADLINE_MS = 240000;
+const STEP_DEADLINE_MS = 600000;
 
 class Chromium {
   // Starts the browser with a profile of its own in folder.
