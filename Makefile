@@ -14,6 +14,9 @@ SANBUILD  ?= build-san
 WEBBUILD  ?= build-web
 GENERATOR := -G Ninja
 JOBS      ?= $(shell nproc)
+# A test that sets no time of its own is stopped after this many seconds: a
+# guard against a hang, far beyond what the slowest test takes when busy.
+TEST_GUARD ?= 1500
 
 .PHONY: run test test-package setup build build-san web clean
 
@@ -71,12 +74,12 @@ test: build build-san web
 	@status=0; \
 	for dir in $(BUILD) $(SANBUILD); do \
 	  echo "== tests in $$dir"; \
-	  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $$dir --output-on-failure -j$(JOBS) -LE qt || status=1; \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $$dir --output-on-failure --timeout $(TEST_GUARD) -j$(JOBS) -LE qt || status=1; \
 	  echo "== window tests in $$dir, three times over"; \
-	  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $$dir --output-on-failure -j$(JOBS) -L qt --repeat until-fail:3 || status=1; \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $$dir --output-on-failure --timeout $(TEST_GUARD) -j$(JOBS) -L qt --repeat until-fail:3 || status=1; \
 	done; \
 	echo "== tests of the browser edition in $(WEBBUILD)"; \
-	ctest --test-dir $(WEBBUILD) --output-on-failure -j$(JOBS) || status=1; \
+	ctest --test-dir $(WEBBUILD) --output-on-failure --timeout $(TEST_GUARD) -j$(JOBS) || status=1; \
 	exit $$status
 
 # The package as Debian's build daemons make it, twice, each in a fresh

@@ -9,7 +9,9 @@ font exception speaks of PDF and PostScript files only, TeX Gyre Chorus (the
 same URW design under the GUST Font License) and TeX Gyre Termes's phi
 (fonts-texgyre), given the URW faces' advances: both take the same
 characters, SHEET_CHARACTERS, and the widths the core knows are those the
-page's glyphs advance by.
+page's glyphs advance by. The faces every PDF embeds, in the program and in
+the page alike, are the sheet's own three; the page's notice says so and
+carries their licences' texts too.
 
   sheet_faces.py table OUT.cpp    the core's table (src/text/face_tables.cpp)
   sheet_faces.py subset OUTDIR    sans.woff2, script.woff2, symbol.woff2 and
@@ -142,10 +144,40 @@ PAGE_FACES = {
                "GUST Font License", "fonts-texgyre", ["/usr/share/texmf/doc/fonts/tex-gyre/GUST-FONT-LICENSE.txt"]),
 }
 
-WHY = ("The page carries these three faces under their own licences, whose texts follow: the SIL Open Font License\n"
-       "and the GUST Font License allow a face, changed or not, to be embedded in any document or program and\n"
-       "passed on with it, under a name of its own. Z003 and Standard Symbols PS, which the program draws the\n"
-       "sheet with, are not in the page: their licence's exception covers only PDF and PostScript files.")
+WHY = ("The page shows the sheet in these three faces, under their own licences, whose texts follow: the SIL\n"
+       "Open Font License and the GUST Font License allow a face, changed or not, to be embedded in any document\n"
+       "or program and passed on with it, under a name of its own.\n\n"
+       "For the PDF files it writes, the page also carries the faces the program embeds in every PDF, so that its\n"
+       "PDF files are the program's byte for byte: Liberation Sans, Z003 and Standard Symbols PS, each cut to the\n"
+       "sheet's characters and renamed. Z003 and Standard Symbols PS are passed on under their own licence, the\n"
+       "GNU Affero General Public License 3 with the font exception, whose texts follow; their source is Debian's\n"
+       "source package fonts-urw-base35, and the cut is made by tools/sheet_faces.py in Korvane's source. A PDF\n"
+       "file that embeds them is covered by the exception.")
+
+# The faces a PDF embeds that the page does not show: the licence's name in
+# the Debian copyright file of their package, and the paragraphs of its text.
+PDF_ONLY_FACES = {
+    "Script": "/usr/share/fonts/opentype/urw-base35/Z003-MediumItalic.otf",
+    "Symbol": "/usr/share/fonts/opentype/urw-base35/StandardSymbolsPS.otf",
+}
+URW_COPYRIGHT = "/usr/share/doc/fonts-urw-base35/copyright"
+URW_LICENCES = ("AGPL-3 with Font exception", "AGPL-3")
+
+
+def copyright_paragraph(path, licence):
+    """The text of the stand-alone or first "License: NAME" paragraph of a Debian copyright file."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    for i, line in enumerate(lines):
+        if line == "License: " + licence:
+            body = []
+            for more in lines[i + 1:]:
+                if not more.startswith(" "):
+                    break
+                body.append("" if more.strip() == "." else more[1:])
+            return "\n".join(body).strip()
+    sys.exit(f"sheet_faces.py: no licence {licence} in {path}")
+
 
 # The symbol face's phi is the upright one with a stroke, which Unicode now
 # keeps at U+03D5; the SVG writes it as U+03C6, as the glyph's name says.
@@ -237,6 +269,15 @@ def write_subsets(out_dir):
                        f"(tools/sheet_faces.py).\n  {copyright_line}\n  Licence: {licence}, below. Source: the "
                        f"Debian package {package}.")
         licences.setdefault(licence, licence_text(licence_files))
+    for name, path in PDF_ONLY_FACES.items():
+        source = TTFont(path)["name"]
+        copyright_line = " ".join(source.getDebugName(0).split())
+        notices.append(f"Korvane Sheet {name} in PDF files: {source.getDebugName(4)} ({os.path.basename(path)}), cut "
+                       f"to the sheet's characters and renamed by Korvane's build (tools/sheet_faces.py).\n"
+                       f"  {copyright_line}\n  Licence: {URW_LICENCES[0]}, below. Source: the Debian package "
+                       f"fonts-urw-base35.")
+    for licence in URW_LICENCES:
+        licences.setdefault(licence, copyright_paragraph(URW_COPYRIGHT, licence))
     texts = [f"{'=' * 72}\n{licence}\n{'=' * 72}\n\n{text}\n" for licence, text in licences.items()]
     with open(os.path.join(out_dir, "NOTICE.txt"), "w", encoding="utf-8") as f:
         f.write(WHY + "\n\n" + "\n".join(notices) + "\n\n" + "\n".join(texts))
@@ -301,7 +342,9 @@ def pdf_face(name, path, family):
     """The face cut to the sheet's characters, in TrueType outlines, with the
     glyph of each character: bytes, [(code, glyph)], [advance by glyph]."""
     import io
-    font = TTFont(path)
+    # The face's own date stays: the time of the build would make every
+    # build's PDF files differ.
+    font = TTFont(path, recalcTimestamp=False)
     options = subset.Options()
     options.name_IDs = ["*"]
     options.name_languages = ["*"]
@@ -325,7 +368,7 @@ def pdf_face(name, path, family):
     out = io.BytesIO()
     font.save(out)
     data = out.getvalue()
-    font = TTFont(io.BytesIO(data))
+    font = TTFont(io.BytesIO(data), recalcTimestamp=False)
     order = font.getGlyphOrder()
     index = {g: i for i, g in enumerate(order)}
     cmap = font.getBestCmap()

@@ -60,8 +60,9 @@
   // The core on one document. Texts go in and come out as JavaScript
   // strings (UTF-8 in the module), bytes as Uint8Array.
   class Korvane {
-    constructor(instance) {
+    constructor(instance, taker) {
       this.k = instance.exports;
+      this.taker = taker;
       this.encoder = new TextEncoder();
       this.decoder = new TextDecoder("utf-8");
     }
@@ -185,6 +186,14 @@
       return this.outBytes();
     }
 
+    // The sheet's PDF bytes, as --export sheet.pdf writes them: dated by
+    // seconds since 1970, its title block by the day on a clock offset
+    // minutes east of UTC.
+    sheetPdf(seconds, offset) {
+      this.k.kv_sheet_pdf(seconds, offset | 0);
+      return this.outBytes();
+    }
+
     // The two result lines as the sheet prints them.
     resultLines() {
       this.k.kv_result_lines();
@@ -234,7 +243,16 @@
     // OK with the fields' texts: null, or {index, message} of the first
     // that fails.
     dialogOk(id, texts) {
-      const joined = texts.map((t) => t + "\0").join("");
+      // Each text after its length: a text may hold a NUL.
+      const encoded = texts.map((t) => this.encoder.encode(t));
+      const joined = new Uint8Array(encoded.reduce((sum, e) => sum + 4 + e.length, 0));
+      const view = new DataView(joined.buffer);
+      let at = 0;
+      for (const e of encoded) {
+        view.setUint32(at, e.length, true);
+        joined.set(e, at + 4);
+        at += 4 + e.length;
+      }
       const index = this.withBytes(joined, (p, n) => this.k.kv_dialog_ok(id, p, n));
       if (index === -1) return null;
       return { index, message: index >= 0 ? this.outText() : "" };
@@ -301,20 +319,60 @@
     endSchedule() {
       this.k.kv_schedule_end();
     }
+
+    // The PDF package of the schedule read last, dated as sheetPdf; false
+    // when there is none read whole.
+    beginPackage(summary, seconds, offset) {
+      return this.k.kv_package_begin(summary ? 1 : 0, seconds, offset | 0) === 0;
+    }
+
+    // Up to rows more rows: {parts, progress}, the package's next bytes as
+    // the module handed them out, and at the end finished; or the error.
+    stepPackage(rows) {
+      const parts = [];
+      this.taker.take = (bytes) => parts.push(bytes);
+      let state;
+      try {
+        state = this.k.kv_package_step(rows);
+      } finally {
+        this.taker.take = null;
+      }
+      const step = { progress: this.k.kv_package_progress() };
+      if (state === 2) return Object.assign(step, { finished: true, error: this.outText() });
+      step.parts = parts;
+      if (state === 1) step.finished = true;
+      return step;
+    }
+
+    endPackage() {
+      this.k.kv_package_end();
+    }
+
+    // The module's memory in bytes: it grows, never shrinks.
+    memoryBytes() {
+      return this.k.memory.buffer.byteLength;
+    }
   }
 
   // Instantiates the module (bytes or a compiled WebAssembly.Module).
   // onOutput(fd, bytes) takes what the core writes to standard error.
   async function loadKorvane(source, onOutput) {
     let memory = null;
+    // Where the bytes of a file the module makes go as it makes them.
+    const taker = { take: null };
     const imports = {
       wasi_snapshot_preview1: wasiImports(() => memory, onOutput || (() => {})),
+      korvane: {
+        take_bytes(p, n) {
+          if (taker.take) taker.take(new Uint8Array(memory.buffer, p, n).slice());
+        },
+      },
     };
     const compiled = source instanceof WebAssembly.Module ? source : await WebAssembly.compile(source);
     const instance = await WebAssembly.instantiate(compiled, imports);
     memory = instance.exports.memory;
     instance.exports._initialize();
-    return new Korvane(instance);
+    return new Korvane(instance, taker);
   }
 
   const api = { loadKorvane, Korvane, KorvaneExit };

@@ -22,8 +22,7 @@
 #include "files/size_limit.h"
 #include "files/file_reading.h"
 #include "files/file_descriptor.h"
-#include "sheet/sheet_pdf.h"
-#include "sheet/summary_page.h"
+#include "sheet/schedule_package.h"
 #include "text/utf8.h"
 
 // A run reads the schedule once to check it whole, writing the results
@@ -222,56 +221,31 @@ class StagedSink final : public platform::PdfSink {
   int m_fd;
 };
 
-// The summary pages, a page of lines at a time from a pass over the rows,
-// with the title block of the document FILE or the defaults.
-std::string AddSummaryPages(Schedule& schedule, const CKorvaneDoc& doc, SheetPdf& pdf) {
-  const std::size_t nPageCount = SummaryPageCount(schedule.nPanels);
-  std::size_t nPage = 0;
-  std::vector<SummaryLine> lines;
-  lines.reserve(kSummaryLinesPerPage);
-  const auto AddPage = [&] {
-    pdf.AddSummaryPage(doc, lines, nPage++, nPageCount);
-    if (nPage == 1) pdf.AddBookmark("Summary", 0);
-  };
-  const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
-    // The mark as its column shows it: a page of lines holds no more.
-    lines.push_back({SummaryMarkText(PanelName(rows)), rows.GetPlate(), rows.Sizing(),
-                     SummaryPanelPage(schedule.nPanels, rows.PanelCount() - 1), rows.Units()});
-    if (lines.size() == SummaryLinesOfPage(schedule.nPanels, nPage).nCount) {
-      AddPage();
-      lines.clear();
-    }
-    if (HeldSignals::Pending()) return kInterrupted;
-    return pdf.Error();
-  });
-  if (!strProblem.empty()) return strProblem;
-  // A schedule without panels still has its page, which says so.
-  if (nPage == 0) AddPage();
-  return {};
-}
-
-// The PDF package: one page a panel, written into the staged file as the
-// rows are read; with the summary, the outline opens the summary and each
-// panel's sheet by its name, cut as the summary's column cuts it.
+// The PDF package: the summary, if asked for, from one pass over the rows,
+// then one page a panel from another, written into the staged file as the
+// rows are read.
 StageProblem StagePackage(Schedule& schedule, CKorvaneDoc& doc, platform::StagedFile& staged,
                           BatchProgress& progress, bool bSummary) {
   if (std::string strReason = staged.StartStaging(); !strReason.empty()) return {{}, strReason};
   StagedSink sink(staged.Descriptor());
-  SheetPdf pdf(sink, doc, true);
+  SchedulePackage package(sink, doc, schedule.nPanels, bSummary);
   if (bSummary) {
-    const std::string strProblem = AddSummaryPages(schedule, doc, pdf);
-    if (!pdf.Error().empty() || !strProblem.empty()) return FromPass(strProblem, pdf.Error());
+    const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
+      package.AddSummaryRow(rows);
+      if (HeldSignals::Pending()) return kInterrupted;
+      return package.Error();
+    });
+    if (strProblem.empty()) package.EndSummary();
+    if (!package.Error().empty() || !strProblem.empty()) return FromPass(strProblem, package.Error());
   }
   const std::string strProblem = ForEachPanel(schedule, [&](const PanelRows& rows) -> std::string {
-    rows.ApplyTo(doc);
-    pdf.AddSheet(doc);
-    if (bSummary) pdf.AddBookmark(SummaryMarkText(PanelName(rows)), pdf.PageCount() - 1);
+    package.AddSheet(rows, doc);
     progress.Update(rows.PanelCount());
     if (HeldSignals::Pending()) return kInterrupted;
-    return pdf.Error();
+    return package.Error();
   });
-  if (!pdf.Error().empty() || !strProblem.empty()) return FromPass(strProblem, pdf.Error());
-  if (std::string strReason = pdf.Finish(); !strReason.empty()) return {{}, strReason};
+  if (!package.Error().empty() || !strProblem.empty()) return FromPass(strProblem, package.Error());
+  if (std::string strReason = package.Finish(); !strReason.empty()) return {{}, strReason};
   return {{}, staged.FinishStaging()};
 }
 

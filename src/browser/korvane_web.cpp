@@ -33,6 +33,7 @@
 #include "res/resource_ids.h"
 #include "res/resources.h"
 #include "sheet/sheet_hit_test.h"
+#include "sheet/sheet_pdf.h"
 #include "sheet/sheet_pictures.h"
 #include "sheet/sheet_repaint.h"
 #include "sheet/sheet_state.h"
@@ -41,17 +42,31 @@
 #include "sheet/summary_page.h"
 #include "text/face_names.h"
 #include "browser/page_commands.h"
+#include "browser/package_run.h"
 #include "browser/schedule_run.h"
 
 namespace {
 
 using nlohmann::json;
 
+// The bytes of a file being made, to the page as they are written.
+class PageSink final : public platform::PdfSink {
+ public:
+  std::string Write(std::string_view bytes) override {
+    kv_take_bytes(bytes.data(), bytes.size());
+    return {};
+  }
+};
+
 struct Module {
   std::unique_ptr<CKorvaneDoc> doc = std::make_unique<CKorvaneDoc>();
   std::string strOut;
   std::time_t nSheetTime = 0;
   std::unique_ptr<ScheduleRun> schedule;
+  PageSink pageSink;
+  std::unique_ptr<PackageRun> package;
+  double dPdfTime = 0;
+  int nPdfOffsetMinutes = 0;
   // The open Plate Input's units, as its Metric units box has them.
   struct PlateForm {
     UnitSystem units = UnitSystem::kUs;
@@ -69,6 +84,21 @@ Module& The() {
 CKorvaneDoc& Doc() { return *The().doc; }
 
 std::string_view View(const char* p, std::size_t n) { return std::string_view(p, n); }
+
+// A PDF's clock: the instant the page gives, and the day on the page's own
+// clock, which the module's knows no time zone for.
+void SetPdfClock() {
+  const auto nTime = static_cast<std::time_t>(The().dPdfTime);
+  SetSheetClock([nTime] { return nTime; }, true, The().nPdfOffsetMinutes * 60);
+}
+
+void KeepPdfClock(double dTime, int nUtcOffsetMinutes) {
+  // Outside the range a PDF date and the offset can hold, the clock's start.
+  const bool bTime = std::isfinite(dTime) && dTime >= 0 && dTime <= 253402300799.0;
+  The().dPdfTime = bTime ? std::floor(dTime) : 0;
+  The().nPdfOffsetMinutes = nUtcOffsetMinutes >= -24 * 60 && nUtcOffsetMinutes <= 24 * 60 ? nUtcOffsetMinutes : 0;
+  SetPdfClock();
+}
 
 int Give(std::string str) {
   The().strOut = std::move(str);
@@ -125,11 +155,20 @@ json MnemonicJson(std::string_view strText) {
   return {{"before", parts.strBefore}, {"key", parts.strKey}, {"after", parts.strAfter}};
 }
 
-// The fields' texts from the page, one after another, each ended by a NUL.
+// The fields' texts from the page, one after another, each after its
+// length in bytes (four bytes, little-endian): a text may hold any
+// character, NUL too. Nothing at all when the lengths do not add up.
 std::vector<std::string_view> Split(std::string_view str) {
   std::vector<std::string_view> parts;
-  for (std::size_t nEnd; (nEnd = str.find('\0')) != std::string_view::npos; str.remove_prefix(nEnd + 1))
-    parts.push_back(str.substr(0, nEnd));
+  while (!str.empty()) {
+    if (str.size() < 4) return {};
+    std::uint32_t nLength = 0;
+    for (int i = 3; i >= 0; --i) nLength = (nLength << 8) | static_cast<unsigned char>(str[static_cast<std::size_t>(i)]);
+    str.remove_prefix(4);
+    if (nLength > str.size()) return {};
+    parts.push_back(str.substr(0, nLength));
+    str.remove_prefix(nLength);
+  }
   return parts;
 }
 
@@ -264,6 +303,11 @@ int kv_sheet(double dTime) {
   The().nSheetTime = static_cast<std::time_t>(dTime);
   SetSheetClock([] { return The().nSheetTime; });
   return Give(RenderSheetSvg(Doc()));
+}
+
+int kv_sheet_pdf(double dTime, int nUtcOffsetMinutes) {
+  KeepPdfClock(dTime, nUtcOffsetMinutes);
+  return Give(RenderSheetPdf(Doc()));
 }
 
 int kv_result_lines() {
@@ -421,6 +465,7 @@ std::size_t kv_count_characters(const char* p, std::size_t n) {
 }
 
 void kv_schedule_begin(const char* p, std::size_t n, const char* pName, std::size_t nName) {
+  The().package.reset();
   The().schedule = std::make_unique<ScheduleRun>(std::string(View(p, n)), std::string(View(pName, nName)),
                                                  ContentsOf(Doc()));
 }
@@ -456,7 +501,35 @@ int kv_schedule_summary(int nFirst, int nCount) {
   return Give(The().schedule->SummaryTexts(static_cast<std::size_t>(nFirst), static_cast<std::size_t>(nCount)));
 }
 
-void kv_schedule_end() { The().schedule.reset(); }
+void kv_schedule_end() {
+  The().package.reset();
+  The().schedule.reset();
+}
+
+int kv_package_begin(int bSummary, double dTime, int nUtcOffsetMinutes) {
+  The().package.reset();
+  const ScheduleRun* pRun = The().schedule.get();
+  if (pRun == nullptr || !pRun->Finished() || !pRun->Problem().empty()) return 1;
+  KeepPdfClock(dTime, nUtcOffsetMinutes);
+  The().package = std::make_unique<PackageRun>(*pRun, bSummary != 0, The().pageSink);
+  return 0;
+}
+
+int kv_package_step(int nRows) {
+  PackageRun* pRun = The().package.get();
+  if (pRun == nullptr || nRows < 0) return 2;
+  // Each sheet is dated as the package is, whatever was drawn between steps.
+  SetPdfClock();
+  pRun->Step(static_cast<std::size_t>(nRows));
+  if (!pRun->Finished()) return 0;
+  if (pRun->Problem().empty()) return 1;
+  Give(pRun->Problem());
+  return 2;
+}
+
+double kv_package_progress() { return The().package ? The().package->Progress() : 1.0; }
+
+void kv_package_end() { The().package.reset(); }
 
 int kv_page() {
   const platform::PageMapping png{96.0, 96.0, 0, 0};

@@ -11,6 +11,11 @@
 // Each is exported under its own name, which is all the page sees of it.
 extern "C" {
 
+/// The page's: takes the next bytes of a file the module is making, which
+/// the module then no longer holds.
+[[clang::import_module("korvane"), clang::import_name("take_bytes")]]
+void kv_take_bytes(const char* p, std::size_t n);
+
 [[clang::export_name("kv_alloc")]]
 void* kv_alloc(std::size_t nBytes);
 
@@ -82,6 +87,12 @@ int kv_modified();
 [[clang::export_name("kv_sheet")]]
 int kv_sheet(double dTime);
 
+/// The sheet as PDF, what `--export sheet.pdf` writes: the file dated
+/// dTime (seconds since 1970), the title block the day it is then on a
+/// clock nUtcOffsetMinutes east of UTC (the page's own).
+[[clang::export_name("kv_sheet_pdf")]]
+int kv_sheet_pdf(double dTime, int nUtcOffsetMinutes);
+
 /// The two result lines as the sheet prints them, the diameter sign in its
 /// place, as JSON: what the page's live region says after an edit.
 [[clang::export_name("kv_result_lines")]]
@@ -101,8 +112,8 @@ int kv_edit_at(std::int32_t x, std::int32_t y, int nAfterDialog);
 [[clang::export_name("kv_dialog")]]
 int kv_dialog(int nId);
 
-/// OK in a dialog: the fields' texts in kv_dialog's order, each ended by a
-/// NUL. Checked in that order as the window checks them: the first that
+/// OK in a dialog: the fields' texts in kv_dialog's order, each after its
+/// length in bytes (four bytes, little-endian). Checked in that order as the window checks them: the first that
 /// fails gives its index and the window's message (in the out buffer), and
 /// nothing changes; else the document takes them as the window's view does
 /// and -1 comes back.
@@ -163,6 +174,25 @@ int kv_schedule_summary(int nFirst, int nCount);
 
 [[clang::export_name("kv_schedule_end")]]
 void kv_schedule_end();
+
+/// The PDF package of the schedule read last, with or without its summary,
+/// what `--batch --export [--summary]` writes, dated as kv_sheet_pdf. 1
+/// when there is no schedule read whole without a problem. See PackageRun.
+[[clang::export_name("kv_package_begin")]]
+int kv_package_begin(int bSummary, double dTime, int nUtcOffsetMinutes);
+
+/// Up to nRows more rows: 0 while there are more, 1 at the end, the
+/// package's next bytes handed to kv_take_bytes as they are written; 2 on a
+/// problem, which the out buffer then holds.
+[[clang::export_name("kv_package_step")]]
+int kv_package_step(int nRows);
+
+/// How far the package is, as a fraction.
+[[clang::export_name("kv_package_progress")]]
+double kv_package_progress();
+
+[[clang::export_name("kv_package_end")]]
+void kv_package_end();
 
 /// What the page takes from the core rather than writing it again: the
 /// dialogs' numbers, the document size limit, the summary's lines a page,

@@ -26,6 +26,7 @@ struct PageCommand {
   bool bTakesKey = true;
   std::string_view strButtonText = {};  // a button with no picture of its own
   bool bCheckable = false;  // checked while it is in force, as the window's item
+  bool bNeedsSchedule = false;  // works on the schedule read last
 };
 
 constexpr PageCommand kNew{"new", ID_FILE_NEW, {}, false};
@@ -34,14 +35,18 @@ constexpr PageCommand kSave{"save", ID_FILE_SAVE};
 constexpr PageCommand kPrint{"print", ID_FILE_PRINT};
 constexpr PageCommand kSvg{"svg", 0, "Download SVG"};
 constexpr PageCommand kPng{"png", 0, "Download PNG"};
+constexpr PageCommand kPdf{"pdf", 0, "Download PDF"};
 constexpr PageCommand kSchedule{"schedule", 0, "Schedule...", true, "CSV"};
+constexpr PageCommand kPackage{"package", 0, "Download PDF Package", true, {}, false, true};
+constexpr PageCommand kPackageSummary{"package-summary", 0, "Download PDF Package with Summary", true, {}, false, true};
 constexpr PageCommand kPlate{"plate", ID_INPUT_PLATE};
 constexpr PageCommand kProject{"project", ID_INPUT_PROJECT_INFO, {}, true, "Info"};
 constexpr PageCommand kAbout{"about", ID_APP_ABOUT};
 constexpr PageCommand kMetric{"metric", ID_INPUT_METRIC, {}, false, {}, true};
 
 // nullptr stands for a separator, or a gap on the toolbar.
-constexpr const PageCommand* kFileMenu[] = {&kNew, &kOpen, &kSave, nullptr, &kPrint, &kSvg, &kPng, nullptr, &kSchedule};
+constexpr const PageCommand* kFileMenu[] = {&kNew, &kOpen, &kSave, nullptr, &kPrint, &kSvg, &kPng, &kPdf,
+                                            nullptr, &kSchedule, &kPackage, &kPackageSummary};
 constexpr const PageCommand* kInputMenu[] = {&kPlate, &kProject, nullptr, &kMetric};
 constexpr const PageCommand* kHelpMenu[] = {&kAbout};
 constexpr std::span<const PageCommand* const> kMenus[] = {kFileMenu, kInputMenu, kHelpMenu};
@@ -113,7 +118,8 @@ json MenusJson() {
         items.push_back({{"command", pCommand->strName},
                          {"label", MenuLabel(*pCommand)},
                          {"key", KeyTextOf(*pCommand)},
-                         {"checkable", pCommand->bCheckable}});
+                         {"checkable", pCommand->bCheckable},
+                         {"schedule", pCommand->bNeedsSchedule}});
     }
     menus.push_back({{"id", strId}, {"shown", ShownJson(strPopup)}, {"items", items}});
   }

@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-/// {"menus": [{id, shown, items: [{command, label, key} or {separator}]}],
+/// {"menus": [{id, shown, items: [{command, label, key, schedule} or {separator}]}],
 ///  "toolbar": [{command, image, text, title, label} or {gap}],
-///  "shortcuts": [{key, command}]}: key is a letter held with Ctrl.
+///  "shortcuts": [{key, command}]}: key is a letter held with Ctrl; an item
+/// with schedule works on the schedule read last, and only once one has
+/// been read whole.
 nlohmann::json PageCommands();

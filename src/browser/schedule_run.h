@@ -44,17 +44,24 @@ class ScheduleRun {
   /// nFirst (from 0), as JSON: an array of arrays of texts.
   std::string SummaryTexts(std::size_t nFirst, std::size_t nCount) const;
 
- private:
-  // The schedule's bytes, read from the start.
+  /// Bytes read from the start of a text that outlives the source.
   class Source final : public platform::ByteSource {
    public:
-    explicit Source(const std::string& strBytes) : m_bytes(strBytes) {}
+    explicit Source(std::string_view bytes) : m_bytes(bytes) {}
     std::size_t Read(char* pBuffer, std::size_t nCount) override;
     std::size_t Left() const { return m_bytes.size(); }
 
    private:
     std::string_view m_bytes;
   };
+
+  /// What another pass over the rows reads them again from: the bytes, the
+  /// name the messages give them and the texts a row leaves blank.
+  std::string_view ScheduleBytes() const { return m_strBytes; }
+  const std::string& Name() const { return m_strName; }
+  const DocumentFileContents& Base() const { return m_base; }
+
+ private:
 
   std::string m_strBytes;
   std::string m_strName;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
+#include <span>
 
 #include "formats/pdf_faces.h"
 #include "formats/png_encoder.h"
@@ -15,6 +16,12 @@ namespace platform {
 namespace {
 
 std::string Ref(std::uint32_t n) { return std::to_string(n) + " 0 R"; }
+
+void AppendNumber(std::string& out, std::size_t n) {
+  char sz[24];
+  const auto result = std::to_chars(sz, sz + sizeof sz, n);
+  out.append(sz, result.ptr);
+}
 
 void AppendRef(std::string& out, std::uint32_t n) {
   char sz[16];
@@ -251,11 +258,10 @@ int PdfDocument::ImageName(const BITMAPINFOHEADER* pInfo, const void* pBits) {
 
 void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
   const auto nPage = static_cast<std::uint32_t>(m_pages.size());
-  const std::uint32_t nPageObject = m_file.Reserve();
+  // Numbers in the order the objects are written: the contents, then the
+  // structure, the parent array and the page, one after another in one
+  // object stream, which the cross-reference keeps as one run.
   const std::uint32_t nContents = m_file.Reserve();
-  const std::uint32_t nParentArray = m_file.Reserve();
-  m_pages.push_back(nPageObject);
-  m_parentArrays.push_back(nParentArray);
 
   const bool bTemplate = pTemplate && pTemplate->SameShape(page);
   // The page's device space: 1200ths of an inch, y down from the top.
@@ -283,7 +289,9 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
     } else {
       mcidOfRun[static_cast<std::size_t>(nRun)] = static_cast<int>(elementOfMcid.size());
       content += PdfName(page.m_elements[static_cast<std::size_t>(nElement)].strRole);
-      content += " <</MCID " + std::to_string(elementOfMcid.size()) + ">> BDC\n";
+      content += " <</MCID ";
+      AppendNumber(content, elementOfMcid.size());
+      content += ">> BDC\n";
       elementOfMcid.push_back(nElement);
     }
     while (i < nEnd) {
@@ -334,18 +342,30 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
   std::vector<std::uint32_t> objectOf(page.m_elements.size(), 0);
   for (std::size_t e = 0; e < page.m_elements.size(); ++e)
     if (holds[e]) objectOf[e] = m_file.Reserve();
+  const std::uint32_t nParentArray = m_file.Reserve();
+  const std::uint32_t nPageObject = m_file.Reserve();
+  m_pages.push_back(nPageObject);
+  m_parentArrays.push_back(nParentArray);
   std::string strBody;
+  std::vector<PdfSurface::Kid> sortedKids;
   for (std::size_t e = 0; e < page.m_elements.size(); ++e) {
     if (!holds[e]) continue;
     const PdfSurface::Element& element = page.m_elements[e];
-    std::vector<PdfSurface::Kid> kids = element.kids;
-    std::stable_sort(kids.begin(), kids.end(), [&](const PdfSurface::Kid& x, const PdfSurface::Kid& y) {
-      const auto Order = [&](const PdfSurface::Kid& kid) {
-        return kid.bElement ? page.m_elements[static_cast<std::size_t>(kid.nIndex)].nOrder : 0;
-      };
-      return Order(x) < Order(y);
-    });
-    strBody = "<</S " + PdfName(element.strRole) + " /P ";
+    const auto Order = [&](const PdfSurface::Kid& kid) {
+      return kid.bElement ? page.m_elements[static_cast<std::size_t>(kid.nIndex)].nOrder : 0;
+    };
+    // Most elements (a table's cells, its rows) keep their kids in the
+    // order drawn: sorted only where an order says otherwise.
+    std::span<const PdfSurface::Kid> kids = element.kids;
+    if (std::any_of(kids.begin(), kids.end(), [&](const PdfSurface::Kid& kid) { return Order(kid) != 0; })) {
+      sortedKids.assign(kids.begin(), kids.end());
+      std::stable_sort(sortedKids.begin(), sortedKids.end(),
+                       [&](const PdfSurface::Kid& x, const PdfSurface::Kid& y) { return Order(x) < Order(y); });
+      kids = sortedKids;
+    }
+    strBody = "<</S ";
+    strBody += PdfName(element.strRole);
+    strBody += " /P ";
     if (element.nParent < 0) {
       AppendRef(strBody, m_nDocumentElement);
       m_pageElements.push_back(objectOf[e]);
@@ -366,7 +386,8 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
         AppendRef(strBody, objectOf[static_cast<std::size_t>(kid.nIndex)]);
         strBody += ' ';
       } else if (const int nMcid = mcidOfRun[static_cast<std::size_t>(kid.nIndex)]; nMcid >= 0) {
-        strBody += std::to_string(nMcid) + ' ';
+        AppendNumber(strBody, static_cast<std::size_t>(nMcid));
+        strBody += ' ';
       }
     }
     strBody += "]>>";
@@ -511,28 +532,44 @@ std::string PdfDocument::Finish() {
 
   // The page tree, the structure's top and its parent tree list every page:
   // written a piece at a time.
-  std::string strBody = "<</Type /Pages /Count " + std::to_string(m_pages.size()) + " /Kids [";
+  std::string strPiece;
+  const auto Flush = [&](bool bAlways) {
+    if (bAlways || strPiece.size() >= 64 * 1024) {
+      m_file.Append(strPiece);
+      strPiece.clear();
+    }
+  };
+  m_file.BeginObject(m_nPages);
+  strPiece = "<</Type /Pages /Count " + std::to_string(m_pages.size()) + " /Kids [";
   for (const std::uint32_t nPage : m_pages) {
-    AppendRef(strBody, nPage);
-    strBody += ' ';
+    AppendRef(strPiece, nPage);
+    strPiece += ' ';
+    Flush(false);
   }
-  strBody += "]>>";
-  m_file.Object(m_nPages, strBody);
-  strBody = "<</Type /StructElem /S /Document /P " + Ref(m_nStructRoot) + " /K [";
+  strPiece += "]>>";
+  Flush(true);
+  m_file.EndObject();
+  m_file.BeginObject(m_nDocumentElement);
+  strPiece = "<</Type /StructElem /S /Document /P " + Ref(m_nStructRoot) + " /K [";
   for (const std::uint32_t nElement : m_pageElements) {
-    AppendRef(strBody, nElement);
-    strBody += ' ';
+    AppendRef(strPiece, nElement);
+    strPiece += ' ';
+    Flush(false);
   }
-  strBody += "]>>";
-  m_file.Object(m_nDocumentElement, strBody);
-  strBody = "<</Type /StructTreeRoot /K " + Ref(m_nDocumentElement) + " /ParentTree <</Nums [";
+  strPiece += "]>>";
+  Flush(true);
+  m_file.EndObject();
+  m_file.BeginObject(m_nStructRoot);
+  strPiece = "<</Type /StructTreeRoot /K " + Ref(m_nDocumentElement) + " /ParentTree <</Nums [";
   for (std::size_t p = 0; p < m_parentArrays.size(); ++p) {
-    strBody += std::to_string(p) + ' ';
-    AppendRef(strBody, m_parentArrays[p]);
-    strBody += ' ';
+    strPiece += std::to_string(p) + ' ';
+    AppendRef(strPiece, m_parentArrays[p]);
+    strPiece += ' ';
+    Flush(false);
   }
-  strBody += "]>> /ParentTreeNextKey " + std::to_string(m_parentArrays.size()) + ">>";
-  m_file.Object(m_nStructRoot, strBody);
+  strPiece += "]>> /ParentTreeNextKey " + std::to_string(m_parentArrays.size()) + ">>";
+  Flush(true);
+  m_file.EndObject();
   if (m_nBookmarks > 0)
     m_file.Object(m_nOutlines, "<</Type /Outlines /First " + Ref(m_nFirstBookmark) + " /Last " + Ref(m_nLastBookmark) +
                                    " /Count " + std::to_string(m_nBookmarks) + ">>");

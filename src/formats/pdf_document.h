@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -129,9 +130,10 @@ class PdfDocument {
   std::vector<MadePng> m_madePngs;
   std::vector<std::pair<int, std::uint32_t>> m_forms;  // name, object
   int m_nNextName = 1;
-  std::vector<std::uint32_t> m_pages;
-  std::vector<std::uint32_t> m_parentArrays;  // by page
-  std::vector<std::uint32_t> m_pageElements;  // the structure's top of each page
+  // A few numbers a page, kept in pieces rather than doubled as they grow.
+  std::deque<std::uint32_t> m_pages;
+  std::deque<std::uint32_t> m_parentArrays;  // by page
+  std::deque<std::uint32_t> m_pageElements;  // the structure's top of each page
   std::optional<Bookmark> m_pendingBookmark;
   std::uint32_t m_nFirstBookmark = 0, m_nLastBookmark = 0;
   std::size_t m_nBookmarks = 0;

@@ -89,23 +89,27 @@ void PdfFile::Record(std::uint32_t nObject, bool bPacked, std::uint64_t nWhere, 
   if (!m_runs.empty()) {
     Run& last = m_runs.back();
     if (bPacked && last.bPacked && last.nWhere == nWhere && last.nFirst + last.nCount == nObject &&
-        last.nIndex + last.nCount == nIndex) {
+        std::uint32_t{last.nIndex} + last.nCount == nIndex && last.nCount < 0xFFFF) {
       ++last.nCount;
       return;
     }
   }
-  m_runs.push_back({nObject, 1, nWhere, nIndex, bPacked});
+  m_runs.push_back({nWhere, nObject, 1, static_cast<std::uint16_t>(nIndex), static_cast<std::uint16_t>(bPacked ? 1 : 0)});
+}
+
+void PdfFile::BeginObject(std::uint32_t nObject) {
+  Record(nObject, false, m_nOffset, 0);
+  std::string strHead;
+  AppendUnsigned(strHead, nObject);
+  strHead += " 0 obj\n";
+  Put(strHead);
 }
 
 void PdfFile::Object(std::uint32_t nObject, std::string_view strBody, bool bPlain) {
   if (bPlain) {
-    Record(nObject, false, m_nOffset, 0);
-    std::string strHead;
-    AppendUnsigned(strHead, nObject);
-    strHead += " 0 obj\n";
-    Put(strHead);
+    BeginObject(nObject);
     Put(strBody);
-    Put("\nendobj\n");
+    EndObject();
     return;
   }
   // An object stream of a few hundred objects deflates well and still

@@ -6,6 +6,7 @@
 /// where each run of objects went, a few bytes for many objects.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,6 +58,11 @@ class PdfFile {
   /// A stream object: strDict's entries (without << >> and /Length) and
   /// the data, deflated (/Filter added).
   void Stream(std::uint32_t nObject, std::string_view strDict, std::string_view data, Packing packing);
+  /// An object too long to hold whole (an array of every page): begun,
+  /// given a piece at a time, ended; not packed.
+  void BeginObject(std::uint32_t nObject);
+  void Append(std::string_view bytes) { Put(bytes); }
+  void EndObject() { Put("\nendobj\n"); }
   /// A stream whose data is already encoded (strDict names its filter).
   void RawStream(std::uint32_t nObject, std::string_view strDict, std::string_view data);
 
@@ -75,12 +81,14 @@ class PdfFile {
  private:
   // Objects one after another in the file or in one object stream: where
   // the first is (an offset, or the object stream and the index in it).
+  // Sixteen bytes: a packed run holds at most an object stream's few
+  // hundred, and an object outside one is a run of its own.
   struct Run {
-    std::uint32_t nFirst;
-    std::uint32_t nCount;
     std::uint64_t nWhere;
-    std::uint32_t nIndex;
-    bool bPacked;
+    std::uint32_t nFirst;
+    std::uint16_t nCount;
+    std::uint16_t nIndex : 15;
+    std::uint16_t bPacked : 1;
   };
   void Put(std::string_view bytes);
   void Flush();
@@ -98,7 +106,8 @@ class PdfFile {
   std::uint64_t m_nOffset = 0;
   std::uint64_t m_nDigest = 0xCBF29CE484222325ull;
   std::uint32_t m_nNext = 1;
-  std::vector<Run> m_runs;
+  // A deque grows a piece at a time: what a long file keeps is not doubled.
+  std::deque<Run> m_runs;
   // The object stream being filled: its number, its objects' numbers and
   // offsets, and their bodies.
   std::uint32_t m_nPacked = 0;

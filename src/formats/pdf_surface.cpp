@@ -145,8 +145,8 @@ bool PdfSurface::TextOut(int x, int y, std::string_view strText) {
     const double dCell = m_mapping.ToDeviceY(std::abs(desc.nHeight));
     const double dUnits = pdfFace.nUnitsPerEm;
     const double dEm = std::max(1.0, std::round(desc.nHeight > 0 ? dCell * dUnits / (pdfFace.nAscent + pdfFace.nDescent) : dCell));
-    std::string strCids;
-    strCids.reserve(m_chars.size() * 4);
+    std::string& strCids = m_strCids;
+    strCids.clear();
     long nAdvance = 0;
     for (const char32_t ch : m_chars) {
       int nCharAdvance = 0;
@@ -154,16 +154,20 @@ bool PdfSurface::TextOut(int x, int y, std::string_view strText) {
       nAdvance += nCharAdvance;
     }
     const POINT topLeft = m_mapping.LPtoDP(POINT{x, y});
-    // The cell is painted white first, as wide as the text runs.
-    m_strOps += "1 g ";
-    AppendInt(m_strOps, topLeft.x);
-    m_strOps += ' ';
-    AppendInt(m_strOps, topLeft.y);
-    m_strOps += ' ';
-    AppendPdfNumber(m_strOps, static_cast<double>(nAdvance) * dEm / dUnits);
-    m_strOps += ' ';
-    AppendPdfNumber(m_strOps, dEm * (pdfFace.nAscent + pdfFace.nDescent) / dUnits);
-    m_strOps += " re f BT ";
+    // The cell is painted white first, as wide as the text runs, unless
+    // the text stands on bare page.
+    if (GetTextBacking()) {
+      m_strOps += "1 g ";
+      AppendInt(m_strOps, topLeft.x);
+      m_strOps += ' ';
+      AppendInt(m_strOps, topLeft.y);
+      m_strOps += ' ';
+      AppendPdfNumber(m_strOps, static_cast<double>(nAdvance) * dEm / dUnits);
+      m_strOps += ' ';
+      AppendPdfNumber(m_strOps, dEm * (pdfFace.nAscent + pdfFace.nDescent) / dUnits);
+      m_strOps += " re f ";
+    }
+    m_strOps += "BT ";
     m_strOps += kFaceNames[static_cast<int>(face)];
     AppendInt(m_strOps, static_cast<long long>(dEm));
     m_strOps += " Tf 1 0 0 -1 ";

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "graphics/gdi.h"
 
@@ -41,6 +42,10 @@ class Surface {
   virtual unsigned RealizePalette();
   /// Returns the previous mode.
   virtual int SetStretchBltMode(int nMode);
+  /// Whether TextOut paints the cell white first (so by default). Off says
+  /// the text stands on bare page, where a surface may leave the white out;
+  /// returns the setting before.
+  bool SetTextBacking(bool bBacking) { return std::exchange(m_bTextBacking, bBacking); }
 
   // Output.
   /// Draws the text with the top-left of its character cell at (x, y), the
@@ -79,6 +84,7 @@ class Surface {
   COLORREF GetTextColor() const { return m_textColor; }
   POINT GetCurrentPosition() const { return m_position; }
   int GetStretchBltMode() const { return m_nStretchMode; }
+  bool GetTextBacking() const { return m_bTextBacking; }
 
   /// Whether the object is selected into this surface now.
   bool IsSelected(HGDIOBJ hObject) const;
@@ -91,6 +97,7 @@ class Surface {
   COLORREF m_textColor = RGB(0, 0, 0);
   POINT m_position{};
   int m_nStretchMode = BLACKONWHITE;
+  bool m_bTextBacking = true;
 };
 
 /// A structure element of the surface's, open for as long as this lives.

@@ -1,5 +1,8 @@
 #include "graphics/text_measure.h"
 
+#include <array>
+#include <cstdint>
+
 #include "text/utf8.h"
 
 namespace platform {
@@ -41,9 +44,25 @@ SheetFace FaceOf(const FontDesc& desc) {
 
 long TextAdvance(SheetFace face, std::string_view strText) {
   const FaceMetrics& metrics = MetricsOf(face);
+  // The advances of the ASCII bytes, looked up once: nearly every text a
+  // page measures is made of them.
+  static const auto kAscii = [] {
+    std::array<std::array<std::uint16_t, 128>, 3> table{};
+    for (const SheetFace f : {SheetFace::Sans, SheetFace::Script, SheetFace::Symbol})
+      for (char32_t c = 0; c < 128; ++c)
+        table[static_cast<std::size_t>(f)][c] = static_cast<std::uint16_t>(AdvanceOf(MetricsOf(f), c));
+    return table;
+  }();
+  const auto& ascii = kAscii[static_cast<std::size_t>(face)];
   long nAdvance = 0;
   char32_t ch = 0;
   for (std::size_t i = 0; i < strText.size();) {
+    const auto byte = static_cast<unsigned char>(strText[i]);
+    if (byte < 128) {
+      nAdvance += ascii[byte];
+      ++i;
+      continue;
+    }
     i += NextCharacter(face, strText, i, ch);
     nAdvance += AdvanceOf(metrics, ch);
   }

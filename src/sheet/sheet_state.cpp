@@ -18,11 +18,17 @@ bool& InUtc() {
   return bUtc;
 }
 
+std::int32_t& UtcOffset() {
+  static std::int32_t nOffset = 0;
+  return nOffset;
+}
+
 }  // namespace
 
-void SetSheetClock(SheetClock clock, bool bUtc) {
+void SetSheetClock(SheetClock clock, bool bUtc, std::int32_t nUtcOffset) {
   Clock() = std::move(clock);
   InUtc() = bUtc;
+  UtcOffset() = bUtc ? nUtcOffset : 0;
 }
 
 std::time_t SheetNow() { return Clock() ? Clock()() : std::time(nullptr); }
@@ -31,7 +37,8 @@ std::tm SheetDate() {
   const std::time_t now = SheetNow();
   std::tm date{};
   if (InUtc()) {
-    gmtime_r(&now, &date);
+    const std::time_t shifted = now + UtcOffset();
+    gmtime_r(&shifted, &date);
   } else {
     localtime_r(&now, &date);
   }

@@ -21,8 +21,9 @@ extern platform::RECT s_rcSketch;
 using SheetClock = std::function<std::time_t()>;
 /// Replaces the clock (tests, a fixed date for files that must come out the
 /// same); an empty one restores the system's. With bUtc the date is the
-/// day in UTC, else the local day.
-void SetSheetClock(SheetClock clock, bool bUtc = false);
+/// day in UTC, moved by nUtcOffset seconds (a time zone the machine running
+/// the core does not know, as in a browser), else the local day.
+void SetSheetClock(SheetClock clock, bool bUtc = false, std::int32_t nUtcOffset = 0);
 /// The time the next date is formatted from.
 std::time_t SheetNow();
 /// The day and time of SheetNow() the sheet shows.

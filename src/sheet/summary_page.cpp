@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <utility>
 
 #include "dib/dib.h"
@@ -81,12 +82,28 @@ void DrawCell(Surface& dc, const Column& column, int y, const std::string& strTe
   dc.TextOut(x, y, strText);
 }
 
+// A number with a fixed count of decimals, as "%.Nf" writes it, without
+// printf's parsing: a summary page writes four hundred of them.
+void AppendFixed(std::string& out, double dValue, int nDecimals) {
+  char sz[400];
+  const auto result = std::to_chars(sz, sz + sizeof sz, dValue, std::chars_format::fixed, nDecimals);
+  out.append(sz, result.ec == std::errc() ? result.ptr : sz);
+}
+
+std::string Fixed(double dValue, int nDecimals) {
+  std::string str;
+  AppendFixed(str, dValue, nDecimals);
+  return str;
+}
+
 // A tube as the results line writes it, without the padding of its fields.
 std::string TubeText(double dDiameter, double dWall, UnitSystem units) {
-  if (units == UnitSystem::kMetric)
-    return FormatC("%.1f x %.2f", PrintableValue(ResultLength(dDiameter, units)),
-                   PrintableValue(ResultLength(dWall, units)));
-  return FormatC("%.0f x %.3f", PrintableValue(dDiameter), PrintableValue(dWall));
+  const bool bMetric = units == UnitSystem::kMetric;
+  std::string str;
+  AppendFixed(str, PrintableValue(bMetric ? ResultLength(dDiameter, units) : dDiameter), bMetric ? 1 : 0);
+  str += " x ";
+  AppendFixed(str, PrintableValue(bMetric ? ResultLength(dWall, units) : dWall), bMetric ? 2 : 3);
+  return str;
 }
 
 }  // namespace
@@ -100,34 +117,32 @@ std::array<std::string_view, kSummaryColumns> SummaryCaptions(UnitSystem units) 
 std::array<std::string, kSummaryColumns> SummaryLineTexts(const SummaryLine& line) {
   const Plate& plate = line.plate;
   const BraceSizing& sizing = line.sizing;
-  auto Value = [](const char* pszFormat, float fValue) {
-    return FormatC(pszFormat, PrintableValue(static_cast<double>(fValue)));
-  };
+  auto Value = [](int nDecimals, float fValue) { return Fixed(PrintableValue(static_cast<double>(fValue)), nDecimals); };
   // With the sheet's decimals.
   if (line.units == UnitSystem::kMetric)
     return {
         SummaryMarkText(line.strMark),
-        Value("%.2f", plate.fSideA),
-        Value("%.2f", plate.fSideB),
-        Value("%.1f", plate.fThickness),
-        Value("%.2f", plate.fCorrection),
-        Value("%.2f", plate.fPoisson),
-        FormatC("%.0f", PrintableValue(ResultArea(sizing.fArea, line.units))),
+        Value(2, plate.fSideA),
+        Value(2, plate.fSideB),
+        Value(1, plate.fThickness),
+        Value(2, plate.fCorrection),
+        Value(2, plate.fPoisson),
+        Fixed(PrintableValue(ResultArea(sizing.fArea, line.units)), 0),
         TubeText(sizing.dSingleDiameter, sizing.dSingleWall, line.units),
         TubeText(sizing.dPairDiameter, sizing.dPairWall, line.units),
-        FormatC("%llu", static_cast<unsigned long long>(line.nPage)),
+        std::to_string(line.nPage),
     };
   return {
       SummaryMarkText(line.strMark),
-      Value("%.1f", plate.fSideA),
-      Value("%.1f", plate.fSideB),
-      Value("%.3f", plate.fThickness),
-      Value("%.2f", plate.fCorrection),
-      Value("%.2f", plate.fPoisson),
-      Value("%.2f", sizing.fArea),
+      Value(1, plate.fSideA),
+      Value(1, plate.fSideB),
+      Value(3, plate.fThickness),
+      Value(2, plate.fCorrection),
+      Value(2, plate.fPoisson),
+      Value(2, sizing.fArea),
       TubeText(sizing.dSingleDiameter, sizing.dSingleWall, line.units),
       TubeText(sizing.dPairDiameter, sizing.dPairWall, line.units),
-      FormatC("%llu", static_cast<unsigned long long>(line.nPage)),
+      std::to_string(line.nPage),
   };
 }
 
@@ -190,6 +205,9 @@ void DrawSummaryPage(Surface& dc, const CKorvaneDoc& doc, CDib& dibLogo, std::sp
   dc.SelectObject(objects.fontBody);
   const UnitSystem units = lines.empty() ? UnitSystem::kUs : lines.front().units;
   const ScopedTag table(dc, "Table", {}, kInputOrder + 2);
+  // The table's cells stand clear of the rules and of one another: they
+  // need no white under them, a quarter of the page's bytes.
+  const bool bBackingBefore = dc.SetTextBacking(false);
   {
     const ScopedTag row(dc, "TR");
     for (std::size_t c = 0; c < kColumns.size(); ++c)
@@ -213,6 +231,7 @@ void DrawSummaryPage(Surface& dc, const CKorvaneDoc& doc, CDib& dibLogo, std::sp
     for (std::size_t c = 0; c < kColumns.size(); ++c) DrawCell(dc, ColumnOf(c, units), y, texts[c], "TD");
   }
 
+  dc.SetTextBacking(bBackingBefore);
   dc.SelectObject(hFontBefore);
   dc.SelectObject(hPenBefore);
   ReleaseSheetObjects(dc, objects);

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QToolBar>
 
+#include "tests/hang_guard.h"
 #include "app/recent_file_menu.h"
 #include "model/document_file.h"
 #include "framework/qt/recent_file_settings.h"
@@ -582,7 +583,7 @@ void TestDocumentLifecycle::savesThatFailChangeNothing() {
       break;
     default:
       frame.activateWindow();
-      QVERIFY(QTest::qWaitForWindowActive(&frame));
+      QVERIFY(QTest::qWaitForWindowActive(&frame, testutil::kHangGuardMs));
       QTest::keySequence(frame.GetActiveView(), QKeySequence(QStringLiteral("Ctrl+S")));
       break;
   }
@@ -646,9 +647,9 @@ void TestDocumentLifecycle::recentFilesThroughTheMenu() {
   QCOMPARE(RecentItems(frame), (QStringList{item(1, "c.kvn"), item(2, "g.kvn"), item(3, "e & f.kvn"), item(4, "d.kvn")}));
   QMenu* pMenu = frame.GetPopupMenu(0);
   pMenu->popup(frame.mapToGlobal(QPoint(10, 10)));
-  QVERIFY(QTest::qWaitForWindowExposed(pMenu));
+  QVERIFY(QTest::qWaitForWindowExposed(pMenu, testutil::kHangGuardMs));
   QTest::keyClick(pMenu, Qt::Key_3);
-  QTRY_COMPARE(again.Title(), QStringLiteral("e & f.kvn - Korvane"));
+  KORVANE_TRY_COMPARE(again.Title(), QStringLiteral("e & f.kvn - Korvane"));
 }
 
 void TestDocumentLifecycle::aRecentFileThatVanishedIsRemoved() {
@@ -746,7 +747,7 @@ void TestDocumentLifecycle::commandLineTextsAndErrors() {
   QFETCH(QString, strStderr);
   QProcess process;
   process.start(QStringLiteral(KORVANE_EXECUTABLE), arguments);
-  QVERIFY(process.waitForFinished(30000));
+  QVERIFY(process.waitForFinished(testutil::kHangGuardMs));
   QCOMPARE(process.exitStatus(), QProcess::NormalExit);
   QCOMPARE(process.exitCode(), nExitCode);
   const QString strOut = QString::fromLocal8Bit(process.readAllStandardOutput());
@@ -783,7 +784,7 @@ void TestDocumentLifecycle::commandLineWithoutADisplay() {
   QProcess process;
   process.setProcessEnvironment(environment);
   process.start(QStringLiteral(KORVANE_EXECUTABLE), arguments);
-  QVERIFY(process.waitForFinished(30000));
+  QVERIFY(process.waitForFinished(testutil::kHangGuardMs));
   QCOMPARE(process.exitStatus(), QProcess::NormalExit);
   QCOMPARE(process.exitCode(), nExitCode);
   const QString strErr = QString::fromLocal8Bit(process.readAllStandardError());

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "tests/hang_guard.h"
 #include "sheet/qt/korvane_view.h"
 #include "sheet/sheet_state.h"
 #include "tests/fixed_clock.h"
@@ -31,7 +32,7 @@ using testutil::RunningProgram;
 struct EditingProgram : RunningProgram {
   EditingProgram() {
     Frame().activateWindow();
-    if (!QTest::qWaitForWindowActive(&Frame())) qWarning("frame not active");
+    if (!QTest::qWaitForWindowActive(&Frame(), testutil::kHangGuardMs)) qWarning("frame not active");
     View()->setFocus();
   }
   CKorvaneView* View() const { return Frame().GetActiveView(); }
@@ -39,7 +40,7 @@ struct EditingProgram : RunningProgram {
   QAction* Redo() const { return Frame().GetAction(ID_EDIT_REDO); }
   // The keys of the window, once it has the keyboard back from a dialog.
   void Keys(const char* pszKeys) const {
-    if (!QTest::qWaitForWindowActive(&Frame())) qWarning("frame not active");
+    if (!QTest::qWaitForWindowActive(&Frame(), testutil::kHangGuardMs)) qWarning("frame not active");
     QTest::keySequence(View(), QKeySequence(QString::fromLatin1(pszKeys)));
   }
 };

@@ -13,6 +13,7 @@
 
 #include <QTextBrowser>
 
+#include "tests/hang_guard.h"
 #include "model/document_file.h"
 #include "framework/qt/help_viewer.h"
 #include "text/qt/qt_text.h"
@@ -65,13 +66,13 @@ bool WhatsThisShown() {
 
 void HideWhatsThis() {
   QWhatsThis::hideText();
-  QTRY_VERIFY(!WhatsThisShown());
+  KORVANE_TRY_VERIFY(!WhatsThisShown());
 }
 
 struct ActiveProgram : RunningProgram {
   ActiveProgram() {
     Frame().activateWindow();
-    if (!QTest::qWaitForWindowActive(&Frame())) qWarning("frame not active");
+    if (!QTest::qWaitForWindowActive(&Frame(), testutil::kHangGuardMs)) qWarning("frame not active");
   }
   QWidget* Button(int nCommand) { return Frame().GetToolBar()->widgetForAction(Frame().GetAction(nCommand)); }
   QStringList FileMenu() {
@@ -190,7 +191,7 @@ void TestHelpAndMail::helpOpensTheInstalledManual() {
     QVERIFY(frame.OnCommand(ID_DEFAULT_HELP));
   auto* pHelp = frame.findChild<platform::CHelpWindow*>();
   QVERIFY(pHelp);
-  QVERIFY(QTest::qWaitForWindowExposed(pHelp));
+  QVERIFY(QTest::qWaitForWindowExposed(pHelp, testutil::kHangGuardMs));
   QCOMPARE(pHelp->GetBrowser()->source(), QUrl::fromLocalFile(strManual));
   QVERIFY(pHelp->GetBrowser()->toPlainText().contains(QStringLiteral("Korvane")));
   QVERIFY(catcher.urls.isEmpty());
@@ -219,7 +220,7 @@ void TestHelpAndMail::f1AgainKeepsTheReadersPlace() {
   QTest::keyClick(frame.GetActiveView(), Qt::Key_F1);
   auto* pHelp = frame.findChild<platform::CHelpWindow*>();
   QVERIFY(pHelp);
-  QVERIFY(QTest::qWaitForWindowExposed(pHelp));
+  QVERIFY(QTest::qWaitForWindowExposed(pHelp, testutil::kHangGuardMs));
   QScrollBar* pBar = pHelp->GetBrowser()->verticalScrollBar();
   QVERIFY(pBar->maximum() > 100);
   pBar->setValue(pBar->maximum() / 2);
@@ -264,12 +265,12 @@ void TestHelpAndMail::whatsThisOnTheSheetAndOnItems() {
   // A disabled menu item answers too, which a menu by itself would not.
   QMenu* pEdit = frame.GetPopupMenu(1);
   pEdit->popup(frame.mapToGlobal(QPoint(40, 10)));
-  QVERIFY(QTest::qWaitForWindowExposed(pEdit));
+  QVERIFY(QTest::qWaitForWindowExposed(pEdit, testutil::kHangGuardMs));
   QWhatsThis::enterWhatsThisMode();
   QVERIFY(!frame.GetAction(ID_EDIT_UNDO)->isEnabled());
   QTest::mouseClick(pEdit, Qt::LeftButton, {}, pEdit->actionGeometry(frame.GetAction(ID_EDIT_UNDO)).center());
-  QTRY_VERIFY(WhatsThisShown());
-  QTRY_VERIFY(!pEdit->isVisible());
+  KORVANE_TRY_VERIFY(WhatsThisShown());
+  KORVANE_TRY_VERIFY(!pEdit->isVisible());
   QVERIFY(!QWhatsThis::inWhatsThisMode());
   HideWhatsThis();
 
@@ -278,7 +279,7 @@ void TestHelpAndMail::whatsThisOnTheSheetAndOnItems() {
   WhatsThisWatcher watcher(pView);
   QWhatsThis::enterWhatsThisMode();
   QTest::mouseClick(pView->viewport(), Qt::LeftButton, {}, QPoint(300, 300));
-  QTRY_VERIFY(WhatsThisShown());
+  KORVANE_TRY_VERIFY(WhatsThisShown());
   QVERIFY(watcher.nAsked > 0);
   QVERIFY(!QWhatsThis::inWhatsThisMode());
   HideWhatsThis();
@@ -288,7 +289,7 @@ void TestHelpAndMail::whatsThisOnTheSheetAndOnItems() {
   // A disabled button answers as well.
   QWhatsThis::enterWhatsThisMode();
   QTest::mouseClick(program.Button(ID_EDIT_CUT), Qt::LeftButton);
-  QTRY_VERIFY(WhatsThisShown());
+  KORVANE_TRY_VERIFY(WhatsThisShown());
   HideWhatsThis();
   QVERIFY(!QWhatsThis::inWhatsThisMode());
 
@@ -314,7 +315,7 @@ void TestHelpAndMail::sendAttachesTheDocument() {
   // Untitled: a copy of what the window shows.
   program.Doc().m_strClient = "Mailed Client";
   pSend->trigger();
-  QTRY_VERIFY(QFile::exists(strLog));
+  KORVANE_TRY_VERIFY(QFile::exists(strLog));
   QStringList arguments = ReadLines(strLog);
   QCOMPARE(arguments.value(0), QStringLiteral("--utf8"));
   QCOMPARE(arguments.value(3), QStringLiteral("--attach"));
@@ -332,7 +333,7 @@ void TestHelpAndMail::sendAttachesTheDocument() {
   QVERIFY(script.Done());
   QFile::remove(strLog);
   pSend->trigger();
-  QTRY_VERIFY(QFile::exists(strLog));
+  KORVANE_TRY_VERIFY(QFile::exists(strLog));
   arguments = ReadLines(strLog);
   QCOMPARE(arguments.value(4), Q(path));
   QCOMPARE(arguments.value(2), QStringLiteral("pier.kvn"));
@@ -350,7 +351,7 @@ void TestHelpAndMail::sendWithNoMailMethodSaysWhy() {
   DialogScript script;
   script.Then(DialogScript::Press(QMessageBox::Ok));
   program.Frame().GetAction(ID_FILE_SEND_MAIL)->trigger();
-  QTRY_COMPARE(script.Texts().size(), 1);
+  KORVANE_TRY_COMPARE(script.Texts().size(), 1);
   QVERIFY(script.Done());
   QCOMPARE(script.Texts().front(),
            QStringLiteral("No message could be made to send the document: xdg-email ended with status 3:\n\n"
@@ -369,7 +370,7 @@ void TestHelpAndMail::mailedCopiesGoWhenTheProgramEnds() {
   {
     ActiveProgram program;
     program.Frame().GetAction(ID_FILE_SEND_MAIL)->trigger();
-    QTRY_VERIFY(QFile::exists(strLog));
+    KORVANE_TRY_VERIFY(QFile::exists(strLog));
     strCopy = ReadLines(strLog).value(4);
     QVERIFY(QFile::exists(strCopy));
   }

@@ -1,3 +1,4 @@
+#include "tests/hang_guard.h"
 #include "app/korvane_app.h"
 
 #include <QAction>
@@ -49,7 +50,7 @@ void TestKorvaneApp::startsWithAnUntitledDocument() {
   QVERIFY(app.InitInstance());
   CMainFrame* pFrame = app.GetMainWnd();
   QVERIFY(pFrame && app.GetDocument());
-  QVERIFY(QTest::qWaitForWindowExposed(pFrame));
+  QVERIFY(QTest::qWaitForWindowExposed(pFrame, testutil::kHangGuardMs));
   QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Local AppWizard-Generated Applications"));
   QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Korvane"));
   QCOMPARE(pFrame->windowTitle(), QStringLiteral("Untitled - Korvane"));

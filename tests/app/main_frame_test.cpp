@@ -1,3 +1,4 @@
+#include "tests/hang_guard.h"
 #include "app/main_frame.h"
 
 #include <QAccessible>
@@ -42,7 +43,7 @@ struct ShownFrame {
     frame.InitialUpdateFrame();
     frame.show();
     frame.activateWindow();
-    if (!QTest::qWaitForWindowActive(&frame)) qWarning("frame not active");
+    if (!QTest::qWaitForWindowActive(&frame, testutil::kHangGuardMs)) qWarning("frame not active");
   }
   QToolButton* Button(int nCommand) {
     return qobject_cast<QToolButton*>(frame.GetToolBar()->widgetForAction(frame.GetAction(nCommand)));
@@ -390,9 +391,9 @@ void TestMainFrame::buttonPromptsAndTooltips() {
   QCOMPARE(pButton->toolTip(), strTooltip);
   QCOMPARE(shown.frame.GetPaneText(0), QStringLiteral("For Help, press F1"));
   QTest::mouseMove(pButton, pButton->rect().center());
-  QTRY_COMPARE(shown.frame.GetPaneText(0), strPrompt);
+  KORVANE_TRY_COMPARE(shown.frame.GetPaneText(0), strPrompt);
   QTest::mouseMove(shown.View()->viewport(), QPoint(200, 200));
-  QTRY_COMPARE(shown.frame.GetPaneText(0), QStringLiteral("For Help, press F1"));
+  KORVANE_TRY_COMPARE(shown.frame.GetPaneText(0), QStringLiteral("For Help, press F1"));
   // The toolbar passes its buttons' prompts on itself: floating, it is a window of its own.
   QStatusTipEvent tip(strPrompt);
   QCoreApplication::sendEvent(pButton, &tip);
@@ -418,16 +419,16 @@ void TestMainFrame::menuItemPrompts() {
   QMenu* pMenu = shown.Popup(nPopup);
   QAction* pItem = shown.frame.GetAction(nCommand);
   pMenu->popup(shown.frame.mapToGlobal(QPoint(10, 10)));
-  QVERIFY(QTest::qWaitForWindowExposed(pMenu));
+  QVERIFY(QTest::qWaitForWindowExposed(pMenu, testutil::kHangGuardMs));
   QTest::mouseMove(pMenu, pMenu->actionGeometry(pItem).center());
-  QTRY_COMPARE(shown.frame.GetPaneText(0), strPrompt);
+  KORVANE_TRY_COMPARE(shown.frame.GetPaneText(0), strPrompt);
   // Off the items, and back on.
   QTest::mouseMove(pMenu, QPoint(pMenu->width() / 2, pMenu->height() + 30));
-  QTRY_COMPARE(shown.frame.GetPaneText(0), QStringLiteral("For Help, press F1"));
+  KORVANE_TRY_COMPARE(shown.frame.GetPaneText(0), QStringLiteral("For Help, press F1"));
   QTest::mouseMove(pMenu, pMenu->actionGeometry(pItem).center());
-  QTRY_COMPARE(shown.frame.GetPaneText(0), strPrompt);
+  KORVANE_TRY_COMPARE(shown.frame.GetPaneText(0), strPrompt);
   pMenu->hide();
-  QTRY_COMPARE(shown.frame.GetPaneText(0), QStringLiteral("For Help, press F1"));
+  KORVANE_TRY_COMPARE(shown.frame.GetPaneText(0), QStringLiteral("For Help, press F1"));
 }
 
 void TestMainFrame::idleText() {
@@ -475,13 +476,13 @@ void TestMainFrame::lockKeyUpdatesThePanes() {
   QCOMPARE(shown.frame.GetPaneText(1), QString());
   state.bCapsLock = true;
   QTest::keyClick(shown.View(), Qt::Key_CapsLock);
-  QTRY_COMPARE(shown.frame.GetPaneText(1), QStringLiteral("CAP"));
+  KORVANE_TRY_COMPARE(shown.frame.GetPaneText(1), QStringLiteral("CAP"));
   state.bNumLock = true;
   QTest::keyClick(shown.View(), Qt::Key_NumLock);
-  QTRY_COMPARE(shown.frame.GetPaneText(2), QStringLiteral("NUM"));
+  KORVANE_TRY_COMPARE(shown.frame.GetPaneText(2), QStringLiteral("NUM"));
   state = LockState{};
   QTest::keyClick(shown.View(), Qt::Key_CapsLock);
-  QTRY_COMPARE(shown.frame.GetPaneText(1), QString());
+  KORVANE_TRY_COMPARE(shown.frame.GetPaneText(1), QString());
   QCOMPARE(shown.frame.GetPaneText(2), QString());
 }
 
@@ -506,11 +507,11 @@ void TestMainFrame::lockPanesAtStartUpAndOnFocus() {
   QWidget other;
   other.show();
   other.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&other));
+  QVERIFY(QTest::qWaitForWindowActive(&other, testutil::kHangGuardMs));
   state = LockState{true, true, false};
   QCOMPARE(shown.frame.GetPaneText(1), QString());
   shown.frame.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&shown.frame));
+  QVERIFY(QTest::qWaitForWindowActive(&shown.frame, testutil::kHangGuardMs));
   QCOMPARE((QStringList{shown.frame.GetPaneText(1), shown.frame.GetPaneText(2), shown.frame.GetPaneText(3)}),
            (QStringList{"CAP", "NUM", ""}));
 }

@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <algorithm>
 
+#include "tests/hang_guard.h"
 #include "text/qt/qt_text.h"
 #include "graphics/recording_surface.h"
 #include "sheet/qt/korvane_view.h"
@@ -38,7 +39,7 @@ using testutil::RunningProgram;
 QString Run(const QString& strProgram, const QStringList& arguments) {
   QProcess process;
   process.start(strProgram, arguments);
-  if (!process.waitForFinished(30000)) return {};
+  if (!process.waitForFinished(testutil::kHangGuardMs)) return {};
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -87,7 +88,7 @@ QPointF WordPosition(const std::filesystem::path& pdf, const QString& strWord) {
 struct PrintingProgram : RunningProgram {
   PrintingProgram() {
     Frame().activateWindow();
-    if (!QTest::qWaitForWindowActive(&Frame())) qWarning("frame not active");
+    if (!QTest::qWaitForWindowActive(&Frame(), testutil::kHangGuardMs)) qWarning("frame not active");
   }
   QPrinter& Printer() { return Frame().GetPrinter(); }
   QWidget* Button(int nCommand) { return Frame().GetToolBar()->widgetForAction(Frame().GetAction(nCommand)); }

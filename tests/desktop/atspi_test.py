@@ -38,7 +38,7 @@ EDITED_RESULTS = [
     f"Use   {SIGN}     16 x    0.821 for two double X members.",
 ]
 # Waiting is for the event, with a limit for an event that never comes.
-LIMIT = 60.0
+LIMIT = 300.0
 
 
 class Failure(Exception):

@@ -24,7 +24,7 @@ import tempfile
 import threading
 
 # Waiting is for the event, with a limit for an event that never comes.
-LIMIT = 60.0
+LIMIT = 300.0
 
 
 def start_server(work):

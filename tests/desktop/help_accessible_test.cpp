@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <iterator>
 
+#include "tests/hang_guard.h"
 #include "framework/qt/help_accessible.h"
 #include "framework/qt/help_viewer.h"
 #include "tests/recorded_accessibility.h"
@@ -41,7 +42,7 @@ struct Shown {
     window.resize(600, 500);
     window.show();
     window.activateWindow();
-    if (!QTest::qWaitForWindowActive(&window)) qWarning("help window not active");
+    if (!QTest::qWaitForWindowActive(&window, testutil::kHangGuardMs)) qWarning("help window not active");
     window.GetBrowser()->setFocus();
   }
   QAccessibleInterface* Page() const { return QAccessible::queryAccessibleInterface(window.GetBrowser()); }
@@ -154,7 +155,7 @@ void TestHelpAccessible::tabSaysTheLinkItMovesTo() {
   for (const QString& strLink : links) {
     g_notices.clear();
     QTest::keyClick(shown.window.GetBrowser(), Qt::Key_Tab);
-    QTRY_COMPARE(LastFocus(), strLink + QLatin1Char('/') + QString::number(QAccessible::Link));
+    KORVANE_TRY_COMPARE(LastFocus(), strLink + QLatin1Char('/') + QString::number(QAccessible::Link));
     QAccessibleInterface* pFocus = pPage->focusChild();
     QVERIFY(pFocus);
     QCOMPARE(pFocus->text(QAccessible::Name), strLink);

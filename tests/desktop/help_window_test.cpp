@@ -21,6 +21,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/hang_guard.h"
 #include "framework/message.h"
 #include "framework/qt/help_viewer.h"
 #include "tests/modal_dialogs.h"
@@ -182,7 +183,7 @@ void TestHelpWindow::linksBetweenPagesAndHistory() {
   QWidget parent;
   CHelpWindow* pWindow = platform::OpenHelpContents(&parent);
   QVERIFY(pWindow);
-  QVERIFY(QTest::qWaitForWindowExposed(pWindow));
+  QVERIFY(QTest::qWaitForWindowExposed(pWindow, testutil::kHangGuardMs));
   QTextBrowser& browser = *pWindow->GetBrowser();
   QVERIFY(!pWindow->GetBackAction()->isEnabled());
   QVERIFY(!pWindow->GetForwardAction()->isEnabled());
@@ -219,7 +220,7 @@ void TestHelpWindow::anchorWithinThePage() {
   QWidget parent;
   CHelpWindow* pWindow = platform::OpenHelpContents(&parent);
   QVERIFY(pWindow);
-  QVERIFY(QTest::qWaitForWindowExposed(pWindow));
+  QVERIFY(QTest::qWaitForWindowExposed(pWindow, testutil::kHangGuardMs));
   QTextBrowser& browser = *pWindow->GetBrowser();
   QCOMPARE(browser.verticalScrollBar()->value(), 0);
   ClickLink(browser, QStringLiteral("#tables"));
@@ -249,7 +250,7 @@ void TestHelpWindow::externalLinksGoToTheDesktop() {
   QWidget parent;
   CHelpWindow* pWindow = platform::OpenHelpContents(&parent);
   QVERIFY(pWindow);
-  QVERIFY(QTest::qWaitForWindowExposed(pWindow));
+  QVERIFY(QTest::qWaitForWindowExposed(pWindow, testutil::kHangGuardMs));
   ClickLink(*pWindow->GetBrowser(), strHref);
   QCOMPARE(desktop.urls, QList<QUrl>{QUrl(strHref)});
   // The manual stays where it was.
@@ -321,7 +322,7 @@ void TestHelpWindow::backAndForwardComeBackToWhereTheReaderWas() {
   CHelpWindow* pWindow = platform::OpenHelpContents(&parent);
   QVERIFY(pWindow);
   pWindow->resize(500, 300);
-  QVERIFY(QTest::qWaitForWindowExposed(pWindow));
+  QVERIFY(QTest::qWaitForWindowExposed(pWindow, testutil::kHangGuardMs));
   QTextBrowser& browser = *pWindow->GetBrowser();
   QCOMPARE(TopShown(browser), 0);
 
@@ -351,7 +352,7 @@ void TestHelpWindow::backAfterAKeyboardLinkReturnsToTheLink() {
   QVERIFY(pWindow);
   pWindow->resize(500, 300);
   pWindow->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(pWindow));
+  QVERIFY(QTest::qWaitForWindowActive(pWindow, testutil::kHangGuardMs));
   QTextBrowser& browser = *pWindow->GetBrowser();
   browser.setFocus();
   // Tab from link to link: the second page, then the table.
@@ -382,7 +383,7 @@ void TestHelpWindow::helpAgainKeepsTheReadersPlace() {
   CHelpWindow* pWindow = platform::OpenHelp(&parent);
   QVERIFY(pWindow);
   pWindow->resize(500, 300);
-  QVERIFY(QTest::qWaitForWindowExposed(pWindow));
+  QVERIFY(QTest::qWaitForWindowExposed(pWindow, testutil::kHangGuardMs));
   QTextBrowser& browser = *pWindow->GetBrowser();
   ClickLink(browser, QStringLiteral("#tables"));
   browser.verticalScrollBar()->setValue(TopShown(browser) - 25);
@@ -404,7 +405,7 @@ void TestHelpWindow::longPreformattedLinesWrap() {
   CHelpWindow window(QUrl::fromLocalFile(strManual), nullptr);
   window.resize(420, 500);
   window.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QVERIFY(QTest::qWaitForWindowExposed(&window, testutil::kHangGuardMs));
   QTextBrowser& browser = *window.GetBrowser();
   const QTextDocument& document = *browser.document();
   // The manual's preformatted blocks, set in its fixed-pitch face: commands,
@@ -444,7 +445,7 @@ void TestHelpWindow::printsTheManual() {
   window.Print(printer);
   QProcess text;
   text.start(QStringLiteral("/usr/bin/pdftotext"), {printer.outputFileName(), QStringLiteral("-")});
-  QVERIFY(text.waitForFinished(60000));
+  QVERIFY(text.waitForFinished(testutil::kHangGuardMs));
   const QString strText = QString::fromUtf8(text.readAllStandardOutput());
   QVERIFY2(strText.contains(QStringLiteral("9. Verification")), qPrintable(strText.left(200)));
   QVERIFY(strText.contains(QStringLiteral("1.184 for a single diagonal")));

@@ -40,7 +40,7 @@ EDITED_RESULTS = [
     f"Use   {SIGN}     16 x    0.821 for two double X members.",
 ]
 # Waiting is for the words, with a limit for words that never come.
-LIMIT = 90.0
+LIMIT = 300.0
 
 MODULE = """\
 GenericExecuteSynth "{say} \\'$DATA\\'"

@@ -1,3 +1,4 @@
+#include "tests/hang_guard.h"
 #include "app/send_mail.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ constexpr QFileDevice::Permissions kExecutable =
 QStringList WaitForArguments(const QTemporaryDir& dir) {
   QFile file(dir.filePath(QStringLiteral("args")));
   // The helper runs detached; give it time to start on a loaded machine.
-  for (QDeadlineTimer deadline(20000); !file.exists() && !deadline.hasExpired();) QThread::msleep(10);
+  for (QDeadlineTimer deadline(testutil::kHangGuardMs); !file.exists() && !deadline.hasExpired();) QThread::msleep(10);
   if (!file.open(QIODevice::ReadOnly)) return {};
   QStringList args;
   for (const QByteArray& arg : file.readAll().split('\0')) args << QString::fromUtf8(arg);
@@ -89,7 +90,7 @@ struct Ending {
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    deadline.start(20000);
+    deadline.start(testutil::kHangGuardMs);
     while (!failure && deadline.isActive()) loop.processEvents(QEventLoop::WaitForMoreEvents);
     // The helper's process deletes itself once the loop gets to it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -108,7 +109,7 @@ void LeaveEndedRun(const QString& strRun) {
   ASSERT_TRUE(QDir().mkpath(strRun));
   QProcess ended;
   ended.start(QStringLiteral("/bin/true"));
-  ASSERT_TRUE(ended.waitForFinished(20000));
+  ASSERT_TRUE(ended.waitForFinished(testutil::kHangGuardMs));
   const qint64 nEndedPid = ended.processId() ? ended.processId() : 999999;
   QTemporaryDir scratch;
   QLockFile model(scratch.filePath(QStringLiteral("model")));

@@ -1,3 +1,4 @@
+#include "tests/hang_guard.h"
 #include "dialogs/plate_input_dlg.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ std::size_t FieldIndex(int nId) {
 
 bool OpenOnDefaults(CPlateInputDlg& dlg) {
   PutIn(dlg, CKorvaneDoc());
-  return dlg.Open() && QTest::qWaitForWindowActive(dlg.GetWindow());
+  return dlg.Open() && QTest::qWaitForWindowActive(dlg.GetWindow(), testutil::kHangGuardMs);
 }
 
 void PressEnter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
@@ -125,7 +126,7 @@ void TestPlateInputDlg::okOnDefaultsGivesBackTheSameFloats() {
   const Bits before = BitsOf(dlg);
   int nFocusAtOpen = 0;
   QTimer::singleShot(0, [&] {
-    QVERIFY(QTest::qWaitForWindowActive(dlg.GetWindow()));
+    QVERIFY(QTest::qWaitForWindowActive(dlg.GetWindow(), testutil::kHangGuardMs));
     nFocusAtOpen = QApplication::focusWidget() == dlg.GetDlgItem(IDOK) ? IDOK : -1;
     PressEnter();
   });
@@ -275,7 +276,7 @@ void TestPlateInputDlg::doModalEndsWithCancel() {
   PutIn(dlg, CKorvaneDoc());
   const Bits before = BitsOf(dlg);
   QTimer::singleShot(0, [&] {
-    QVERIFY(QTest::qWaitForWindowActive(dlg.GetWindow()));
+    QVERIFY(QTest::qWaitForWindowActive(dlg.GetWindow(), testutil::kHangGuardMs));
     testutil::Retype(testutil::Edit(dlg, IDC_SIDE_B), QStringLiteral("30"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   });
@@ -338,7 +339,7 @@ void TestPlateInputDlg::metricFieldsAreNamedWithTheirUnits() {
   QFETCH(QString, strText);
   CPlateInputDlg dlg(nullptr, UnitSystem::kMetric);
   dlg.SetPlate(Plate{3.05f, 6.1f, 9.5f, 0.8f, 0.3f});
-  QVERIFY(dlg.Open() && QTest::qWaitForWindowActive(dlg.GetWindow()));
+  QVERIFY(dlg.Open() && QTest::qWaitForWindowActive(dlg.GetWindow(), testutil::kHangGuardMs));
   QLineEdit* pEdit = testutil::Edit(dlg, nId);
   QVERIFY(pEdit);
   QCOMPARE(testutil::AccessibleName(pEdit), strName);
@@ -365,7 +366,7 @@ void TestPlateInputDlg::metricValuesBeyondTheFloatRangeInFeetAreRefused() {
   testutil::MessageLog log;
   CPlateInputDlg dlg(nullptr, UnitSystem::kMetric);
   dlg.SetPlate(Plate{3.05f, 6.1f, 9.5f, 0.8f, 0.3f});
-  QVERIFY(dlg.Open() && QTest::qWaitForWindowActive(dlg.GetWindow()));
+  QVERIFY(dlg.Open() && QTest::qWaitForWindowActive(dlg.GetWindow(), testutil::kHangGuardMs));
   QLineEdit* pField = testutil::Edit(dlg, nField);
   testutil::Retype(pField, strTyped);
   QTest::mouseClick(dlg.GetDlgItem(IDOK), Qt::LeftButton);

@@ -1,3 +1,4 @@
+#include "tests/hang_guard.h"
 #include "dialogs/project_info_dlg.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ void PutIn(CProjectInfoDlg& dlg, const CKorvaneDoc& doc) {
   dlg.m_strEngineer = doc.m_strEngineer;
 }
 
-bool Show(CProjectInfoDlg& dlg) { return dlg.Open() && QTest::qWaitForWindowActive(dlg.GetWindow()); }
+bool Show(CProjectInfoDlg& dlg) { return dlg.Open() && QTest::qWaitForWindowActive(dlg.GetWindow(), testutil::kHangGuardMs); }
 
 void PressEnter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
 
@@ -349,7 +350,7 @@ void TestProjectInfoDlg::doModalEndsWithOk() {
   CProjectInfoDlg dlg;
   PutIn(dlg, CKorvaneDoc());
   QTimer::singleShot(0, [&] {
-    QVERIFY(QTest::qWaitForWindowActive(dlg.GetWindow()));
+    QVERIFY(QTest::qWaitForWindowActive(dlg.GetWindow(), testutil::kHangGuardMs));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Roof bracing"));
     PressEnter();

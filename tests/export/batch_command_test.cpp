@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/hang_guard.h"
 #include "model/brace_sizing.h"
 #include "model/korvane_doc.h"
 #include "model/panel_schedule.h"
@@ -68,9 +69,10 @@ CommandResult RunIn(const std::filesystem::path& folder, const QString& strProgr
     const QStringList shellArguments{QStringLiteral("-c"), strShell + QStringLiteral(" \"$0\" \"$@\""), strProgram};
     process.start(QStringLiteral("sh"), shellArguments + arguments);
   }
-  process.waitForFinished(120000);
+  const bool bEnded = process.waitForFinished(testutil::kHangGuardMs);
   std::error_code ec;
   std::filesystem::remove_all(runtime, ec);
+  if (!bEnded) return {-1, {}, strProgram.toStdString() + " did not end"};
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
           process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
 }

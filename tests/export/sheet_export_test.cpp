@@ -1,3 +1,4 @@
+#include "tests/hang_guard.h"
 #include "app/sheet_export.h"
 #include "sheet/sheet_svg.h"
 
@@ -27,7 +28,7 @@ struct CommandResult {
 CommandResult RunProgram(const QString& strProgram, const QStringList& arguments) {
   QProcess process;
   process.start(strProgram, arguments);
-  process.waitForFinished(60000);
+  process.waitForFinished(testutil::kHangGuardMs);
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
           process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
 }

@@ -847,18 +847,21 @@ TEST(ResourceLimits, AreFailuresLikeAnyOther) {
     testutil::TempDir dir;
     WriteScheduleAndLastOutputs(dir);
     dir.Write("PANELS.csv", Schedule("P", 300));
+    // The leak check at exit opens /proc: a run left with one descriptor
+    // or none may have none for it, and the sanitizer would end the run for
+    // its own reason.
+    const bool bFewDescriptors = c.nLimit != RLIMIT_AS;
     Ended ended;
     if (!c.strLine.empty()) {
       ProcessOptions options;
       options.folder = dir.Path();
+      if (kSanitized && bFewDescriptors) options.environment["ASAN_OPTIONS"] = "detect_leaks=0";
       Process run("/bin/bash", {"-c", c.strLine, KORVANE_EXECUTABLE}, options);
       ended = run.Wait();
     } else {
       ProcessOptions gated;
       gated.nGateAtFsync = 1;
-      // The leak check at exit opens /proc: a run with no descriptor left has
-      // none for it, and the sanitizer would end the run for its own reason.
-      if (kSanitized && c.nLimit == RLIMIT_NOFILE) gated.environment["ASAN_OPTIONS"] = "detect_leaks=0";
+      if (kSanitized && bFewDescriptors) gated.environment["ASAN_OPTIONS"] = "detect_leaks=0";
       std::vector<std::string> arguments = kBatch;
       arguments.push_back("--summary");
       Process run = Start(dir, arguments, gated);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/hang_guard.h"
 #include "graphics/gdi.h"
 #include "formats/png_encoder.h"
 #include "graphics/qt/painter_surface.h"
@@ -147,7 +148,7 @@ TEST(SvgPictures, AreTheBitmapsPixelForPixelInASmallFile) {
   const auto svg = dir.Path() / "sheet.svg";
   QProcess process;
   process.start(QStringLiteral(KORVANE_EXECUTABLE), {QStringLiteral("--export"), QString::fromStdString(svg.string())});
-  ASSERT_TRUE(process.waitForFinished(60000));
+  ASSERT_TRUE(process.waitForFinished(testutil::kHangGuardMs));
   ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
   const std::string strSvg = testutil::TempDir::Read(svg);
   EXPECT_LE(strSvg.size(), 150'000u);

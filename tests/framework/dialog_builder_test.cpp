@@ -1,3 +1,4 @@
+#include "tests/hang_guard.h"
 #include "framework/qt/dialog_builder.h"
 
 #include <QAccessible>
@@ -208,7 +209,7 @@ void TestDialogBuilder::tabOrder() {
   QFETCH(QList<int>, expected);
   const auto pDialog = Build(nTemplate);
   pDialog->show();
-  QVERIFY(QTest::qWaitForWindowActive(pDialog.get()));
+  QVERIFY(QTest::qWaitForWindowActive(pDialog.get(), testutil::kHangGuardMs));
   QList<int> visited{IdOf(QApplication::focusWidget())};
   while (visited.size() < expected.size()) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -225,7 +226,7 @@ void TestDialogBuilder::tabOrder() {
 void TestDialogBuilder::mnemonicsLeadToTheNextControl() {
   const auto pDialog = Build(IDD_PROJECT_INFO);
   pDialog->show();
-  QVERIFY(QTest::qWaitForWindowActive(pDialog.get()));
+  QVERIFY(QTest::qWaitForWindowActive(pDialog.get(), testutil::kHangGuardMs));
   const auto press = [&](Qt::Key key) {
     QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
     return IdOf(QApplication::focusWidget());
@@ -298,7 +299,7 @@ void TestDialogBuilder::aboutBoxIcon() {
 void TestDialogBuilder::aboutBoxSnapshot() {
   const auto pDialog = Build(IDD_ABOUTBOX, [](int) { return TestIcon(); });
   pDialog->show();
-  QVERIFY(QTest::qWaitForWindowExposed(pDialog.get()));
+  QVERIFY(QTest::qWaitForWindowExposed(pDialog.get(), testutil::kHangGuardMs));
   QCOMPARE(IdOf(QApplication::focusWidget()), IDOK);
   QVERIFY(testutil::SaveSnapshot(pDialog.get(), QStringLiteral("about_box")));
 }

@@ -1,3 +1,4 @@
+#include "tests/hang_guard.h"
 #include "framework/qt/message_box.h"
 
 #include <QApplication>
@@ -25,7 +26,7 @@ void TestMessageBox::showsTheMessageOverTheDialog() {
   const platform::ScopedMessageReporter reporter(platform::ShowMessageBox);
   CPlateInputDlg dlg;
   QVERIFY(dlg.Open());
-  QVERIFY(QTest::qWaitForWindowActive(dlg.GetWindow()));
+  QVERIFY(QTest::qWaitForWindowActive(dlg.GetWindow(), testutil::kHangGuardMs));
   testutil::Retype(testutil::Edit(dlg, IDC_SIDE_A), QStringLiteral("ten"));
 
   QString strShown;
@@ -56,7 +57,7 @@ void TestMessageBox::betweenWindowsOverTheMainWindow() {
   other.show();
   QMainWindow main;
   main.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  QVERIFY(QTest::qWaitForWindowExposed(&main, testutil::kHangGuardMs));
   QApplication::setActiveWindow(nullptr);
   QWidget* pOver = nullptr;
   QTimer::singleShot(0, [&] {

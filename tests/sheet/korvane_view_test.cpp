@@ -1,3 +1,4 @@
+#include "tests/hang_guard.h"
 #include "sheet/qt/korvane_view.h"
 
 #include <QApplication>
@@ -60,7 +61,7 @@ struct ShownView {
     view.resize(nWidth, nHeight);
     view.OnInitialUpdate();
     view.show();
-    if (!QTest::qWaitForWindowExposed(&view)) qWarning("view not shown");
+    if (!QTest::qWaitForWindowExposed(&view, testutil::kHangGuardMs)) qWarning("view not shown");
     WaitForRepaint();
   }
   void WaitForRepaint() {
@@ -184,7 +185,7 @@ void TestKorvaneView::initialUpdateAttachesThePicturesEachTime() {
   RecordingView view(doc);
   view.resize(300, 200);
   view.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  QVERIFY(QTest::qWaitForWindowExposed(&view, testutil::kHangGuardMs));
   view.viewport()->repaint();
   // Not prepared yet: the sheet without its two pictures.
   QCOMPARE(view.m_record.CallsOf(Kind::StretchDIBits).size(), 0u);
@@ -322,7 +323,7 @@ void TestKorvaneView::plateInputOk() {
   QVERIFY(doc.IsModified());
 
   // The next repaint shows the new row, results and sketch.
-  QTRY_VERIFY(shown.view.m_nRepaints > nRepaints && shown.view.ShowsText(InputRow(20.0f, 20.0f)));
+  KORVANE_TRY_VERIFY(shown.view.m_nRepaints > nRepaints && shown.view.ShowsText(InputRow(20.0f, 20.0f)));
   QVERIFY(!shown.view.ShowsText(InputRow(10.0f, 20.0f)));
   QVERIFY(shown.view.ShowsText(SingleDiagonalLine(doc)));
   QVERIFY(SingleDiagonalLine(doc) != SingleDiagonalLine(CKorvaneDoc()));
@@ -372,7 +373,7 @@ void TestKorvaneView::plateInputCancel() {
   QCOMPARE(doc.m_fSideA, 10.0f);
   QCOMPARE(doc.m_fPoisson, CKorvaneDoc().m_fPoisson);
   QVERIFY(!doc.IsModified());
-  QTRY_VERIFY(shown.view.m_nRepaints > nRepaints);
+  KORVANE_TRY_VERIFY(shown.view.m_nRepaints > nRepaints);
   QVERIFY(shown.view.ShowsText(InputRow(10.0f, 20.0f)));
 }
 
@@ -456,7 +457,7 @@ void TestKorvaneView::projectInfoOk() {
   QCOMPARE(doc.m_strCompany2, CKorvaneDoc().m_strCompany2);
   QVERIFY(doc.IsModified());
 
-  QTRY_VERIFY(shown.view.m_nRepaints > nRepaints && shown.view.ShowsText("Harbour Authority"));
+  KORVANE_TRY_VERIFY(shown.view.m_nRepaints > nRepaints && shown.view.ShowsText("Harbour Authority"));
   for (const char* pszText : {"Harbour Authority", "Pier 4", "Shear wall W3", "77-012", "Ana Müller"})
     QVERIFY2(shown.view.ShowsText(pszText), pszText);
   QVERIFY(shown.view.ShowsText(CKorvaneDoc().m_strCompany));
@@ -485,7 +486,7 @@ void TestKorvaneView::projectInfoCancel() {
   QCOMPARE(doc.m_strProject, defaults.m_strProject);
   // Counted as an edit all the same.
   QVERIFY(doc.IsModified());
-  QTRY_VERIFY(shown.view.m_nRepaints > nRepaints);
+  KORVANE_TRY_VERIFY(shown.view.m_nRepaints > nRepaints);
   QVERIFY(shown.view.ShowsText(defaults.m_strClient));
 }
 

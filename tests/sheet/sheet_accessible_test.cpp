@@ -7,6 +7,7 @@
 #include <ctime>
 #include <vector>
 
+#include "tests/hang_guard.h"
 #include "model/korvane_doc.h"
 #include "sheet/qt/korvane_view.h"
 #include "sheet/qt/sheet_accessible.h"
@@ -43,7 +44,7 @@ struct ShownView {
     view.OnInitialUpdate();
     view.show();
     view.activateWindow();
-    if (!QTest::qWaitForWindowActive(&view)) qWarning("view not active");
+    if (!QTest::qWaitForWindowActive(&view, testutil::kHangGuardMs)) qWarning("view not active");
     view.viewport()->repaint();
   }
   QAccessibleInterface* Sheet() { return QAccessible::queryAccessibleInterface(&view); }
@@ -213,7 +214,7 @@ void TestSheetAccessible::anEditSaysTheNewResults() {
   ShownView shown(doc);
   shown.view.setFocus();
   shown.view.SetFocusRegion(SheetRegion::InputRows);
-  QTRY_COMPARE(LastFocus(), QStringLiteral("Input"));
+  KORVANE_TRY_COMPARE(LastFocus(), QStringLiteral("Input"));
   const QString strDefault = QStringLiteral("Use   ") + kSign + QStringLiteral("     22 x    1.184 for a single diagonal, or\n") +
                              QStringLiteral("Use   ") + kSign + QStringLiteral("     16 x    0.811 for two double X members.");
   const QString strEdited = QStringLiteral("Use   ") + kSign + QStringLiteral("     22 x    1.199 for a single diagonal, or\n") +
@@ -222,7 +223,7 @@ void TestSheetAccessible::anEditSaysTheNewResults() {
   g_notices.clear();
   ModalDialogAnswerer answerer(ModalDialogAnswerer::TypeAndPress({{IDC_SIDE_A, QStringLiteral("20")}}, IDOK));
   shown.view.OnInputPlate();
-  QTRY_COMPARE(Announced(), QStringList{strEdited});
+  KORVANE_TRY_COMPARE(Announced(), QStringList{strEdited});
   // Said after the focus came back to the part, not before.
   QCOMPARE(LastFocus(), QStringLiteral("Input"));
   QVERIFY(g_notices.back().type == QAccessible::ObjectShow);
@@ -236,14 +237,14 @@ void TestSheetAccessible::anEditSaysTheNewResults() {
     QVERIFY(shown.view.hasFocus());
     g_notices.clear();
     (shown.view.*step.pStep)();
-    QTRY_COMPARE(Announced(), QStringList{step.strSaid});
+    KORVANE_TRY_COMPARE(Announced(), QStringList{step.strSaid});
     QCOMPARE(shown.view.FocusRegion(), SheetRegion::InputRows);
   }
 
   g_notices.clear();
   answerer.SetAnswer(ModalDialogAnswerer::TypeAndPress({{IDC_CLIENT, QStringLiteral("Harbour Board")}}, IDOK));
   shown.view.OnInputProjectInfo();
-  QTRY_COMPARE(Announced(), QStringList{QStringLiteral("Harbour Board")});
+  KORVANE_TRY_COMPARE(Announced(), QStringList{QStringLiteral("Harbour Board")});
 }
 
 void TestSheetAccessible::theFocusedPartIsTheFocusChild() {
@@ -261,7 +262,7 @@ void TestSheetAccessible::theFocusedPartIsTheFocusChild() {
     QVERIFY(shown.view.hasFocus());
     QCOMPARE(pSheet->focusChild(), pSheet->child(0));
     QVERIFY(pSheet->child(0)->state().focused);
-    QTRY_COMPARE(LastFocus(), QStringLiteral("Title block"));
+    KORVANE_TRY_COMPARE(LastFocus(), QStringLiteral("Title block"));
   }
   for (int i = 0; i < 4; ++i) QVERIFY(pSheet->child(i)->state().focusable);
   QVERIFY(!pSheet->child(4)->state().focusable);
@@ -290,7 +291,7 @@ void TestSheetAccessible::theFocusedPartIsTheFocusChild() {
   for (const auto& part : parts) {
     g_notices.clear();
     QTest::keyClick(&shown.view, Qt::Key_Tab);
-    QTRY_COMPARE(LastFocus(), part.strName);
+    KORVANE_TRY_COMPARE(LastFocus(), part.strName);
     QAccessibleInterface* pFocus = pSheet->focusChild();
     QVERIFY(pFocus);
     QCOMPARE(pFocus->text(QAccessible::Name), part.strName);

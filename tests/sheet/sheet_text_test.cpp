@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,30 @@ std::vector<std::string> LineTexts(const SheetTexts& texts) {
   std::vector<std::string> lines;
   for (const SheetLine& line : texts.results) lines.push_back(line.strText);
   return lines;
+}
+
+// A clock in UTC moved by a time zone the core's machine does not know (the
+// browser's): the title block shows the day it is there.
+TEST(SheetText, DatesTheSheetByTheDayOfAClockAheadOrBehindUtc) {
+  struct Case {
+    std::time_t nTime;
+    std::int32_t nOffset;
+    const char* pszDate;
+  };
+  const Case cases[] = {
+      {1798759800, 0, "Date: 31Dec2026"},           // 23:30 UTC
+      {1798759800, 1800, "Date: 01Jan2027"},        // half an hour ahead: midnight
+      {1798759800, 1799, "Date: 31Dec2026"},        // a second short of it
+      {1798763400, -3600, "Date: 31Dec2026"},       // 00:30 UTC, an hour behind
+      {1798718400, 14 * 3600, "Date: 01Jan2027"},   // noon UTC at UTC+14
+      {1798718400, -12 * 3600, "Date: 31Dec2026"},  // and at UTC-12
+  };
+  for (const Case& c : cases) {
+    SetSheetClock([&c] { return c.nTime; }, true, c.nOffset);
+    const std::vector<std::string> cells = CellTexts(DescribeSheet(CKorvaneDoc()));
+    SetSheetClock({});
+    EXPECT_EQ(cells.at(4), c.pszDate) << c.nTime << " at " << c.nOffset;
+  }
 }
 
 TEST(SheetText, ReadsTheDefaultSheetAsItIsPrinted) {

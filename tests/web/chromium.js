@@ -8,6 +8,12 @@ const fs = require("fs");
 const path = require("path");
 const { spawn } = require("child_process");
 
+// A hang guard, not a measure: no step takes this long even on a machine
+// many times busier than usual. A browser that stops answering, or an event
+// that never comes, fails the test naming what it waited for, instead of
+// holding it until the test runner's own limit.
+const STEP_DEADLINE_MS = 600000;
+
 class Chromium {
   // Starts the browser with a profile of its own in folder.
   static async launch(folder) {
@@ -49,7 +55,11 @@ class Chromium {
     this.pending = new Map();
     this.listeners = [];
     this.stderr = "";
+    this.ended = null;  // why every answer still awaited will never come
+    this.waiting = new Set();  // the reject of each call and event awaited
     this.exited = new Promise((resolve) => child.on("exit", resolve));
+    // Writes to a browser that has gone fail through its exit below.
+    child.stdio[3].on("error", () => {});
     child.stderr.on("data", (data) => (this.stderr += data));
     let buffered = "";
     child.stdio[4].on("data", (data) => {
@@ -60,9 +70,31 @@ class Chromium {
         this.receive(message);
       }
     });
-    child.on("exit", () => {
-      for (const { reject } of this.pending.values()) reject(new Error("chromium ended: " + this.stderr.slice(-2000)));
-      this.pending.clear();
+    child.on("exit", (code, signal) => {
+      this.ended = new Error("chromium ended (" + (signal || "status " + code) + "): " + this.stderr.slice(-2000));
+      for (const reject of [...this.waiting]) reject(this.ended);
+    });
+  }
+
+  // A promise for what start(resolve, reject) gives, rejected when the
+  // browser ends or the step's deadline passes; stop() undoes start.
+  awaited(what, start, stop = () => {}) {
+    return new Promise((resolve, reject) => {
+      if (this.ended) {
+        reject(new Error(what + ": " + this.ended.message));
+        return;
+      }
+      let timer = null;
+      const settle = (outcome) => (value) => {
+        clearTimeout(timer);
+        this.waiting.delete(fail);
+        stop();
+        outcome(value);
+      };
+      const fail = settle((error) => reject(new Error(what + ": " + error.message)));
+      this.waiting.add(fail);
+      timer = setTimeout(() => fail(new Error("nothing came in " + STEP_DEADLINE_MS / 1000 + " s")), STEP_DEADLINE_MS);
+      start(settle(resolve), fail);
     });
   }
 
@@ -78,31 +110,34 @@ class Chromium {
     for (const listener of this.listeners.slice()) listener(message);
   }
 
-  send(method, params = {}, sessionId = undefined) {
+  send(method, params = {}, sessionId = undefined, what = method) {
     const id = this.nextId++;
     const message = { id, method, params };
     if (sessionId) message.sessionId = sessionId;
-    return new Promise((resolve, reject) => {
+    return this.awaited(what, (resolve, reject) => {
       this.pending.set(id, { resolve, reject, method });
       this.child.stdio[3].write(JSON.stringify(message) + "\0");
-    });
+    }, () => this.pending.delete(id));
   }
 
   on(listener) {
     this.listeners.push(listener);
   }
 
-  // The next event that matches, however long it takes to come.
+  // The next event that matches.
   event(method, sessionId, matches = () => true) {
-    return new Promise((resolve) => {
-      const listener = (message) => {
+    let listener = null;
+    const stop = () => {
+      const i = this.listeners.indexOf(listener);
+      if (i >= 0) this.listeners.splice(i, 1);
+    };
+    return this.awaited("waiting for " + method, (resolve) => {
+      listener = (message) => {
         if (message.method !== method || (sessionId && message.sessionId !== sessionId)) return;
-        if (!matches(message.params)) return;
-        this.listeners.splice(this.listeners.indexOf(listener), 1);
-        resolve(message.params);
+        if (matches(message.params)) resolve(message.params);
       };
       this.listeners.push(listener);
-    });
+    }, stop);
   }
 
   async newPage(allowedUrl) {
@@ -133,8 +168,8 @@ class Page {
     this.consoleErrors = [];
   }
 
-  send(method, params = {}) {
-    return this.browser.send(method, params, this.sessionId);
+  send(method, params = {}, what = method) {
+    return this.browser.send(method, params, this.sessionId, what);
   }
 
   event(method, matches) {
@@ -180,8 +215,9 @@ class Page {
   }
 
   // The value of an expression in the page (a promise is awaited).
-  async evaluate(expression) {
-    const result = await this.send("Runtime.evaluate", { expression, awaitPromise: true, returnByValue: true, userGesture: true });
+  async evaluate(expression, what = "evaluating " + expression.slice(0, 300)) {
+    const result = await this.send("Runtime.evaluate", { expression, awaitPromise: true, returnByValue: true, userGesture: true },
+      what);
     if (result.exceptionDetails) throw new Error("in the page: " + JSON.stringify(result.exceptionDetails).slice(0, 600));
     return result.result.value;
   }
@@ -204,7 +240,7 @@ class Page {
       };
       observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
       check();
-    })`);
+    })`, "waiting for " + expression);
   }
 
   async key(key, options = {}) {

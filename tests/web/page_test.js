@@ -1,7 +1,8 @@
 // korvane.html in Debian's chromium, headless, opened from file:// with
 // every other request refused and counted: the forms, the double-clicks,
-// documents in and out, printing, the pictures and a schedule, each held
-// to what the native program makes of the same input.
+// documents in and out, printing, the pictures, the PDF files and a
+// schedule with its package, each held to what the native program makes of
+// the same input.
 // The page's numbers and titles are held to what the module's core says.
 //   node page_test.js KORVANE.html KORVANE MODULE
 "use strict";
@@ -11,7 +12,7 @@ const path = require("path");
 const { spawnSync } = require("child_process");
 const { Chromium } = require("./chromium.js");
 const { loadKorvane } = require("../../web/loader.js");
-const { temporaryFolder, runNative } = require("./test_support.js");
+const { temporaryFolder, runNative, PDF_TIME, qpdfProblem } = require("./test_support.js");
 
 const [pagePath, korvanePath, modulePath] = process.argv.slice(2).map((p) => path.resolve(p));
 const pageUrl = "file://" + pagePath;
@@ -103,6 +104,22 @@ function outsideReferences(html) {
   return addresses.filter((a) => !/^(data:|blob:|#|$)/.test(a));
 }
 
+// The page's clock, for the PDF files' date: the tests' one time, in UTC,
+// as the native program takes it from SOURCE_DATE_EPOCH.
+const FIX_CLOCK = `(() => { Date.now = () => ${PDF_TIME * 1000}; Date.prototype.getTimezoneOffset = () => 0; })()`;
+
+function nativePdf(folder, name, args) {
+  const run = runNative(korvanePath, args, folder, { SOURCE_DATE_EPOCH: String(PDF_TIME) });
+  if (run.status !== 0) throw new Error("korvane " + args.join(" ") + ": " + run.stderr);
+  return fs.readFileSync(path.join(folder, name));
+}
+
+// A schedule of panels with a mark and a level, as the page test drops them.
+function scheduleText(rows) {
+  return "mark,level,side_a,side_b,thickness,correction,poisson,engineer\r\n" +
+    Array.from({ length: rows }, (_, i) => `SP-${i},L${i % 7},${5 + (i % 40)},${3 + ((i * 7) % 30)},0.${(i % 9) + 1},0.8,0.3,`).join("\r\n") + "\r\n,,,,,,,\r\n";
+}
+
 async function main() {
   // The core, asked apart from the page: its numbers, and the frame's title
   // of a document by name (none for an untitled one).
@@ -130,6 +147,9 @@ async function main() {
     check("the page starts from file://", await page.evaluate("document.body.dataset.ready === 'true'"),
       await page.evaluate("document.body.dataset.failed"));
     const live = () => page.evaluate("document.getElementById('results-live').textContent.trim()");
+    check("the package commands wait for a schedule, where the arrow keys still find them",
+      await page.evaluate(`["package", "package-summary"].every((c) =>
+        document.querySelector('.popup [data-command="' + c + '"]').getAttribute("aria-disabled") === "true")`));
     check("the result lines are in the live region", (await live()) === nativeResultLines(folder, []), await live());
 
     // Plate Input: type a value, press Enter.
@@ -209,6 +229,18 @@ async function main() {
     check("an opened document's sheet is the native program's byte for byte", fs.readFileSync(path.join(folder, "panel.svg")).equals(svgOfOpened.bytes));
     check("its result lines are in the live region", (await live()) === nativeResultLines(folder, ["panel.kvn"]));
 
+    // Download PDF from the keyboard: Alt+F, down to it, Enter.
+    await page.evaluate(FIX_CLOCK);
+    const sheetPdf = await saved.next(async () => {
+      await page.evaluate("document.querySelector('.toolbar [data-command=\"plate\"]').focus()");
+      await page.key("f", { alt: true, code: "KeyF" });
+      for (let i = 0; i < 20 && (await page.evaluate("document.activeElement.dataset.command")) !== "pdf"; i++) await page.key("ArrowDown");
+      await page.key("Enter");
+    });
+    check("Download PDF is the native program's sheet.pdf byte for byte",
+      sheetPdf.bytes.equals(nativePdf(folder, "panel.pdf", ["--export", "panel.pdf", "panel.kvn"])), sheetPdf.bytes.length + " bytes");
+    check("Download PDF is named as the document", sheetPdf.name === "panel.pdf", sheetPdf.name);
+
     // A file that is not a document: the window's message, and nothing changes.
     fs.writeFileSync(path.join(folder, "notes.kvn"), "not a document");
     const chooser2 = page.event("Page.fileChooserOpened");
@@ -251,9 +283,7 @@ async function main() {
     check("Download PNG gives the page at 96 dpi", png.name === "panel.png" && size && size[0] === core.png.width && size[1] === core.png.height, png.name + " " + size);
 
     // A schedule dropped on the page: the native program's results.
-    const schedule = "mark,level,side_a,side_b,thickness,correction,poisson,engineer\r\n" +
-      Array.from({ length: 3000 }, (_, i) => `SP-${i},L${i % 7},${5 + (i % 40)},${3 + ((i * 7) % 30)},0.${(i % 9) + 1},0.8,0.3,`).join("\r\n") + "\r\n,,,,,,,\r\n";
-    fs.writeFileSync(path.join(folder, "panels.csv"), schedule);
+    fs.writeFileSync(path.join(folder, "panels.csv"), scheduleText(3000));
     runNative(korvanePath, ["--batch", "panels.csv", "--results", "results.csv"], folder);
     const [dx, dy] = await sheetPoint(page, 4000, 5000);
     const dragData = { items: [], files: [path.join(folder, "panels.csv")], dragOperationsMask: 1 };
@@ -272,6 +302,34 @@ async function main() {
     check("its next page starts at the 41st panel, as the package's summary writes it",
       (await page.evaluate("[...document.querySelectorAll('#summary-table tbody tr:first-child > *')].map((c) => c.textContent).join('|')")) ===
       summaryLine(fs.readFileSync(path.join(folder, "results.csv"), "utf8"), "SP-" + core.summaryLinesPerPage));
+
+    // The package with its summary, offered beside the results.
+    check("once the schedule is read the package commands are there",
+      await page.evaluate(`["package", "package-summary"].every((c) =>
+        document.querySelector('.popup [data-command="' + c + '"]').getAttribute("aria-disabled") === "false" &&
+        !document.querySelector('#schedule [data-command="' + c + '"]').hidden)`));
+    const withSummary = await saved.next(() => page.evaluate("document.querySelector('#schedule [data-command=\"package-summary\"]').click()"));
+    check("the package with its summary is the native program's byte for byte",
+      withSummary.bytes.equals(nativePdf(folder, "package.pdf", ["--batch", "panels.csv", "--export", "package.pdf", "--summary", "--quiet"])),
+      withSummary.name + ", " + withSummary.bytes.length + " bytes");
+
+    // A big schedule's package, from the menu: the worker's module hands
+    // the bytes out as it writes them, and its memory hardly grows.
+    fs.writeFileSync(path.join(folder, "big.csv"), scheduleText(20000));
+    const chooserBig = page.event("Page.fileChooserOpened");
+    await page.evaluate("document.querySelector('.toolbar [data-command=\"schedule\"]').click()");
+    await page.send("DOM.setFileInputFiles", { files: [path.join(folder, "big.csv")], backendNodeId: (await chooserBig).backendNodeId });
+    await page.waitFor("document.getElementById('schedule').dataset.state === 'done' && document.getElementById('schedule-status').textContent.startsWith('big.csv')");
+    const memoryRead = Number(await page.evaluate("document.getElementById('schedule').dataset.moduleMemory"));
+    const big = await saved.next(() => page.evaluate("document.querySelector('.popup [data-command=\"package\"]').click()"));
+    await page.waitFor("document.getElementById('schedule').dataset.package === 'done'");
+    const nativeBig = nativePdf(folder, "big.pdf", ["--batch", "big.csv", "--export", "big.pdf", "--quiet"]);
+    check("a big schedule's package is the native program's byte for byte", big.bytes.equals(nativeBig),
+      big.name + ", " + big.bytes.length + " bytes, native " + nativeBig.length);
+    check("it is named as the schedule", big.name === "big-package.pdf", big.name);
+    const memoryGrown = Number(await page.evaluate("document.getElementById('schedule').dataset.moduleMemory")) - memoryRead;
+    check("its worker's module memory grew by less than a fifth of the package", memoryRead > 0 && memoryGrown < nativeBig.length / 5,
+      memoryGrown + " bytes for " + nativeBig.length);
 
     // A bad schedule: the desktop's message with its line.
     fs.writeFileSync(path.join(folder, "bad.csv"), "mark,side_a,side_b,thickness,correction,poisson\nA,10,20,3/8,0.8,0.3\n");
@@ -459,6 +517,49 @@ async function main() {
     await page.evaluate("document.querySelectorAll('#message-buttons button')[1].click()");
     await page.waitFor(`document.title === ${JSON.stringify(frameTitle("other.kvn"))}`);
     check("No drops them and opens the dropped document", (await live()) === nativeResultLines(folder, ["other.kvn"]));
+
+    // Hostile texts: a form's text with control characters, a lone
+    // surrogate (the page's encoder makes it U+FFFD, as node makes it for
+    // the native program) and characters no face has; then a document with
+    // 10,000 characters. Each PDF is the native program's and valid.
+    await page.evaluate(FIX_CLOCK);
+    const hostileClient = "\u0007\u001b\ud800\u202e東😀\u0085x\u200d";
+    await openFormAndWait(page, "project");
+    await page.evaluate(`document.querySelector('#form-client input[data-control="${1044}"]').value = ${JSON.stringify(hostileClient)}`);
+    const drawnBefore = await page.evaluate("document.body.dataset.sheetDrawn");
+    await page.key("Enter");
+    await page.waitFor(`document.body.dataset.sheetDrawn !== '${drawnBefore}'`);
+    const hostileForm = await saved.next(() => page.evaluate("document.querySelector('.popup [data-command=\"pdf\"]').click()"));
+    fs.writeFileSync(path.join(folder, "hostile-form.pdf"), hostileForm.bytes);
+    check("a form's hostile text gives the native program's PDF",
+      hostileForm.bytes.equals(nativePdf(folder, "native-form.pdf", ["--export", "native-form.pdf", "other.kvn", "--client", hostileClient])));
+    check("which qpdf finds nothing wrong with", !qpdfProblem(path.join(folder, "hostile-form.pdf")), qpdfProblem(path.join(folder, "hostile-form.pdf")));
+
+    // A NUL in a field is a character like any other: OK takes it.
+    await openFormAndWait(page, "project");
+    await page.evaluate(`document.querySelector('#form-client input[data-control="${1044}"]').value = "a\u0000b"`);
+    await page.key("Enter");
+    await page.waitFor("!document.getElementById('form-dialog').open || document.getElementById('message-dialog').open");
+    check("a NUL in a field: OK closes the form, and the text is kept",
+      !(await page.evaluate("document.getElementById('message-dialog').open")) &&
+      (await page.evaluate("[...document.querySelectorAll('#sheet text')].some((t) => t.textContent.includes('a\u0000b') || t.textContent.includes('a b'))")));
+
+    const longText = Array.from({ length: 10000 }, (_, i) => Array.from("aΩφ東😀\u0301한é ")[i % 9]).join("");
+    fs.writeFileSync(path.join(folder, "hostile.kvn"), JSON.stringify({ format: "korvane-document", version: 1,
+      plate: { side_a: 10, side_b: 20, thickness: 0.375, correction: 0.8, poisson: 0.3 },
+      project: { client: "\u0000\u0001\t\n\r\u007f", project: longText, task: "\ufffe\uffff", project_no: "\u{10FFFD}", engineer: "😀".repeat(40) } }));
+    const chooserHostile = page.event("Page.fileChooserOpened");
+    await page.evaluate("document.querySelector('.toolbar [data-command=\"open\"]').click()");
+    await page.waitFor("document.getElementById('message-dialog').open");
+    await page.evaluate("document.querySelectorAll('#message-buttons button')[1].click()");
+    await page.send("DOM.setFileInputFiles", { files: [path.join(folder, "hostile.kvn")], backendNodeId: (await chooserHostile).backendNodeId });
+    await page.waitFor(`document.title === ${JSON.stringify(frameTitle("hostile.kvn"))}`);
+    const hostileDocument = await saved.next(() => page.evaluate("document.querySelector('.popup [data-command=\"pdf\"]').click()"));
+    fs.writeFileSync(path.join(folder, "hostile-document.pdf"), hostileDocument.bytes);
+    check("a document of 10,000 characters, control characters and characters no face has gives the native program's PDF",
+      hostileDocument.bytes.equals(nativePdf(folder, "native-hostile.pdf", ["--export", "native-hostile.pdf", "hostile.kvn"])));
+    check("which qpdf finds nothing wrong with", !qpdfProblem(path.join(folder, "hostile-document.pdf")),
+      qpdfProblem(path.join(folder, "hostile-document.pdf")));
 
     check("no network request of any kind", page.refused.length === 0, page.refused.join(", "));
     check("no error in the page", page.errors.length === 0 && page.consoleErrors.length === 0,

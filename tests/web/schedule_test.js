@@ -1,14 +1,18 @@
 // The module's schedule runs against the native program's: for random
 // schedules (seeded) the results table is byte for byte what `korvane
-// --batch S --results R` writes, and a schedule with a bad row stops with
-// the native program's own message, line and column.
+// --batch S --results R` writes, and the PDF package with and without its
+// summary what `korvane --batch S --export P.pdf [--summary]` writes at the
+// same time; a schedule with a bad row stops with the native program's own
+// message, line and column. The package of the largest leaves the module's
+// memory nearly as it was: the module hands the bytes out as it writes them.
 //   node schedule_test.js MODULE.wasm KORVANE
 "use strict";
 
+const crypto = require("crypto");
 const fs = require("fs");
 const path = require("path");
 const { loadKorvane } = require("../../web/loader.js");
-const { Random, temporaryFolder, runNative } = require("./test_support.js");
+const { Random, temporaryFolder, runNative, PDF_TIME } = require("./test_support.js");
 
 const [modulePath, korvanePath] = process.argv.slice(2).map((p) => path.resolve(p));
 
@@ -110,6 +114,7 @@ function bytesOf(text) {
   return Buffer.concat(parts.flatMap((p, i) => (i === 0 ? [p] : [Buffer.from([0xff]), p])));
 }
 
+// The schedule read, left open for its package.
 function runModule(korvane, bytes, name) {
   korvane.beginSchedule(bytes, name);
   const pieces = [];
@@ -117,11 +122,59 @@ function runModule(korvane, bytes, name) {
     const step = korvane.stepSchedule(997);
     if (step.error !== undefined) return { error: step.error };
     pieces.push(Buffer.from(step.results));
+    if (step.finished) return { results: Buffer.concat(pieces), note: step.note };
+  }
+}
+
+// The package of the schedule read last, as its size and digest: a big one
+// is never held whole here either.
+function modulePackage(korvane, summary) {
+  if (!korvane.beginPackage(summary, PDF_TIME, 0)) return { error: "no package" };
+  const digest = crypto.createHash("sha256");
+  let size = 0;
+  for (;;) {
+    const step = korvane.stepPackage(89);
+    if (step.error !== undefined) return { error: step.error };
+    for (const part of step.parts) {
+      digest.update(part);
+      size += part.length;
+    }
     if (step.finished) {
-      korvane.endSchedule();
-      return { results: Buffer.concat(pieces), note: step.note };
+      korvane.endPackage();
+      return { size, digest: digest.digest("hex") };
     }
   }
+}
+
+function fileDigest(file) {
+  return crypto.createHash("sha256").update(fs.readFileSync(file)).digest("hex");
+}
+
+// The module's package against the native one, with or without the
+// summary; a fault, or null. The biggest schedule takes the summary only.
+function packageFaults(korvane, folder, name, summaries) {
+  const faults = [];
+  for (const summary of summaries) {
+    const label = name + (summary ? ": the package with its summary" : ": the package");
+    const run = runNative(korvanePath, ["--batch", "panels.csv", "--export", "package.pdf", "--quiet", ...(summary ? ["--summary"] : [])],
+      folder, { SOURCE_DATE_EPOCH: String(PDF_TIME) });
+    if (run.status !== 0) {
+      faults.push(label + ": korvane failed: " + run.stderr);
+      continue;
+    }
+    const before = korvane.memoryBytes();
+    const mine = modulePackage(korvane, summary);
+    const nativeSize = fs.statSync(path.join(folder, "package.pdf")).size;
+    if (mine.error !== undefined) faults.push(label + ": the module refused it: " + mine.error);
+    else if (mine.size !== nativeSize || mine.digest !== fileDigest(path.join(folder, "package.pdf")))
+      faults.push(label + " differs: " + mine.size + " bytes, native " + nativeSize);
+    // What the writer keeps of each page (where it is, its place in the
+    // page tree) is a small part of the page.
+    const grown = korvane.memoryBytes() - before;
+    if (nativeSize > 20e6 && grown > nativeSize / 5)
+      faults.push(label + ": the module's memory grew by " + grown + " bytes for a package of " + nativeSize);
+  }
+  return faults;
 }
 
 async function main() {
@@ -153,6 +206,7 @@ async function main() {
       rows += expected.toString("utf8").split("\n").length - 2;
       if (mine.error !== undefined) faults.push(name + ": the module refused it: " + mine.error);
       else if (!mine.results.equals(expected)) faults.push(name + ": the results differ");
+      else faults.push(...packageFaults(korvane, folder, name, name === "schedule 12" ? [true] : [false, true]));
       const note = native.stderr.split("\n").find((l) => l.includes("skipped")) || "";
       if (note.replace(/^korvane: /, "") !== mine.note) faults.push(name + ": note " + JSON.stringify(mine.note) + ", native " + JSON.stringify(note));
     } else {
@@ -160,11 +214,13 @@ async function main() {
       const expected = native.stderr.replace(/^korvane: /, "").replace(/\n$/, "");
       if (process.env.KORVANE_TEST_VERBOSE) console.log(name + ": " + expected);
       if (mine.error !== expected) faults.push(name + ": module says " + JSON.stringify(mine.error) + ", native " + JSON.stringify(expected));
+      if (korvane.beginPackage(false, PDF_TIME, 0)) faults.push(name + ": the module would make a package of it");
     }
+    korvane.endSchedule();
   }
   fs.rmSync(folder, { recursive: true, force: true });
   for (const fault of faults) console.log("FAIL " + fault);
-  console.log(good + " schedules (" + rows + " panels) with the native results byte for byte, " + bad +
+  console.log(good + " schedules (" + rows + " panels) with the native results and packages byte for byte, " + bad +
     " with the native message; " + faults.length + " differ");
   if (faults.length > 0 || bad !== BAD_ROWS.length + METRIC_BAD.length + 1) process.exit(1);
 }

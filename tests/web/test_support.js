@@ -55,8 +55,9 @@ function temporaryFolder(name) {
 
 // Runs the native program in a folder, in the time zone the browser has
 // too: both date the sheet by the local day, which at UTC+14 is not UTC's.
-function runNative(program, args, cwd) {
-  const result = spawnSync(program, args, { cwd, env: process.env });
+// extraEnv adds to the environment (SOURCE_DATE_EPOCH).
+function runNative(program, args, cwd, extraEnv = {}) {
+  const result = spawnSync(program, args, { cwd, env: Object.assign({}, process.env, extraEnv) });
   if (result.error) throw result.error;
   return { status: result.status, stdout: result.stdout, stderr: result.stderr.toString("utf8") };
 }
@@ -70,4 +71,16 @@ function sheetDay(svg) {
   return Date.UTC(Number(match[3]), months.indexOf(match[2]), Number(match[1]), 12) / 1000;
 }
 
-module.exports = { floatBits, bitsFloat, nextFloat, Random, temporaryFolder, runNative, sheetDay };
+// The one time the tests date PDF files by: the native program takes it as
+// SOURCE_DATE_EPOCH, the module and the page as their clock, in UTC.
+const PDF_TIME = 1798761599;  // 2026-12-31 23:59:59 UTC: the day after it is another year's
+
+// qpdf's verdict on a PDF file: null when it finds nothing wrong, not even a
+// warning, else what it says.
+function qpdfProblem(file) {
+  const run = spawnSync("qpdf", ["--check", file], { encoding: "utf8" });
+  if (run.error) throw run.error;
+  return run.status === 0 && !/WARNING/i.test(run.stdout + run.stderr) ? null : (run.stdout + run.stderr).trim().slice(-500);
+}
+
+module.exports = { floatBits, bitsFloat, nextFloat, Random, temporaryFolder, runNative, sheetDay, PDF_TIME, qpdfProblem };

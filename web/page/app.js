@@ -7,6 +7,9 @@
 (function () {
   const STORAGE_KEY = "korvane.document";
   const SCHEDULE_STEP_ROWS = 2000;
+  // Rows a step of the package: its bytes, a few hundred kilobytes, are all
+  // of it the module holds at a time.
+  const PACKAGE_STEP_ROWS = 100;
 
   const $ = (id) => document.getElementById(id);
   const decoder = new TextDecoder("utf-8");
@@ -38,6 +41,12 @@
   function sheetSeconds() {
     const now = new Date();
     return Date.UTC(now.getFullYear(), now.getMonth(), now.getDate(), 12) / 1000;
+  }
+
+  // A PDF's clock: now, and the page's time zone for the title block's day
+  // (minutes east of UTC), which the module cannot know.
+  function pdfClock() {
+    return { seconds: Date.now() / 1000, offset: -new Date().getTimezoneOffset() };
   }
 
   // --- The sheet ---------------------------------------------------------
@@ -456,6 +465,12 @@
   }
 
   let scheduleWorker = null;
+  // The schedule read whole, whose package the worker can make, and whether
+  // it is making one.
+  let scheduleName = "";
+  let scheduleDoneText = "";
+  let packaging = false;
+  let packageStarted = 0;
   let summaryPanels = 0;
   let summaryPage = 0;
 
@@ -480,7 +495,45 @@
     $("schedule-summary").hidden = false;
   }
 
+  // The commands on the schedule read last (the package) work once it is
+  // read whole; until then their menu items say they are unavailable, and
+  // stay where the arrow keys find them.
+  function scheduleReady(ready) {
+    for (const item of document.querySelectorAll("[data-schedule]")) {
+      if (item.closest(".schedule")) item.hidden = !ready;
+      else item.setAttribute("aria-disabled", String(!ready));
+    }
+  }
+
+  function makePackage(summary) {
+    if (!scheduleWorker || packaging || $("schedule").dataset.state !== "done") return;
+    packaging = true;
+    const section = $("schedule");
+    section.dataset.package = "running";
+    $("schedule-status").textContent = "Making the PDF package of " + scheduleName + "...";
+    $("schedule-progress").value = 0;
+    const { seconds, offset } = pdfClock();
+    packageStarted = performance.now();
+    scheduleWorker.postMessage({ type: "package", summary, seconds, offset, step: PACKAGE_STEP_ROWS });
+  }
+
+  function packageDone(message) {
+    packaging = false;
+    const section = $("schedule");
+    $("schedule-progress").value = 1;
+    $("schedule-status").textContent = scheduleDoneText;
+    section.dataset.moduleMemory = String(message.memory);
+    // For scripts/bench-web.
+    section.dataset.packageMilliseconds = String(Math.round(performance.now() - packageStarted));
+    section.dataset.package = "done";
+    download(message.pdf, scheduleName.replace(/\.csv$/i, "") + (message.summary ? "-package-summary.pdf" : "-package.pdf"), "application/pdf");
+  }
+
   function runSchedule(file) {
+    packaging = false;
+    scheduleName = file.name;
+    scheduleReady(false);
+    delete $("schedule").dataset.package;
     const section = $("schedule");
     section.hidden = false;
     $("schedule-heading").textContent = "Schedule " + file.name;
@@ -500,7 +553,15 @@
     delete section.dataset.note;
     worker.onmessage = (event) => {
       const message = event.data;
-      if (message.type === "error") {
+      if (message.type === "error" || message.type === "package-error") {
+        packaging = false;
+        if (message.type === "package-error") {
+          section.dataset.package = "error";
+          status.textContent = scheduleDoneText;
+          messageBox(message.message);
+          return;
+        }
+        scheduleReady(false);
         status.textContent = message.message;
         progress.value = 0;
         section.dataset.state = "error";
@@ -512,7 +573,11 @@
         progress.value = 1;
         section.dataset.milliseconds = String(Math.round(performance.now() - started));
         section.dataset.note = message.note;
+        // The worker's module memory, read with the package's after it.
+        section.dataset.moduleMemory = String(message.memory);
         status.textContent = (message.note ? message.note + ". " : "") + message.panels + " panels done.";
+        scheduleDoneText = status.textContent;
+        scheduleReady(true);
         summaryPanels = message.panels;
         const name = file.name.replace(/\.csv$/i, "") + "-results.csv";
         const button = $("schedule-download");
@@ -520,6 +585,10 @@
         button.onclick = () => download(message.results, name, "text/csv");
         section.dataset.state = "done";
         askSummaryPage(0);
+      } else if (message.type === "package-progress") {
+        progress.value = message.progress;
+      } else if (message.type === "package") {
+        packageDone(message);
       } else if (message.type === "summary") {
         showSummaryPage(message.lines);
         section.dataset.summaryFirst = String(message.first);
@@ -531,6 +600,8 @@
       if (scheduleWorker !== worker) return;
       worker.terminate();
       scheduleWorker = null;
+      packaging = false;
+      scheduleReady(false);
       const text = "The schedule " + file.name + " could not be run: " + why + ".";
       status.textContent = text;
       progress.value = 0;
@@ -575,8 +646,18 @@
     async png() {
       download(await sheetPng(), baseName() + ".png", "image/png");
     },
+    pdf() {
+      const { seconds, offset } = pdfClock();
+      download(korvane.sheetPdf(seconds, offset), baseName() + ".pdf", "application/pdf");
+    },
     schedule() {
       pickFile($("schedule-file"), runSchedule);
+    },
+    package() {
+      makePackage(false);
+    },
+    "package-summary"() {
+      makePackage(true);
     },
     plate() {
       return editForm(core.dialogs.plateInput);
@@ -660,6 +741,16 @@
         button.dataset.command = item.command;
         if (item.key) button.append(element("kbd", { textContent: item.key }));
         popup.append(button);
+        if (item.schedule) {
+          // The schedule's own part of the page offers it too.
+          button.dataset.schedule = "";
+          button.setAttribute("aria-disabled", "true");
+          const offer = element("button", { type: "button", textContent: item.label, hidden: true });
+          offer.dataset.command = item.command;
+          offer.dataset.schedule = "";
+          offer.addEventListener("click", () => run(item.command));
+          $("schedule-close").before(offer, " ");
+        }
       }
       holder.append(popup);
       bar.append(holder);
@@ -823,6 +914,8 @@
     $("schedule-close").addEventListener("click", () => {
       if (scheduleWorker) scheduleWorker.terminate();
       scheduleWorker = null;
+      packaging = false;
+      scheduleReady(false);
       $("schedule").hidden = true;
     });
     window.addEventListener("beforeprint", preparePrint);
