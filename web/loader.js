@@ -240,10 +240,9 @@
       return this.k.kv_dialog(id) ? null : JSON.parse(this.outText());
     }
 
-    // OK with the fields' texts: null, or {index, message} of the first
-    // that fails.
-    dialogOk(id, texts) {
-      // Each text after its length: a text may hold a NUL.
+    // A form's field texts as the module reads them: each after its length,
+    // since a text may hold a NUL.
+    fieldTexts(texts) {
       const encoded = texts.map((t) => this.encoder.encode(t));
       const joined = new Uint8Array(encoded.reduce((sum, e) => sum + 4 + e.length, 0));
       const view = new DataView(joined.buffer);
@@ -253,6 +252,13 @@
         joined.set(e, at + 4);
         at += 4 + e.length;
       }
+      return joined;
+    }
+
+    // OK with the fields' texts: null, or {index, message} of the first
+    // that fails.
+    dialogOk(id, texts) {
+      const joined = this.fieldTexts(texts);
       const index = this.withBytes(joined, (p, n) => this.k.kv_dialog_ok(id, p, n));
       if (index === -1) return null;
       return { index, message: index >= 0 ? this.outText() : "" };
@@ -262,7 +268,7 @@
     // {index, message} of the field refused (index past the fields for a
     // refused switch).
     dialogUnits(id, texts, metric) {
-      const joined = texts.map((t) => t + "\0").join("");
+      const joined = this.fieldTexts(texts);
       const index = this.withBytes(joined, (p, n) => this.k.kv_dialog_units(id, p, n, metric ? 1 : 0));
       if (index === -1) return JSON.parse(this.outText());
       return { index, message: index >= 0 ? this.outText() : "" };
