@@ -1,5 +1,8 @@
 #include "res/dialog_templates.h"
 
+#include <array>
+#include <cstddef>
+
 #include "res/version_info.h"
 
 namespace {
@@ -37,26 +40,17 @@ constexpr DialogControl kPlateInputControls[] = {
     {CheckBox, IDC_METRIC, "&Metric units", 19, 103, 90, 10, kCheckBox},
 };
 
-// The same dialog for a document in metres and millimetres.
-constexpr DialogControl kPlateInputMetricControls[] = {
-    {DefPushButton, IDOK, "OK", 20, 124, 50, 14, kDefButton},
-    {PushButton, IDCANCEL, "Cancel", 112, 124, 50, 14, kButton},
-    {LeftText, IDC_STATIC, "Plate Panel Side 2, b=", 19, 21, 77, 14, kLabel},
-    {Edit, IDC_SIDE_A, "", 109, 7, 47, 14, kEdit},
-    {Edit, IDC_SIDE_B, "", 109, 22, 47, 14, kEdit},
-    {LeftText, IDC_STATIC, "Plate Thickness, tp=", 19, 39, 77, 14, kLabel},
-    {Edit, IDC_THICKNESS, "", 109, 37, 47, 14, kEdit},
-    {LeftText, IDC_STATIC, "mm", 157, 39, 23, 8, kLabel},
-    {LeftText, IDC_STATIC, "m", 157, 13, 23, 8, kLabel},
-    {LeftText, IDC_STATIC, "m", 157, 24, 23, 8, kLabel},
-    {LeftText, IDC_STATIC, "Plate Panel Side 1, a=", 19, 7, 77, 14, kLabel},
-    {LeftText, IDC_STATIC, "Correction Factor: k=", 20, 68, 77, 11, kLabel},
-    {Edit, IDC_CORRECTION, "", 109, 65, 47, 14, kEdit},
-    {LeftText, IDC_STATIC, "Poisson's Ratio =", 19, 85, 77, 14, kLabel},
-    {Edit, IDC_POISSON, "", 109, 82, 47, 14, kEdit},
-    // Last, so that Tab comes to it after the fields and before OK.
-    {CheckBox, IDC_METRIC, "&Metric units", 19, 103, 90, 10, kCheckBox},
-};
+// The same dialog for a document in metres and millimetres: only the units
+// beside the fields differ.
+constexpr auto kPlateInputMetricControls = [] {
+  std::array<DialogControl, std::size(kPlateInputControls)> controls{};
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    controls[i] = kPlateInputControls[i];
+    if (controls[i].strText == "feet") controls[i].strText = "m";
+    if (controls[i].strText == "Inches") controls[i].strText = "mm";
+  }
+  return controls;
+}();
 
 constexpr DialogControl kProjectInfoControls[] = {
     {DefPushButton, IDOK, "OK", 197, 93, 50, 14, kDefButton},
