@@ -119,27 +119,16 @@ std::array<std::string, kSummaryColumns> SummaryLineTexts(const SummaryLine& lin
   const BraceSizing& sizing = line.sizing;
   auto Value = [](int nDecimals, float fValue) { return Fixed(PrintableValue(static_cast<double>(fValue)), nDecimals); };
   // With the sheet's decimals.
-  if (line.units == UnitSystem::kMetric)
-    return {
-        SummaryMarkText(line.strMark),
-        Value(2, plate.fSideA),
-        Value(2, plate.fSideB),
-        Value(1, plate.fThickness),
-        Value(2, plate.fCorrection),
-        Value(2, plate.fPoisson),
-        Fixed(PrintableValue(ResultArea(sizing.fArea, line.units)), 0),
-        TubeText(sizing.dSingleDiameter, sizing.dSingleWall, line.units),
-        TubeText(sizing.dPairDiameter, sizing.dPairWall, line.units),
-        std::to_string(line.nPage),
-    };
+  const bool bMetric = line.units == UnitSystem::kMetric;
+  const int nSideDecimals = bMetric ? 2 : 1;
   return {
       SummaryMarkText(line.strMark),
-      Value(1, plate.fSideA),
-      Value(1, plate.fSideB),
-      Value(3, plate.fThickness),
+      Value(nSideDecimals, plate.fSideA),
+      Value(nSideDecimals, plate.fSideB),
+      Value(bMetric ? 1 : 3, plate.fThickness),
       Value(2, plate.fCorrection),
       Value(2, plate.fPoisson),
-      Value(2, sizing.fArea),
+      bMetric ? Fixed(PrintableValue(ResultArea(sizing.fArea, line.units)), 0) : Value(2, sizing.fArea),
       TubeText(sizing.dSingleDiameter, sizing.dSingleWall, line.units),
       TubeText(sizing.dPairDiameter, sizing.dPairWall, line.units),
       std::to_string(line.nPage),
