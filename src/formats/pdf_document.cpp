@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
-#include <span>
 
 #include "formats/pdf_faces.h"
 #include "formats/png_encoder.h"
@@ -18,6 +17,12 @@ namespace {
 std::string Ref(std::uint32_t n) { return std::to_string(n) + " 0 R"; }
 
 void AppendNumber(std::string& out, std::size_t n) {
+  char sz[24];
+  const auto result = std::to_chars(sz, sz + sizeof sz, n);
+  out.append(sz, result.ptr);
+}
+
+void AppendSigned(std::string& out, long long n) {
   char sz[24];
   const auto result = std::to_chars(sz, sz + sizeof sz, n);
   out.append(sz, result.ptr);
@@ -127,7 +132,7 @@ PdfTemplate::PdfTemplate(const PdfSurface& a, const PdfSurface& b) {
     m_itemEnd.push_back(item.nEnd);
   }
   for (const PdfSurface::Run& run : a.m_runs) m_elementOfRun.push_back(run.nElement);
-  for (const auto& element : a.m_elements) m_roles.push_back(element.strRole);
+  for (const auto& element : a.m_elements) m_roles.emplace_back(a.RoleOf(element));
   m_segmentAt.assign(a.m_items.size(), -1);
   if (!SameShape(b)) return;
   // A segment: operations alike in both drawings, one after the other in
@@ -163,7 +168,7 @@ bool PdfTemplate::SameShape(const PdfSurface& page) const {
   for (std::size_t i = 0; i < m_elementOfRun.size(); ++i)
     if (page.m_runs[i].nElement != m_elementOfRun[i]) return false;
   for (std::size_t i = 0; i < m_roles.size(); ++i)
-    if (page.m_elements[i].strRole != m_roles[i]) return false;
+    if (page.RoleOf(page.m_elements[i]) != m_roles[i]) return false;
   return true;
 }
 
@@ -263,38 +268,110 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
   // object stream, which the cross-reference keeps as one run.
   const std::uint32_t nContents = m_file.Reserve();
 
-  const bool bTemplate = pTemplate && pTemplate->SameShape(page);
+  // A page whose texts are chained shares no forms: the texts after a form
+  // would take their font and place from inside it.
+  const bool bTemplate = pTemplate && !page.m_bChainTexts && pTemplate->SameShape(page);
   // The page's device space: 1200ths of an inch, y down from the top.
   std::string& content = m_strContent;
   content = "0.06 0 0 -0.06 0 792 cm\n";
   std::vector<int> mcidOfRun(page.m_runs.size(), -1);
   std::vector<int> elementOfMcid;
+  // Chained texts: a text object open across runs of texts alone, and the
+  // text state the content has set, where it is known.
+  bool bInText = false;
+  bool bPlaced = false;
+  int nFace = -1, nEm = 0;
+  COLORREF fill = 0;
+  bool bFillKnown = false;
+  int xLine = 0;
+  long long nYLine = 0;
+  const auto AppendChained = [&](const PdfSurface::Item& item) {
+    if (item.nFace != nFace || item.nEm != nEm) {
+      PdfSurface::AppendFont(content, item.nFace, item.nEm);
+      nFace = item.nFace;
+      nEm = item.nEm;
+    }
+    if (!bFillKnown || item.color != fill) {
+      PdfSurface::AppendColour(content, item.color, "rg");
+      fill = item.color;
+      bFillKnown = true;
+    }
+    // From the last text's line start: Td moves by (tx, -ty) in the
+    // flipped text space.
+    if (bPlaced) {
+      AppendSigned(content, item.x - xLine);
+      content += ' ';
+      AppendPdfNumber(content, static_cast<double>(nYLine - item.nY) / 1000);
+      content += " Td";
+    } else {
+      content += "1 0 0 -1 ";
+      AppendSigned(content, item.x);
+      content += ' ';
+      AppendPdfNumber(content, static_cast<double>(item.nY) / 1000);
+      content += " Tm";
+    }
+    bPlaced = true;
+    xLine = item.x;
+    nYLine = item.nY;
+    content.append(page.ItemBytes(item));
+  };
   std::size_t i = 0;
   while (i < page.m_items.size()) {
     const int nRun = page.m_items[i].nRun;
     std::size_t nEnd = i;
     bool bInk = false;
+    bool bTextsAlone = true;
     while (nEnd < page.m_items.size() && page.m_items[nEnd].nRun == nRun) {
-      bInk = bInk || page.m_items[nEnd].nEnd > page.m_items[nEnd].nBegin;
+      const PdfSurface::Item& item = page.m_items[nEnd];
+      const bool bItemInk = item.nEnd > item.nBegin;
+      bInk = bInk || bItemInk;
+      bTextsAlone = bTextsAlone && (!bItemInk || item.bChained);
       ++nEnd;
     }
     if (!bInk) {
       i = nEnd;
       continue;
     }
+    // A text object nests around marked content or inside it, never across.
+    if (bInText && !bTextsAlone) {
+      content += "ET\n";
+      bInText = false;
+    }
+    if (!bInText && bTextsAlone) {
+      content += "BT\n";
+      bInText = true;
+      bPlaced = false;
+    }
     int nElement = page.m_runs[static_cast<std::size_t>(nRun)].nElement;
-    if (nElement >= 0 && page.m_elements[static_cast<std::size_t>(nElement)].strRole == kArtifact) nElement = -1;
+    if (nElement >= 0 && page.RoleOf(page.m_elements[static_cast<std::size_t>(nElement)]) == kArtifact) nElement = -1;
     if (nElement < 0) {
-      content += "/Artifact BMC\n";
+      content += "/Artifact BMC ";
     } else {
       mcidOfRun[static_cast<std::size_t>(nRun)] = static_cast<int>(elementOfMcid.size());
-      content += PdfName(page.m_elements[static_cast<std::size_t>(nElement)].strRole);
-      content += " <</MCID ";
+      content += page.m_roles[static_cast<std::size_t>(page.m_elements[static_cast<std::size_t>(nElement)].nRole)].strName;
+      content += "<</MCID ";
       AppendNumber(content, elementOfMcid.size());
-      content += ">> BDC\n";
+      content += ">>BDC ";
       elementOfMcid.push_back(nElement);
     }
     while (i < nEnd) {
+      const PdfSurface::Item& item = page.m_items[i];
+      if (item.bChained) {
+        if (!bInText) {
+          content += "BT ";
+          bPlaced = false;
+        }
+        AppendChained(item);
+        if (!bInText) content += " ET\n";
+        ++i;
+        continue;
+      }
+      // What another operation sets is not followed: the next text sets
+      // its own.
+      if (item.nEnd > item.nBegin) {
+        nFace = -1;
+        bFillKnown = false;
+      }
       const int nSegment = bTemplate ? pTemplate->m_segmentAt[i] : -1;
       if (nSegment >= 0) {
         PdfTemplate::Segment& segment = pTemplate->m_segments[static_cast<std::size_t>(nSegment)];
@@ -319,24 +396,30 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
           continue;
         }
       }
-      content.append(page.ItemBytes(page.m_items[i]));
+      content.append(page.ItemBytes(item));
       ++i;
     }
     content += "EMC\n";
   }
+  if (bInText) content += "ET\n";
   m_file.Stream(nContents, "", content, PdfFile::Packing::Fast);
 
   // The structure: an object for each element that holds anything,
   // numbered in order, the page's section at the top. An element comes
   // after its parent, so the children are known first from the end.
+  const auto Kids = [&](const PdfSurface::Element& element, auto&& visit) {
+    for (int k = element.nFirstKid; k >= 0; k = page.m_kids[static_cast<std::size_t>(k)].nNext)
+      visit(page.m_kids[static_cast<std::size_t>(k)]);
+  };
   std::vector<bool> holds(page.m_elements.size(), false);
   for (std::size_t e = page.m_elements.size(); e-- > 0;) {
     const PdfSurface::Element& element = page.m_elements[e];
-    if (element.strRole == kArtifact) continue;
-    bool bHolds = !element.strAlt.empty();
-    for (const PdfSurface::Kid& kid : element.kids)
+    if (page.RoleOf(element) == kArtifact) continue;
+    bool bHolds = element.nAltLength > 0;
+    Kids(element, [&](const PdfSurface::Kid& kid) {
       bHolds = bHolds || (kid.bElement ? holds[static_cast<std::size_t>(kid.nIndex)]
                                        : mcidOfRun[static_cast<std::size_t>(kid.nIndex)] >= 0);
+    });
     holds[e] = bHolds;
   }
   std::vector<std::uint32_t> objectOf(page.m_elements.size(), 0);
@@ -346,26 +429,32 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
   const std::uint32_t nPageObject = m_file.Reserve();
   m_pages.push_back(nPageObject);
   m_parentArrays.push_back(nParentArray);
-  std::string strBody;
-  std::vector<PdfSurface::Kid> sortedKids;
+  std::string& strBody = m_strPacked;
+  std::vector<PdfSurface::Kid> kids;
   for (std::size_t e = 0; e < page.m_elements.size(); ++e) {
     if (!holds[e]) continue;
     const PdfSurface::Element& element = page.m_elements[e];
-    const auto Order = [&](const PdfSurface::Kid& kid) {
-      return kid.bElement ? page.m_elements[static_cast<std::size_t>(kid.nIndex)].nOrder : 0;
-    };
+    kids.clear();
+    bool bOrdered = false;
+    Kids(element, [&](const PdfSurface::Kid& kid) {
+      if (kid.bElement ? !holds[static_cast<std::size_t>(kid.nIndex)] : mcidOfRun[static_cast<std::size_t>(kid.nIndex)] < 0)
+        return;
+      kids.push_back(kid);
+      bOrdered = bOrdered || (kid.bElement && page.m_elements[static_cast<std::size_t>(kid.nIndex)].nOrder != 0);
+    });
     // Most elements (a table's cells, its rows) keep their kids in the
     // order drawn: sorted only where an order says otherwise.
-    std::span<const PdfSurface::Kid> kids = element.kids;
-    if (std::any_of(kids.begin(), kids.end(), [&](const PdfSurface::Kid& kid) { return Order(kid) != 0; })) {
-      sortedKids.assign(kids.begin(), kids.end());
-      std::stable_sort(sortedKids.begin(), sortedKids.end(),
+    if (bOrdered) {
+      const auto Order = [&](const PdfSurface::Kid& kid) {
+        return kid.bElement ? page.m_elements[static_cast<std::size_t>(kid.nIndex)].nOrder : 0;
+      };
+      std::stable_sort(kids.begin(), kids.end(),
                        [&](const PdfSurface::Kid& x, const PdfSurface::Kid& y) { return Order(x) < Order(y); });
-      kids = sortedKids;
     }
-    strBody = "<</S ";
-    strBody += PdfName(element.strRole);
-    strBody += " /P ";
+    const std::string_view strRole = page.RoleOf(element);
+    strBody = "<</S";
+    strBody += page.m_roles[static_cast<std::size_t>(element.nRole)].strName;
+    strBody += "/P ";
     if (element.nParent < 0) {
       AppendRef(strBody, m_nDocumentElement);
       m_pageElements.push_back(objectOf[e]);
@@ -374,23 +463,24 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
     }
     // The page is the section's, which its elements take from it.
     if (element.nParent < 0) {
-      strBody += " /Pg ";
+      strBody += "/Pg ";
       AppendRef(strBody, nPageObject);
     }
-    if (!element.strAlt.empty())
-      strBody += (element.strRole == "Figure" ? " /Alt " : " /ActualText ") + PdfTextString(element.strAlt);
-    strBody += " /K [";
-    for (const PdfSurface::Kid& kid : kids) {
-      if (kid.bElement) {
-        if (!holds[static_cast<std::size_t>(kid.nIndex)]) continue;
-        AppendRef(strBody, objectOf[static_cast<std::size_t>(kid.nIndex)]);
-        strBody += ' ';
-      } else if (const int nMcid = mcidOfRun[static_cast<std::size_t>(kid.nIndex)]; nMcid >= 0) {
-        AppendNumber(strBody, static_cast<std::size_t>(nMcid));
-        strBody += ' ';
+    if (element.nAltLength > 0) {
+      strBody += strRole == "Figure" ? "/Alt" : "/ActualText";
+      strBody += PdfTextString(page.AltOf(element));
+    }
+    // A single kid stands alone, most cells' one run.
+    strBody += kids.size() == 1 ? "/K " : "/K[";
+    for (std::size_t k = 0; k < kids.size(); ++k) {
+      if (k > 0) strBody += ' ';
+      if (kids[k].bElement) {
+        AppendRef(strBody, objectOf[static_cast<std::size_t>(kids[k].nIndex)]);
+      } else {
+        AppendNumber(strBody, static_cast<std::size_t>(mcidOfRun[static_cast<std::size_t>(kids[k].nIndex)]));
       }
     }
-    strBody += "]>>";
+    strBody += kids.size() == 1 ? ">>" : "]>>";
     m_file.Object(objectOf[e], strBody);
   }
   strBody = "[";

@@ -40,18 +40,36 @@ constexpr const char* kFaceNames[] = {"/F1 ", "/F2 ", "/F3 "};
 
 }  // namespace
 
+void PdfSurface::AppendFont(std::string& out, int nFace, int nEm) {
+  out += kFaceNames[nFace];
+  AppendInt(out, nEm);
+  out += " Tf ";
+}
+
 // The origin sits 0.25 in from the corner, where a typical printer's
 // printable area begins; positions are whole 1200ths of an inch, as the
 // painter places them on a PDF page.
-PdfSurface::PdfSurface(PdfDocument& doc) : m_doc(doc), m_mapping{kDpi, kDpi, -kDpi / 4, -kDpi / 4} {
+PdfSurface::PdfSurface(PdfDocument& doc, bool bChainTexts)
+    : m_doc(doc), m_mapping{kDpi, kDpi, -kDpi / 4, -kDpi / 4}, m_bChainTexts(bChainTexts) {
   m_strOps.reserve(16 * 1024);
+}
+
+void PdfSurface::AddKid(int nElement, Kid kid) {
+  Element& element = m_elements[static_cast<std::size_t>(nElement)];
+  const int nKid = static_cast<int>(m_kids.size());
+  m_kids.push_back(kid);
+  if (element.nLastKid >= 0) {
+    m_kids[static_cast<std::size_t>(element.nLastKid)].nNext = nKid;
+  } else {
+    element.nFirstKid = nKid;
+  }
+  element.nLastKid = nKid;
 }
 
 void PdfSurface::BeginItem() {
   if (m_bNewRun) {
     m_runs.push_back({m_open.empty() ? -1 : m_open.back()});
-    if (!m_open.empty())
-      m_elements[static_cast<std::size_t>(m_open.back())].kids.push_back({false, static_cast<int>(m_runs.size() - 1)});
+    if (!m_open.empty()) AddKid(m_open.back(), {false, static_cast<int>(m_runs.size() - 1)});
     m_bNewRun = false;
   }
   m_nItemBegin = m_strOps.size();
@@ -63,9 +81,14 @@ void PdfSurface::EndItem() {
 
 void PdfSurface::BeginTag(std::string_view strRole, std::string_view strAlt, int nOrder) {
   const int nParent = m_open.empty() ? -1 : m_open.back();
-  m_elements.push_back({std::string(strRole), std::string(strAlt), nOrder, nParent, {}});
+  // A page has a few roles, each given to many elements.
+  std::size_t nRole = 0;
+  while (nRole < m_roles.size() && m_roles[nRole].strRole != strRole) ++nRole;
+  if (nRole == m_roles.size()) m_roles.push_back({std::string(strRole), PdfName(strRole)});
+  m_elements.push_back({static_cast<int>(nRole), m_strAlts.size(), strAlt.size(), nOrder, nParent});
+  m_strAlts.append(strAlt);
   const int nElement = static_cast<int>(m_elements.size() - 1);
-  if (nParent >= 0) m_elements[static_cast<std::size_t>(nParent)].kids.push_back({true, nElement});
+  if (nParent >= 0) AddKid(nParent, {true, nElement});
   m_open.push_back(nElement);
   m_bNewRun = true;
 }
@@ -75,29 +98,28 @@ void PdfSurface::EndTag() {
   m_bNewRun = true;
 }
 
-void PdfSurface::AppendColour(COLORREF color, const char* pszOperator) {
+void PdfSurface::AppendColour(std::string& out, COLORREF color, const char* pszOperator) {
   // Black and white, the sheet's most colours, as greys.
-  if ((color == RGB(0, 0, 0) || color == RGB(255, 255, 255)) && pszOperator[1] == 'G') {
-    m_strOps += color == 0 ? "0 G " : "1 G ";
-    return;
-  }
-  if ((color == RGB(0, 0, 0) || color == RGB(255, 255, 255)) && pszOperator[1] == 'g') {
-    m_strOps += color == 0 ? "0 g " : "1 g ";
+  if (color == RGB(0, 0, 0) || color == RGB(255, 255, 255)) {
+    out += color == 0 ? '0' : '1';
+    out += ' ';
+    out += pszOperator[1] == 'G' ? 'G' : 'g';
+    out += ' ';
     return;
   }
   const auto Component = [&](std::uint8_t n) {
     if (n == 0 || n == 255) {
-      m_strOps += n == 0 ? '0' : '1';
+      out += n == 0 ? '0' : '1';
     } else {
-      AppendPdfNumber(m_strOps, n / 255.0, 4);
+      AppendPdfNumber(out, n / 255.0, 4);
     }
-    m_strOps += ' ';
+    out += ' ';
   };
   Component(GetRValue(color));
   Component(GetGValue(color));
   Component(GetBValue(color));
-  m_strOps += pszOperator;
-  m_strOps += ' ';
+  out += pszOperator;
+  out += ' ';
 }
 
 void PdfSurface::AppendPoint(POINT pt) {
@@ -110,7 +132,7 @@ void PdfSurface::AppendPoint(POINT pt) {
 
 void PdfSurface::AppendPen() {
   const HPEN hPen = GetCurrentPen();
-  AppendColour(hPen->Color(), "RG");
+  AppendColour(m_strOps, hPen->Color(), "RG");
   // A width in page units, at least one device pixel; one pixel is a
   // hairline, as thin as the device draws.
   const long nPixels = std::lround(m_mapping.ToDeviceX(hPen->Width()));
@@ -154,6 +176,21 @@ bool PdfSurface::TextOut(int x, int y, std::string_view strText) {
       nAdvance += nCharAdvance;
     }
     const POINT topLeft = m_mapping.LPtoDP(POINT{x, y});
+    const long long nBaseline = std::llround((topLeft.y + dEm * pdfFace.nAscent / dUnits) * 1000);
+    if (m_bChainTexts && !GetTextBacking()) {
+      m_strOps += '(';
+      m_strOps += strCids;
+      m_strOps += ")Tj ";
+      EndItem();
+      Item& item = m_items.back();
+      item.bChained = true;
+      item.nFace = static_cast<std::uint8_t>(face);
+      item.nEm = static_cast<int>(dEm);
+      item.color = GetTextColor();
+      item.x = topLeft.x;
+      item.nY = nBaseline;
+      return true;
+    }
     // The cell is painted white first, as wide as the text runs, unless
     // the text stands on bare page.
     if (GetTextBacking()) {
@@ -168,14 +205,13 @@ bool PdfSurface::TextOut(int x, int y, std::string_view strText) {
       m_strOps += " re f ";
     }
     m_strOps += "BT ";
-    m_strOps += kFaceNames[static_cast<int>(face)];
-    AppendInt(m_strOps, static_cast<long long>(dEm));
-    m_strOps += " Tf 1 0 0 -1 ";
+    AppendFont(m_strOps, static_cast<int>(face), static_cast<int>(dEm));
+    m_strOps += "1 0 0 -1 ";
     AppendInt(m_strOps, topLeft.x);
     m_strOps += ' ';
-    AppendPdfNumber(m_strOps, topLeft.y + dEm * pdfFace.nAscent / dUnits);
+    AppendPdfNumber(m_strOps, static_cast<double>(nBaseline) / 1000);
     m_strOps += " Tm ";
-    AppendColour(GetTextColor(), "rg");
+    AppendColour(m_strOps, GetTextColor(), "rg");
     m_strOps += '(';
     m_strOps += strCids;
     m_strOps += ") Tj ET\n";
@@ -214,7 +250,7 @@ bool PdfSurface::Rectangle(int nLeft, int nTop, int nRight, int nBottom) {
       m_strOps += px == x0 && py == y0 ? " m " : " l S\n";
     }
   } else {
-    AppendColour(GetCurrentBrush()->Color(), "rg");
+    AppendColour(m_strOps, GetCurrentBrush()->Color(), "rg");
     // The outline lies inside the rectangle: right and bottom are excluded.
     for (const int n : {x0, y0, x1 - 1 - x0, y1 - 1 - y0}) {
       AppendInt(m_strOps, n);
@@ -230,7 +266,7 @@ bool PdfSurface::Polygon(std::span<const POINT> points) {
   if (!Surface::Polygon(points)) return false;
   BeginItem();
   AppendPen();
-  AppendColour(GetCurrentBrush()->Color(), "rg");
+  AppendColour(m_strOps, GetCurrentBrush()->Color(), "rg");
   for (std::size_t i = 0; i < points.size(); ++i) {
     AppendPoint(points[i]);
     m_strOps += i == 0 ? "m " : "l ";

@@ -5,6 +5,7 @@
 /// which its document writes once per file.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,11 @@ class PdfDocument;
 class PdfSurface : public Surface {
  public:
   /// A page of doc's; the page's origin 0.25 in from its top-left corner.
-  explicit PdfSurface(PdfDocument& doc);
+  /// With bChainTexts, texts drawn one after another on bare page share one
+  /// text object, placed each from the one before, their font and colour
+  /// set where they change: a page of table cells, which a template does
+  /// not share as forms.
+  explicit PdfSurface(PdfDocument& doc, bool bChainTexts = false);
 
   bool TextOut(int x, int y, std::string_view strText) override;
   bool LineTo(int x, int y) override;
@@ -37,36 +42,63 @@ class PdfSurface : public Surface {
   friend class PdfDocument;
   friend class PdfTemplate;
 
-  // One operation's operators, and the run of marked content it is in.
+  // One operation's operators, and the run of marked content it is in. A
+  // chained text's are its show operator alone: the page sets its font,
+  // colour and place as it writes it.
   struct Item {
     std::size_t nBegin;
     std::size_t nEnd;
     int nRun;
+    bool bChained = false;
+    std::uint8_t nFace = 0;
+    int nEm = 0;
+    COLORREF color = 0;
+    int x = 0;
+    long long nY = 0;  // thousandths of a device pixel
   };
   // Operations of one structure element (or of none: page furniture)
   // that follow one another.
   struct Run {
     int nElement;
   };
+  // An element's kids in order, as a list through m_kids: a page has
+  // hundreds of elements with one or a few kids each.
   struct Kid {
     bool bElement;
     int nIndex;  // an element, or a run
+    int nNext = -1;
   };
   struct Element {
-    std::string strRole;
-    std::string strAlt;
+    int nRole;  // in m_roles
+    std::size_t nAltBegin;  // in m_strAlts
+    std::size_t nAltLength;
     int nOrder;
     int nParent;
-    std::vector<Kid> kids;
+    int nFirstKid = -1;
+    int nLastKid = -1;
+  };
+  struct Role {
+    std::string strRole;
+    std::string strName;  // as a PDF name
   };
 
   std::string_view ItemBytes(const Item& item) const {
     return std::string_view(m_strOps).substr(item.nBegin, item.nEnd - item.nBegin);
   }
+  std::string_view RoleOf(const Element& element) const {
+    return m_roles[static_cast<std::size_t>(element.nRole)].strRole;
+  }
+  std::string_view AltOf(const Element& element) const {
+    return std::string_view(m_strAlts).substr(element.nAltBegin, element.nAltLength);
+  }
+  void AddKid(int nElement, Kid kid);
+  /// A colour as the operator names it ("RG" stroking, "rg" filling).
+  static void AppendColour(std::string& out, COLORREF color, const char* pszOperator);
+  /// A face (0 to 2) at an em of nEm device pixels, as Tf sets it.
+  static void AppendFont(std::string& out, int nFace, int nEm);
   void BeginItem();
   void EndItem();
   void AppendPen();
-  void AppendColour(COLORREF color, const char* pszOperator);
   void AppendPoint(POINT pt);
 
   PdfDocument& m_doc;
@@ -75,7 +107,11 @@ class PdfSurface : public Surface {
   std::vector<Item> m_items;
   std::vector<Run> m_runs;
   std::vector<Element> m_elements;
+  std::vector<Kid> m_kids;
+  std::vector<Role> m_roles;
+  std::string m_strAlts;
   std::vector<int> m_open;
+  bool m_bChainTexts;
   bool m_bNewRun = true;
   std::size_t m_nItemBegin = 0;
   std::u32string m_chars;  // scratch

@@ -80,7 +80,8 @@ void SheetPdf::AddSheet(const CKorvaneDoc& doc) {
 
 void SheetPdf::AddSummaryPage(const CKorvaneDoc& doc, std::span<const SummaryLine> lines, std::size_t nPage,
                               std::size_t nPageCount) {
-  platform::PdfSurface dc(m_parts->pdf);
+  // Table cells one after another: their texts share a text object.
+  platform::PdfSurface dc(m_parts->pdf, true);
   DrawSummaryPage(dc, doc, m_parts->dibLogo, lines, nPage, nPageCount);
   m_parts->pdf.AddPage(dc);
 }
