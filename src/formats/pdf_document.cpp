@@ -429,7 +429,6 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
   const std::uint32_t nPageObject = m_file.Reserve();
   m_pages.push_back(nPageObject);
   m_parentArrays.push_back(nParentArray);
-  std::string& strBody = m_strPacked;
   std::vector<PdfSurface::Kid> kids;
   for (std::size_t e = 0; e < page.m_elements.size(); ++e) {
     if (!holds[e]) continue;
@@ -452,7 +451,8 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
                        [&](const PdfSurface::Kid& x, const PdfSurface::Kid& y) { return Order(x) < Order(y); });
     }
     const std::string_view strRole = page.RoleOf(element);
-    strBody = "<</S";
+    std::string& strBody = m_file.BeginPacked(objectOf[e]);
+    strBody += "<</S";
     strBody += page.m_roles[static_cast<std::size_t>(element.nRole)].strName;
     strBody += "/P ";
     if (element.nParent < 0) {
@@ -481,15 +481,16 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
       }
     }
     strBody += kids.size() == 1 ? ">>" : "]>>";
-    m_file.Object(objectOf[e], strBody);
+    m_file.EndPacked();
   }
-  strBody = "[";
-  for (const int nElement : elementOfMcid) {
-    AppendRef(strBody, objectOf[static_cast<std::size_t>(nElement)]);
-    strBody += ' ';
+  std::string& strArray = m_file.BeginPacked(nParentArray);
+  strArray += '[';
+  for (std::size_t k = 0; k < elementOfMcid.size(); ++k) {
+    if (k > 0) strArray += ' ';
+    AppendRef(strArray, objectOf[static_cast<std::size_t>(elementOfMcid[k])]);
   }
-  strBody += "]";
-  m_file.Object(nParentArray, strBody);
+  strArray += ']';
+  m_file.EndPacked();
   m_file.Object(nPageObject, "<</Type /Page /Parent " + Ref(m_nPages) + " /MediaBox [0 0 612 792] /Resources " +
                                  Ref(m_nResources) + " /Contents " + Ref(nContents) + " /StructParents " +
                                  std::to_string(nPage) + " /Tabs /S>>");

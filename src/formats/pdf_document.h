@@ -138,7 +138,6 @@ class PdfDocument {
   std::uint32_t m_nFirstBookmark = 0, m_nLastBookmark = 0;
   std::size_t m_nBookmarks = 0;
   std::string m_strContent;  // scratch
-  std::string m_strPacked;   // scratch
 };
 
 }  // namespace platform

@@ -112,16 +112,24 @@ void PdfFile::Object(std::uint32_t nObject, std::string_view strBody, bool bPlai
     EndObject();
     return;
   }
-  // An object stream of a few hundred objects deflates well and still
-  // keeps little in memory.
-  constexpr std::uint32_t kPackedObjects = 256;
+  BeginPacked(nObject).append(strBody);
+  EndPacked();
+}
+
+std::string& PdfFile::BeginPacked(std::uint32_t nObject) {
   if (m_nPacked == 0) m_nPacked = Reserve();
   Record(nObject, true, m_nPacked, m_nPackedCount++);
   AppendUnsigned(m_strPackedIndex, nObject);
   m_strPackedIndex += ' ';
   AppendUnsigned(m_strPackedIndex, m_strPackedBodies.size());
   m_strPackedIndex += ' ';
-  m_strPackedBodies.append(strBody);
+  return m_strPackedBodies;
+}
+
+void PdfFile::EndPacked() {
+  // An object stream of a thousand objects deflates well and still keeps
+  // little in memory.
+  constexpr std::uint32_t kPackedObjects = 1024;
   m_strPackedBodies += '\n';
   if (m_nPackedCount == kPackedObjects || m_strPackedBodies.size() > kBufferBytes) WritePacked();
 }

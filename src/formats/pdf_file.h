@@ -1,8 +1,8 @@
 #pragma once
 /// A PDF file written front to back into a sink: numbered objects and
 /// streams as they are finished, then the cross-reference stream that
-/// names the catalog. Objects that are not streams are packed, a few
-/// hundred at a time, into deflated object streams. Nothing is kept but
+/// names the catalog. Objects that are not streams are packed, about a
+/// thousand at a time, into deflated object streams. Nothing is kept but
 /// where each run of objects went, a few bytes for many objects.
 
 #include <cstdint>
@@ -52,6 +52,10 @@ class PdfFile {
   /// packed into an object stream unless bPlain, where any reader of the
   /// file's bytes finds it (the document information).
   void Object(std::uint32_t nObject, std::string_view strBody, bool bPlain = false);
+  /// A packed object's body, appended to what this returns until
+  /// EndPacked: Object without a copy.
+  std::string& BeginPacked(std::uint32_t nObject);
+  void EndPacked();
   /// How a stream is deflated: what every page has, quickly; what a file
   /// has once (faces, forms), as small as it goes.
   enum class Packing { Fast, Small };

@@ -51,7 +51,12 @@ void PdfSurface::AppendFont(std::string& out, int nFace, int nEm) {
 // painter places them on a PDF page.
 PdfSurface::PdfSurface(PdfDocument& doc, bool bChainTexts)
     : m_doc(doc), m_mapping{kDpi, kDpi, -kDpi / 4, -kDpi / 4}, m_bChainTexts(bChainTexts) {
-  m_strOps.reserve(16 * 1024);
+  // What a page of table cells takes, so that it is not grown in steps.
+  m_strOps.reserve(32 * 1024);
+  m_items.reserve(512);
+  m_runs.reserve(512);
+  m_elements.reserve(512);
+  m_kids.reserve(1024);
 }
 
 void PdfSurface::AddKid(int nElement, Kid kid) {
@@ -152,6 +157,9 @@ bool PdfSurface::TextOut(int x, int y, std::string_view strText) {
     m_chars.clear();
     if (face == SheetFace::Symbol) {
       for (const char ch : strText) m_chars += static_cast<char32_t>(static_cast<unsigned char>(ch));
+    } else if (std::all_of(strText.begin(), strText.end(), [](char ch) { return ch >= 0x20 && ch < 0x7F; })) {
+      // Printable ASCII, nearly every text, is shown as it is.
+      for (const char ch : strText) m_chars += static_cast<char32_t>(ch);
     } else {
       const std::string strShown = ShownText(strText);
       std::string_view rest = strShown;
