@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "dib/dib.h"
@@ -85,6 +87,35 @@ void DrawCell(Surface& dc, const Column& column, int y, const std::string& strTe
 // A number with a fixed count of decimals, as "%.Nf" writes it, without
 // printf's parsing: a summary page writes four hundred of them.
 void AppendFixed(std::string& out, double dValue, int nDecimals) {
+  // A value well clear of a tie between two last digits rounds the same
+  // from its product with the scale, whose error is far smaller than that
+  // clearance: an integer written with a point, which costs a fraction of
+  // the exact conversion. Ties, negatives and the rest take that.
+  static constexpr double kScale[] = {1, 10, 100, 1000, 10000};
+  if (nDecimals >= 0 && nDecimals <= 4 && !std::signbit(dValue) && dValue < 1e5) {
+    const double dScaled = dValue * kScale[nDecimals];
+    const double dFloor = std::floor(dScaled);
+    if (std::fabs(dScaled - dFloor - 0.5) > 1e-6) {
+      const auto nScaled = static_cast<long long>(dFloor) + (dScaled - dFloor > 0.5 ? 1 : 0);
+      char sz[32];
+      char* p = std::to_chars(sz, sz + sizeof sz, nScaled).ptr;
+      // At least one digit before the point.
+      int nDigits = static_cast<int>(p - sz);
+      if (nDigits <= nDecimals) {
+        const int nPad = nDecimals + 1 - nDigits;
+        std::memmove(sz + nPad, sz, static_cast<std::size_t>(nDigits));
+        std::memset(sz, '0', static_cast<std::size_t>(nPad));
+        nDigits += nPad;
+        p = sz + nDigits;
+      }
+      out.append(sz, static_cast<std::size_t>(nDigits - nDecimals));
+      if (nDecimals > 0) {
+        out += '.';
+        out.append(p - nDecimals, static_cast<std::size_t>(nDecimals));
+      }
+      return;
+    }
+  }
   char sz[400];
   const auto result = std::to_chars(sz, sz + sizeof sz, dValue, std::chars_format::fixed, nDecimals);
   out.append(sz, result.ec == std::errc() ? result.ptr : sz);

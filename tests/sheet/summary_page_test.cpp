@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -238,6 +240,27 @@ TEST(SummaryPage, ValuesWithoutARealSizeStillPrint) {
             2);  // never "-nan"
   EXPECT_NE(summary.TextAt(-2500, "0 x 0.000"), nullptr);
   EXPECT_NE(summary.TextAt(-2500, "0.000"), nullptr);
+}
+
+// Every value rounded as printf rounds it, the ties between two last digits
+// (5.25 to one decimal, 0.1875 to three) to the even one included.
+TEST(SummaryPage, RoundsEachValueAsPrintfDoes) {
+  const auto Printf = [](const char* pszFormat, float f) {
+    char sz[64];
+    std::snprintf(sz, sizeof sz, pszFormat, static_cast<double>(f));
+    return std::string(sz);
+  };
+  for (int k = 0; k <= 4000; ++k) {
+    const float fSide = static_cast<float>(k) * 0.025f;
+    const float fThickness = static_cast<float>(k) * 0.0003125f;
+    const float fRatio = static_cast<float>(k) * 0.00025f;
+    const std::array<std::string, kSummaryColumns> texts =
+        SummaryLineTexts(Line("R", {fSide, fSide + 0.05f, fThickness, fRatio, fRatio}, 2));
+    ASSERT_EQ(texts[1], Printf("%.1f", fSide)) << k;
+    ASSERT_EQ(texts[2], Printf("%.1f", fSide + 0.05f)) << k;
+    ASSERT_EQ(texts[3], Printf("%.3f", fThickness)) << k;
+    ASSERT_EQ(texts[4], Printf("%.2f", fRatio)) << k;
+  }
 }
 
 TEST(SummaryPage, FormatsInTheCLocaleWhateverTheUsersLocale) {
