@@ -497,11 +497,24 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
 }
 
 void PdfDocument::WriteBookmark(const Bookmark& item, std::uint32_t nNext) {
-  std::string strBody = "<</Title " + PdfTextString(item.strTitle) + " /Parent " + Ref(m_nOutlines);
-  if (item.nObject != m_nFirstBookmark) strBody += " /Prev " + Ref(m_nLastBookmark);
-  if (nNext != 0) strBody += " /Next " + Ref(nNext);
-  strBody += " /Dest [" + Ref(item.nPage) + " /XYZ null null null]>>";
-  m_file.Object(item.nObject, strBody);
+  // A package has one a panel: written straight into the object stream.
+  std::string& strBody = m_file.BeginPacked(item.nObject);
+  strBody += "<</Title";
+  strBody += PdfTextString(item.strTitle);
+  strBody += "/Parent ";
+  AppendRef(strBody, m_nOutlines);
+  if (item.nObject != m_nFirstBookmark) {
+    strBody += "/Prev ";
+    AppendRef(strBody, m_nLastBookmark);
+  }
+  if (nNext != 0) {
+    strBody += "/Next ";
+    AppendRef(strBody, nNext);
+  }
+  strBody += "/Dest[";
+  AppendRef(strBody, item.nPage);
+  strBody += "/XYZ null null null]>>";
+  m_file.EndPacked();
   m_nLastBookmark = item.nObject;
 }
 
@@ -511,7 +524,10 @@ void PdfDocument::AddBookmark(std::string_view strTitle, std::size_t nPage) {
   const std::uint32_t nObject = m_file.Reserve();
   if (m_pendingBookmark) WriteBookmark(*m_pendingBookmark, nObject);
   if (m_nFirstBookmark == 0) m_nFirstBookmark = nObject;
-  m_pendingBookmark = Bookmark{std::string(strTitle), m_pages[nPage], nObject};
+  if (!m_pendingBookmark) m_pendingBookmark.emplace();
+  m_pendingBookmark->strTitle.assign(strTitle);
+  m_pendingBookmark->nPage = m_pages[nPage];
+  m_pendingBookmark->nObject = nObject;
   ++m_nBookmarks;
 }
 
