@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "text/utf8.h"
 
@@ -32,18 +33,26 @@ struct PdfFile::Deflater {
   }
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
-  // bytes as FlateDecode reads them.
-  void Deflate(std::string_view bytes, std::string& out) {
-    out.resize(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 16);
-    bool bDone = false;
-    if (bReady && deflateReset(&stream) == Z_OK) {
-      stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-      stream.avail_in = static_cast<uInt>(bytes.size());
-      stream.next_out = reinterpret_cast<Bytef*>(out.data());
-      stream.avail_out = static_cast<uInt>(out.size());
-      bDone = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+  // The parts, one after another, as FlateDecode reads them, into out,
+  // which keeps the largest size it was given: a size returned, not the
+  // string's, so that growing it again does not clear it again.
+  std::size_t Deflate(std::initializer_list<std::string_view> parts, std::string& out) {
+    std::size_t nBytes = 0;
+    for (const std::string_view part : parts) nBytes += part.size();
+    const std::size_t nRoom = deflateBound(&stream, static_cast<uLong>(nBytes)) + 16;
+    if (out.size() < nRoom) out.resize(nRoom);
+    if (!bReady || deflateReset(&stream) != Z_OK) return 0;
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(nRoom);
+    int nResult = Z_OK;
+    std::size_t nLeft = parts.size();
+    for (const std::string_view part : parts) {
+      stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part.data()));
+      stream.avail_in = static_cast<uInt>(part.size());
+      nResult = deflate(&stream, --nLeft == 0 ? Z_FINISH : Z_NO_FLUSH);
+      if (nResult != Z_OK && nResult != Z_STREAM_END) return 0;
     }
-    out.resize(bDone ? out.size() - stream.avail_out : 0);
+    return nResult == Z_STREAM_END ? nRoom - stream.avail_out : 0;
   }
   z_stream stream{};
   bool bReady = false;
@@ -140,8 +149,10 @@ void PdfFile::WritePacked() {
   AppendUnsigned(strDict, m_nPackedCount);
   strDict += " /First ";
   AppendUnsigned(strDict, m_strPackedIndex.size());
-  m_strPackedIndex += m_strPackedBodies;
-  Stream(m_nPacked, strDict, m_strPackedIndex, Packing::Fast);
+  // The index and the bodies deflated as one, without joining them first.
+  const std::size_t nDeflated = m_fast->Deflate({m_strPackedIndex, m_strPackedBodies}, m_strDeflated);
+  strDict += " /Filter /FlateDecode";
+  RawStream(m_nPacked, strDict, std::string_view(m_strDeflated).substr(0, nDeflated));
   m_nPacked = 0;
   m_nPackedCount = 0;
   m_strPackedIndex.clear();
@@ -163,10 +174,10 @@ void PdfFile::RawStream(std::uint32_t nObject, std::string_view strDict, std::st
 }
 
 void PdfFile::Stream(std::uint32_t nObject, std::string_view strDict, std::string_view data, Packing packing) {
-  (packing == Packing::Fast ? *m_fast : *m_small).Deflate(data, m_strDeflated);
+  const std::size_t nDeflated = (packing == Packing::Fast ? *m_fast : *m_small).Deflate({data}, m_strDeflated);
   std::string strFiltered(strDict);
   strFiltered += " /Filter /FlateDecode";
-  RawStream(nObject, strFiltered, m_strDeflated);
+  RawStream(nObject, strFiltered, std::string_view(m_strDeflated).substr(0, nDeflated));
 }
 
 std::string PdfFile::Finish(std::uint32_t nRoot, std::uint32_t nInfo, std::string_view strId) {
