@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "formats/pdf_faces.h"
+#include "formats/pdf_piece.h"
 #include "formats/png_encoder.h"
 #include "formats/truetype_cut.h"
 #include "text/c_format.h"
@@ -16,17 +17,24 @@ namespace {
 
 std::string Ref(std::uint32_t n) { return std::to_string(n) + " 0 R"; }
 
-void AppendNumber(std::string& out, std::size_t n) {
-  char sz[24];
-  const auto result = std::to_chars(sz, sz + sizeof sz, n);
-  out.append(sz, result.ptr);
+// Thousandths as a decimal, as AppendPdfNumber writes them.
+void AppendThousandths(PdfPiece& piece, long long n) {
+  if (n < 0) {
+    piece << '-';
+    n = -n;
+  }
+  piece.Int(n / 1000);
+  long long nFraction = n % 1000;
+  if (nFraction == 0) return;
+  char sz[4] = {'.', static_cast<char>('0' + nFraction / 100), static_cast<char>('0' + nFraction / 10 % 10),
+                static_cast<char>('0' + nFraction % 10)};
+  std::size_t nLength = 4;
+  while (sz[nLength - 1] == '0') --nLength;
+  piece << std::string_view(sz, nLength);
 }
 
-void AppendSigned(std::string& out, long long n) {
-  char sz[24];
-  const auto result = std::to_chars(sz, sz + sizeof sz, n);
-  out.append(sz, result.ptr);
-}
+// The sheet's faces as the content names them.
+constexpr std::string_view kFaceNames[] = {"/F1 ", "/F2 ", "/F3 "};
 
 void AppendRef(std::string& out, std::uint32_t n) {
   char sz[16];
@@ -278,6 +286,7 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
   std::vector<int> elementOfMcid;
   // Chained texts: a text object open across runs of texts alone, and the
   // text state the content has set, where it is known.
+  PdfPiece piece(content);
   bool bInText = false;
   bool bPlaced = false;
   int nFace = -1, nEm = 0;
@@ -287,11 +296,13 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
   long long nYLine = 0;
   const auto AppendChained = [&](const PdfSurface::Item& item) {
     if (item.nFace != nFace || item.nEm != nEm) {
-      PdfSurface::AppendFont(content, item.nFace, item.nEm);
+      piece << kFaceNames[item.nFace];
+      piece.Int(item.nEm) << " Tf ";
       nFace = item.nFace;
       nEm = item.nEm;
     }
     if (!bFillKnown || item.color != fill) {
+      piece.Flush();
       PdfSurface::AppendColour(content, item.color, "rg");
       fill = item.color;
       bFillKnown = true;
@@ -299,21 +310,19 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
     // From the last text's line start: Td moves by (tx, -ty) in the
     // flipped text space.
     if (bPlaced) {
-      AppendSigned(content, item.x - xLine);
-      content += ' ';
-      AppendPdfNumber(content, static_cast<double>(nYLine - item.nY) / 1000);
-      content += " Td";
+      piece.Int(item.x - xLine) << ' ';
+      AppendThousandths(piece, nYLine - item.nY);
+      piece << " Td";
     } else {
-      content += "1 0 0 -1 ";
-      AppendSigned(content, item.x);
-      content += ' ';
-      AppendPdfNumber(content, static_cast<double>(item.nY) / 1000);
-      content += " Tm";
+      piece << "1 0 0 -1 ";
+      piece.Int(item.x) << ' ';
+      AppendThousandths(piece, item.nY);
+      piece << " Tm";
     }
     bPlaced = true;
     xLine = item.x;
     nYLine = item.nY;
-    content.append(page.ItemBytes(item));
+    piece << page.ItemBytes(item);
   };
   std::size_t i = 0;
   while (i < page.m_items.size()) {
@@ -334,35 +343,34 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
     }
     // A text object nests around marked content or inside it, never across.
     if (bInText && !bTextsAlone) {
-      content += "ET\n";
+      piece << "ET\n";
       bInText = false;
     }
     if (!bInText && bTextsAlone) {
-      content += "BT\n";
+      piece << "BT\n";
       bInText = true;
       bPlaced = false;
     }
     int nElement = page.m_runs[static_cast<std::size_t>(nRun)].nElement;
     if (nElement >= 0 && page.RoleOf(page.m_elements[static_cast<std::size_t>(nElement)]) == kArtifact) nElement = -1;
     if (nElement < 0) {
-      content += "/Artifact BMC ";
+      piece << "/Artifact BMC ";
     } else {
       mcidOfRun[static_cast<std::size_t>(nRun)] = static_cast<int>(elementOfMcid.size());
-      content += page.m_roles[static_cast<std::size_t>(page.m_elements[static_cast<std::size_t>(nElement)].nRole)].strName;
-      content += "<</MCID ";
-      AppendNumber(content, elementOfMcid.size());
-      content += ">>BDC ";
+      piece << page.m_roles[static_cast<std::size_t>(page.m_elements[static_cast<std::size_t>(nElement)].nRole)].strName;
+      piece << "<</MCID ";
+      piece.Int(static_cast<long long>(elementOfMcid.size())) << ">>BDC ";
       elementOfMcid.push_back(nElement);
     }
     while (i < nEnd) {
       const PdfSurface::Item& item = page.m_items[i];
       if (item.bChained) {
         if (!bInText) {
-          content += "BT ";
+          piece << "BT ";
           bPlaced = false;
         }
         AppendChained(item);
-        if (!bInText) content += " ET\n";
+        if (!bInText) piece << " ET\n";
         ++i;
         continue;
       }
@@ -391,17 +399,19 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
                           segment.strBytes, PdfFile::Packing::Small);
             m_forms.emplace_back(segment.nName, segment.nForm);
           }
-          content += "/Fm" + std::to_string(segment.nName) + " Do\n";
+          piece << "/Fm";
+          piece.Int(segment.nName) << " Do\n";
           i += segment.nCount;
           continue;
         }
       }
-      content.append(page.ItemBytes(item));
+      piece << page.ItemBytes(item);
       ++i;
     }
-    content += "EMC\n";
+    piece << "EMC\n";
   }
-  if (bInText) content += "ET\n";
+  if (bInText) piece << "ET\n";
+  piece.Flush();
   m_file.Stream(nContents, "", content, PdfFile::Packing::Fast);
 
   // The structure: an object for each element that holds anything,
@@ -452,44 +462,44 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
     }
     const std::string_view strRole = page.RoleOf(element);
     std::string& strBody = m_file.BeginPacked(objectOf[e]);
-    strBody += "<</S";
-    strBody += page.m_roles[static_cast<std::size_t>(element.nRole)].strName;
-    strBody += "/P ";
-    if (element.nParent < 0) {
-      AppendRef(strBody, m_nDocumentElement);
-      m_pageElements.push_back(objectOf[e]);
-    } else {
-      AppendRef(strBody, objectOf[static_cast<std::size_t>(element.nParent)]);
-    }
-    // The page is the section's, which its elements take from it.
-    if (element.nParent < 0) {
-      strBody += "/Pg ";
-      AppendRef(strBody, nPageObject);
-    }
-    if (element.nAltLength > 0) {
-      strBody += strRole == "Figure" ? "/Alt" : "/ActualText";
-      strBody += PdfTextString(page.AltOf(element));
-    }
-    // A single kid stands alone, most cells' one run.
-    strBody += kids.size() == 1 ? "/K " : "/K[";
-    for (std::size_t k = 0; k < kids.size(); ++k) {
-      if (k > 0) strBody += ' ';
-      if (kids[k].bElement) {
-        AppendRef(strBody, objectOf[static_cast<std::size_t>(kids[k].nIndex)]);
+    {
+      PdfPiece body(strBody);
+      body << "<</S" << page.m_roles[static_cast<std::size_t>(element.nRole)].strName << "/P ";
+      if (element.nParent < 0) {
+        body.Ref(m_nDocumentElement);
+        m_pageElements.push_back(objectOf[e]);
+        // The page is the section's, which its elements take from it.
+        body << "/Pg ";
+        body.Ref(nPageObject);
       } else {
-        AppendNumber(strBody, static_cast<std::size_t>(mcidOfRun[static_cast<std::size_t>(kids[k].nIndex)]));
+        body.Ref(objectOf[static_cast<std::size_t>(element.nParent)]);
       }
+      if (element.nAltLength > 0)
+        body << (strRole == "Figure" ? "/Alt" : "/ActualText") << PdfTextString(page.AltOf(element));
+      // A single kid stands alone, most cells' one run.
+      body << (kids.size() == 1 ? "/K " : "/K[");
+      for (std::size_t k = 0; k < kids.size(); ++k) {
+        if (k > 0) body << ' ';
+        if (kids[k].bElement) {
+          body.Ref(objectOf[static_cast<std::size_t>(kids[k].nIndex)]);
+        } else {
+          body.Int(mcidOfRun[static_cast<std::size_t>(kids[k].nIndex)]);
+        }
+      }
+      body << (kids.size() == 1 ? ">>" : "]>>");
     }
-    strBody += kids.size() == 1 ? ">>" : "]>>";
     m_file.EndPacked();
   }
-  std::string& strArray = m_file.BeginPacked(nParentArray);
-  strArray += '[';
-  for (std::size_t k = 0; k < elementOfMcid.size(); ++k) {
-    if (k > 0) strArray += ' ';
-    AppendRef(strArray, objectOf[static_cast<std::size_t>(elementOfMcid[k])]);
+  {
+    std::string& strArray = m_file.BeginPacked(nParentArray);
+    PdfPiece array(strArray);
+    array << '[';
+    for (std::size_t k = 0; k < elementOfMcid.size(); ++k) {
+      if (k > 0) array << ' ';
+      array.Ref(objectOf[static_cast<std::size_t>(elementOfMcid[k])]);
+    }
+    array << ']';
   }
-  strArray += ']';
   m_file.EndPacked();
   m_file.Object(nPageObject, "<</Type /Page /Parent " + Ref(m_nPages) + " /MediaBox [0 0 612 792] /Resources " +
                                  Ref(m_nResources) + " /Contents " + Ref(nContents) + " /StructParents " +

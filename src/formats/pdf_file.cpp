@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "formats/pdf_piece.h"
 #include "text/utf8.h"
 
 namespace platform {
@@ -128,10 +129,9 @@ void PdfFile::Object(std::uint32_t nObject, std::string_view strBody, bool bPlai
 std::string& PdfFile::BeginPacked(std::uint32_t nObject) {
   if (m_nPacked == 0) m_nPacked = Reserve();
   Record(nObject, true, m_nPacked, m_nPackedCount++);
-  AppendUnsigned(m_strPackedIndex, nObject);
-  m_strPackedIndex += ' ';
-  AppendUnsigned(m_strPackedIndex, m_strPackedBodies.size());
-  m_strPackedIndex += ' ';
+  PdfPiece index(m_strPackedIndex);
+  index.Int(nObject) << ' ';
+  index.Int(static_cast<long long>(m_strPackedBodies.size())) << ' ';
   return m_strPackedBodies;
 }
 

@@ -7,6 +7,7 @@
 
 #include "formats/pdf_document.h"
 #include "formats/pdf_faces.h"
+#include "formats/pdf_piece.h"
 #include "graphics/text_measure.h"
 #include "text/utf8.h"
 
@@ -21,16 +22,15 @@ void AppendInt(std::string& out, long long n) {
 
 // A code's two bytes in a literal string: half the size of hexadecimal.
 // A carriage return would be read as a line end, so it is escaped too.
-void AppendCode(std::string& out, unsigned u) {
+void AppendCode(PdfPiece& out, unsigned u) {
   for (const unsigned b : {(u >> 8) & 0xFF, u & 0xFF}) {
     const char ch = static_cast<char>(b);
     if (ch == '(' || ch == ')' || ch == '\\') {
-      out += '\\';
-      out += ch;
+      out << '\\' << ch;
     } else if (ch == '\r') {
-      out += "\\r";
+      out << "\\r";
     } else {
-      out += ch;
+      out << ch;
     }
   }
 }
@@ -154,22 +154,6 @@ bool PdfSurface::TextOut(int x, int y, std::string_view strText) {
     const FontDesc& desc = GetCurrentFont()->Desc();
     const SheetFace face = FaceOf(desc);
     const PdfFace& pdfFace = PdfFaceOf(face);
-    m_chars.clear();
-    if (face == SheetFace::Symbol) {
-      for (const char ch : strText) m_chars += static_cast<char32_t>(static_cast<unsigned char>(ch));
-    } else if (std::all_of(strText.begin(), strText.end(), [](char ch) { return ch >= 0x20 && ch < 0x7F; })) {
-      // Printable ASCII, nearly every text, is shown as it is.
-      for (const char ch : strText) m_chars += static_cast<char32_t>(ch);
-    } else {
-      const std::string strShown = ShownText(strText);
-      std::string_view rest = strShown;
-      while (!rest.empty()) {
-        const Utf8Sequence character = DecodeUtf8(rest);
-        const std::size_t nLength = character.nLength == 0 ? 1 : character.nLength;
-        m_chars += character.nLength == 0 ? char32_t{0xFFFD} : character.cp;
-        rest.remove_prefix(nLength);
-      }
-    }
     // The em is a whole device pixel, chosen so that the cell (ascent
     // plus descent) comes out at the height asked for.
     const double dCell = m_mapping.ToDeviceY(std::abs(desc.nHeight));
@@ -178,10 +162,27 @@ bool PdfSurface::TextOut(int x, int y, std::string_view strText) {
     std::string& strCids = m_strCids;
     strCids.clear();
     long nAdvance = 0;
-    for (const char32_t ch : m_chars) {
-      int nCharAdvance = 0;
-      AppendCode(strCids, m_doc.Cid(face, ch, nCharAdvance));
-      nAdvance += nCharAdvance;
+    {
+      PdfPiece cids(strCids);
+      const auto Show = [&](char32_t ch) {
+        int nCharAdvance = 0;
+        AppendCode(cids, m_doc.Cid(face, ch, nCharAdvance));
+        nAdvance += nCharAdvance;
+      };
+      if (face == SheetFace::Symbol) {
+        for (const char ch : strText) Show(static_cast<unsigned char>(ch));
+      } else if (std::all_of(strText.begin(), strText.end(), [](char ch) { return ch >= 0x20 && ch < 0x7F; })) {
+        // Printable ASCII, nearly every text, is shown as it is.
+        for (const char ch : strText) Show(static_cast<char32_t>(ch));
+      } else {
+        const std::string strShown = ShownText(strText);
+        std::string_view rest = strShown;
+        while (!rest.empty()) {
+          const Utf8Sequence character = DecodeUtf8(rest);
+          Show(character.nLength == 0 ? char32_t{0xFFFD} : character.cp);
+          rest.remove_prefix(character.nLength == 0 ? 1 : character.nLength);
+        }
+      }
     }
     const POINT topLeft = m_mapping.LPtoDP(POINT{x, y});
     const long long nBaseline = std::llround((topLeft.y + dEm * pdfFace.nAscent / dUnits) * 1000);

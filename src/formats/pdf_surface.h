@@ -114,7 +114,6 @@ class PdfSurface : public Surface {
   bool m_bChainTexts;
   bool m_bNewRun = true;
   std::size_t m_nItemBegin = 0;
-  std::u32string m_chars;  // scratch
   std::string m_strCids;   // scratch
 };
 
