@@ -1,17 +1,17 @@
 #!/usr/bin/python3
-"""The sheet's three faces: their advance widths for the core, and their
-subsets for the browser page.
+"""The sheet's three faces: their advance widths for the core, and the faces
+that the browser page and every PDF embed.
 
 The sheet draws "Arial" as Liberation Sans, "Script" as Z003 and the symbol
-character set as Standard Symbols PS (fonts-liberation2, fonts-urw-base35).
-The page carries Liberation Sans, and in place of the two URW faces, whose
-font exception speaks of PDF and PostScript files only, TeX Gyre Chorus (the
-same URW design under the GUST Font License) and TeX Gyre Termes's phi
-(fonts-texgyre), given the URW faces' advances: both take the same
-characters, SHEET_CHARACTERS, and the widths the core knows are those the
-page's glyphs advance by. The faces every PDF embeds, in the program and in
-the page alike, are the sheet's own three; the page's notice says so and
-carries their licences' texts too.
+character set as Standard Symbols PS (fonts-liberation2, fonts-urw-base35):
+the core lays text out by their advances, and the window, printing and PNG
+pictures draw with them as the machine has them. What Korvane carries and
+embeds (in the page, and in every PDF from the program or the page) is
+Liberation Sans and, in place of the two URW faces, whose font exception
+speaks of PDF and PostScript files only, faces under the GUST Font License
+(fonts-texgyre): TeX Gyre Chorus (the same URW design) with the Greek of TeX
+Gyre Termes Italic, and TeX Gyre Termes's phi, each given the URW face's
+advances and vertical metrics, so that the text runs where the core put it.
 
   sheet_faces.py table OUT.cpp    the core's table (src/text/face_tables.cpp)
   sheet_faces.py subset OUTDIR    sans.woff2, script.woff2, symbol.woff2 and
@@ -23,6 +23,7 @@ carries their licences' texts too.
 Needs fontTools (Debian: fonttools, python3-brotli for WOFF2).
 """
 
+import copy
 import os
 import sys
 
@@ -30,13 +31,11 @@ from fontTools import agl, subset
 from fontTools.ttLib import TTFont
 
 FACES = [
-    # name in the core, file, family the page gives its subset, licence
-    ("Sans", "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", "Korvane Sheet Sans",
-     "SIL Open Font License 1.1 (Debian package fonts-liberation2)"),
-    ("Script", "/usr/share/fonts/opentype/urw-base35/Z003-MediumItalic.otf", "Korvane Sheet Script",
-     "GNU AGPL 3 with a font exception (Debian package fonts-urw-base35, which holds the source)"),
-    ("Symbol", "/usr/share/fonts/opentype/urw-base35/StandardSymbolsPS.otf", "Korvane Sheet Symbol",
-     "GNU AGPL 3 with a font exception (Debian package fonts-urw-base35, which holds the source)"),
+    # name in the core, the face the sheet is measured by, the family of the
+    # face Korvane embeds in its place (EMBEDDED_FACES)
+    ("Sans", "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", "Korvane Sheet Sans"),
+    ("Script", "/usr/share/fonts/opentype/urw-base35/Z003-MediumItalic.otf", "Korvane Sheet Script"),
+    ("Symbol", "/usr/share/fonts/opentype/urw-base35/StandardSymbolsPS.otf", "Korvane Sheet Symbol"),
 ]
 
 
@@ -88,7 +87,7 @@ def write_table(out_path):
         "",
     ]
     entries = []
-    for name, path, _, _ in FACES:
+    for name, path, _ in FACES:
         font = TTFont(path)
         advances = symbol_advances(font) if name == "Symbol" else text_advances(font)
         lines.append(f"constexpr GlyphAdvance k{name}Advances[] = {{")
@@ -130,53 +129,27 @@ def rename(font, family):
         name.setName(text, record_id, 1, 0, 0)
 
 
-# The faces the page carries, under licences that allow them in a web page
-# without doubt: the sheet's face itself, or one of the same design given the
-# sheet's face's advances. By the core's name: the file, the licence's name,
-# and the files that hold its text (the first found), in the Debian package
-# that holds the face's source.
-PAGE_FACES = {
-    "Sans": ("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", "SIL Open Font License 1.1",
+# The faces Korvane carries and embeds, under licences that allow them in a
+# web page, a program and any document without doubt: the sheet's face
+# itself, or one of the same design given the sheet's face's advances. By the
+# core's name: the file, the faces that fill in characters it lacks, the
+# licence's name, and the files that hold its text (the first found), in the
+# Debian package that holds the faces' source.
+TEX_GYRE = "/usr/share/texmf/fonts/opentype/public/tex-gyre/"
+EMBEDDED_FACES = {
+    "Sans": ("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", [], "SIL Open Font License 1.1",
              "fonts-liberation2", ["/usr/share/doc/fonts-liberation2/copyright"]),
-    "Script": ("/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyrechorus-mediumitalic.otf",
+    # Chorus has no Greek; Termes Italic's stands in, under the same licence.
+    "Script": (TEX_GYRE + "texgyrechorus-mediumitalic.otf", [TEX_GYRE + "texgyretermes-italic.otf"],
                "GUST Font License", "fonts-texgyre", ["/usr/share/texmf/doc/fonts/tex-gyre/GUST-FONT-LICENSE.txt"]),
-    "Symbol": ("/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf",
-               "GUST Font License", "fonts-texgyre", ["/usr/share/texmf/doc/fonts/tex-gyre/GUST-FONT-LICENSE.txt"]),
+    "Symbol": (TEX_GYRE + "texgyretermes-regular.otf", [], "GUST Font License", "fonts-texgyre",
+               ["/usr/share/texmf/doc/fonts/tex-gyre/GUST-FONT-LICENSE.txt"]),
 }
 
-WHY = ("The page shows the sheet in these three faces, under their own licences, whose texts follow: the SIL\n"
-       "Open Font License and the GUST Font License allow a face, changed or not, to be embedded in any document\n"
-       "or program and passed on with it, under a name of its own.\n\n"
-       "For the PDF files it writes, the page also carries the faces the program embeds in every PDF, so that its\n"
-       "PDF files are the program's byte for byte: Liberation Sans, Z003 and Standard Symbols PS, each cut to the\n"
-       "sheet's characters and renamed. Z003 and Standard Symbols PS are passed on under their own licence, the\n"
-       "GNU Affero General Public License 3 with the font exception, whose texts follow; their source is Debian's\n"
-       "source package fonts-urw-base35, and the cut is made by tools/sheet_faces.py in Korvane's source. A PDF\n"
-       "file that embeds them is covered by the exception.")
-
-# The faces a PDF embeds that the page does not show: the licence's name in
-# the Debian copyright file of their package, and the paragraphs of its text.
-PDF_ONLY_FACES = {
-    "Script": "/usr/share/fonts/opentype/urw-base35/Z003-MediumItalic.otf",
-    "Symbol": "/usr/share/fonts/opentype/urw-base35/StandardSymbolsPS.otf",
-}
-URW_COPYRIGHT = "/usr/share/doc/fonts-urw-base35/copyright"
-URW_LICENCES = ("AGPL-3 with Font exception", "AGPL-3")
-
-
-def copyright_paragraph(path, licence):
-    """The text of the stand-alone or first "License: NAME" paragraph of a Debian copyright file."""
-    with open(path, encoding="utf-8") as f:
-        lines = f.read().split("\n")
-    for i, line in enumerate(lines):
-        if line == "License: " + licence:
-            body = []
-            for more in lines[i + 1:]:
-                if not more.startswith(" "):
-                    break
-                body.append("" if more.strip() == "." else more[1:])
-            return "\n".join(body).strip()
-    sys.exit(f"sheet_faces.py: no licence {licence} in {path}")
+WHY = ("Korvane shows the sheet in these three faces, and every PDF file it writes, from the program or from this\n"
+       "page, embeds them, cut to the glyphs the file draws. They come under their own licences, whose texts\n"
+       "follow: the SIL Open Font License and the GUST Font License allow a face, changed or not, to be embedded\n"
+       "in any document or program and passed on with it, under a name of its own.")
 
 
 # The symbol face's phi is the upright one with a stroke, which Unicode now
@@ -203,84 +176,6 @@ def licence_text(paths):
         return "\n".join(line.lstrip("% ").rstrip() if line.startswith("%") else line.rstrip()
                          for line in text.splitlines()).strip()
     sys.exit("sheet_faces.py: no licence text in " + " or ".join(paths))
-
-
-def sheet_face_advances(name, path):
-    """What the core measures each character by: {code point: advance}."""
-    font = TTFont(path)
-    if name != "Symbol":
-        return dict(text_advances(font)), vertical(font)
-    advances = {}
-    for byte, glyph in sorted(font.getBestCmap().items()):
-        text = agl.toUnicode(glyph)
-        if byte < 0x100 and len(text) == 1 and ord(text) >= 0x20:
-            advances.setdefault(ord(text), font["hmtx"][glyph][0])
-    return advances, vertical(font)
-
-
-def write_subsets(out_dir):
-    os.makedirs(out_dir, exist_ok=True)
-    notices = []
-    licences = {}
-    for name, sheet_path, family, _ in FACES:
-        path, licence, package, licence_files = PAGE_FACES[name]
-        advances, (upem, ascent, descent) = sheet_face_advances(name, sheet_path)
-        font = TTFont(path)
-        cmap = font.getBestCmap()
-        wanted = {c: SYMBOL_GLYPHS.get(c, cmap.get(c)) for c in advances} if name == "Symbol" else \
-            {c: cmap.get(c) for c in SHEET_CHARACTERS}
-        wanted = {c: g for c, g in wanted.items() if g is not None and g in font.getGlyphOrder()}
-        options = subset.Options()
-        options.name_IDs = ["*"]
-        options.name_languages = ["*"]
-        options.notdef_outline = True
-        options.layout_features = []
-        options.hinting = False
-        # FontForge's timestamp table, which the subsetter would only note it drops.
-        options.drop_tables += ["FFTM"]
-        options.flavor = "woff2"
-        subsetter = subset.Subsetter(options)
-        subsetter.populate(glyphs=sorted(set(wanted.values())))
-        subsetter.subset(font)
-        for table in font["cmap"].tables:
-            if table.isUnicode():
-                table.cmap = {c: g for c, g in wanted.items() if g in font.getGlyphOrder()}
-        font["cmap"].tables = [t for t in font["cmap"].tables if t.isUnicode()]
-        if font["head"].unitsPerEm != upem:
-            sys.exit(f"sheet_faces.py: {path} has {font['head'].unitsPerEm} units per em, the sheet's face {upem}")
-        # The page's glyphs advance as the sheet's face does, and stand on
-        # the same cell.
-        hmtx = font["hmtx"]
-        for code, glyph in wanted.items():
-            if code in advances and glyph in hmtx.metrics:
-                hmtx[glyph] = (advances[code], hmtx[glyph][1])
-        font["OS/2"].usWinAscent, font["OS/2"].usWinDescent = ascent, descent
-        font["hhea"].ascent, font["hhea"].descent = ascent, -descent
-        rename(font, family)
-        font.flavor = "woff2"
-        font.save(os.path.join(out_dir, name.lower() + ".woff2"))
-        source = TTFont(path)["name"]
-        copyright_line = " ".join(source.getDebugName(0).split())
-        change = "cut to the sheet's characters, given the advances of the sheet's face and renamed"
-        if name == "Symbol":
-            change = "cut to the sheet's signs (its phi the one with a stroke), given the advances of the sheet's " \
-                     "face and renamed"
-        notices.append(f"{family}: {source.getDebugName(4)} ({os.path.basename(path)}), {change} by Korvane's build "
-                       f"(tools/sheet_faces.py).\n  {copyright_line}\n  Licence: {licence}, below. Source: the "
-                       f"Debian package {package}.")
-        licences.setdefault(licence, licence_text(licence_files))
-    for name, path in PDF_ONLY_FACES.items():
-        source = TTFont(path)["name"]
-        copyright_line = " ".join(source.getDebugName(0).split())
-        notices.append(f"Korvane Sheet {name} in PDF files: {source.getDebugName(4)} ({os.path.basename(path)}), cut "
-                       f"to the sheet's characters and renamed by Korvane's build (tools/sheet_faces.py).\n"
-                       f"  {copyright_line}\n  Licence: {URW_LICENCES[0]}, below. Source: the Debian package "
-                       f"fonts-urw-base35.")
-    for licence in URW_LICENCES:
-        licences.setdefault(licence, copyright_paragraph(URW_COPYRIGHT, licence))
-    texts = [f"{'=' * 72}\n{licence}\n{'=' * 72}\n\n{text}\n" for licence, text in licences.items()]
-    with open(os.path.join(out_dir, "NOTICE.txt"), "w", encoding="utf-8") as f:
-        f.write(WHY + "\n\n" + "\n".join(notices) + "\n\n" + "\n".join(texts))
 
 
 def _truetype_outlines(font):
@@ -338,44 +233,149 @@ def _boxed_notdef(font):
     font["hmtx"][".notdef"] = (right + left, left)
 
 
-def pdf_face(name, path, family):
-    """The face cut to the sheet's characters, in TrueType outlines, with the
-    glyph of each character: bytes, [(code, glyph)], [advance by glyph]."""
-    import io
+def _filled(font, fills, wanted, advances):
+    # Characters the face lacks, drawn from another face of the same licence
+    # (in cubic outlines, as TeX Gyre's are), each a glyph of its own.
+    from fontTools.pens.cu2quPen import Cu2QuPen
+    from fontTools.pens.recordingPen import DecomposingRecordingPen
+    from fontTools.pens.ttGlyphPen import TTGlyphPen
+    glyf = font["glyf"]
+    for path in fills:
+        fill = TTFont(path)
+        if fill["head"].unitsPerEm != font["head"].unitsPerEm or "CFF " not in fill:
+            sys.exit(f"sheet_faces.py: {path} does not fill {font['name'].getDebugName(4)}")
+        fill_cmap = fill.getBestCmap()
+        fill_glyphs = fill.getGlyphSet()
+        for code in sorted(advances):
+            if code in wanted or code not in fill_cmap:
+                continue
+            recording = DecomposingRecordingPen(fill_glyphs)
+            fill_glyphs[fill_cmap[code]].draw(recording)
+            pen = TTGlyphPen(None)
+            recording.replay(Cu2QuPen(pen, 1.0, reverse_direction=True))
+            glyph = "fill." + fill_cmap[code]
+            glyf[glyph] = pen.glyph()
+            font["hmtx"][glyph] = (advances[code], 0)
+            wanted[code] = glyph
+    font.setGlyphOrder(glyf.glyphOrder)
+
+
+def embedded_face(name, by_byte):
+    """The face Korvane embeds for the sheet's face NAME: cut to the sheet's
+    characters, in TrueType outlines, with the advances and the vertical
+    metrics of the sheet's face, renamed. Its character map keys the symbol
+    face by the byte the sheet draws (BY_BYTE, as a PDF file draws it) or by
+    the character (as the page's SVG writes it)."""
+    _, sheet_path, family = next(face for face in FACES if face[0] == name)
+    path, fills, _, _, _ = EMBEDDED_FACES[name]
+    sheet = TTFont(sheet_path)
+    sheet_cmap = sheet.getBestCmap()
     # The face's own date stays: the time of the build would make every
     # build's PDF files differ.
     font = TTFont(path, recalcTimestamp=False)
+    if font["head"].unitsPerEm != sheet["head"].unitsPerEm:
+        sys.exit(f"sheet_faces.py: {path} has {font['head'].unitsPerEm} units per em, the sheet's face "
+                 f"{sheet['head'].unitsPerEm}")
+    cmap = font.getBestCmap()
+    wanted, advances = {}, {}
+    if name == "Symbol":
+        for byte, sheet_glyph in sorted(sheet_cmap.items()):
+            text = agl.toUnicode(sheet_glyph)
+            if byte >= 0x100 or len(text) != 1 or ord(text) < 0x20:
+                continue
+            code = byte if by_byte else ord(text)
+            glyph = SYMBOL_GLYPHS.get(ord(text), cmap.get(ord(text)))
+            if code not in advances:
+                advances[code] = sheet["hmtx"][sheet_glyph][0]
+                if glyph is not None:
+                    wanted[code] = glyph
+    else:
+        for code in SHEET_CHARACTERS:
+            if code in sheet_cmap:
+                advances[code] = sheet["hmtx"][sheet_cmap[code]][0]
+                if code in cmap:
+                    wanted[code] = cmap[code]
     options = subset.Options()
     options.name_IDs = ["*"]
     options.name_languages = ["*"]
     options.notdef_outline = True
     options.layout_features = []
     options.hinting = False
-    options.glyph_names = False
     options.drop_tables += ["FFTM", "GSUB", "GPOS", "GDEF", "kern", "DSIG"]
     subsetter = subset.Subsetter(options)
-    if name == "Symbol":
-        wanted = sorted({g for c, g in font.getBestCmap().items() if c < 0x100})
-        subsetter.populate(glyphs=wanted)
-    else:
-        subsetter.populate(unicodes=SHEET_CHARACTERS)
+    subsetter.populate(glyphs=sorted(set(wanted.values())))
     subsetter.subset(font)
     if "CFF " in font:
         _truetype_outlines(font)
+    _filled(font, fills, wanted, advances)
+    font["cmap"].tables = [t for t in font["cmap"].tables if t.isUnicode()]
+    # The glyphs advance as the sheet's face does, and stand on the same cell;
+    # a glyph that two characters of other advances share (the symbol face's
+    # two phis) is copied for the second.
+    glyf, hmtx = font["glyf"], font["hmtx"]
+    taken = {}
+    for code in sorted(wanted):
+        glyph = wanted[code]
+        if taken.setdefault(glyph, advances[code]) != advances[code]:
+            twin = f"{glyph}.{code:04X}"
+            glyf[twin] = copy.deepcopy(glyf[glyph])
+            glyph = wanted[code] = twin
+        glyf[glyph].recalcBounds(glyf)
+        hmtx[glyph] = (advances[code], getattr(glyf[glyph], "xMin", 0))
+    font.setGlyphOrder(glyf.glyphOrder)
+    for table in font["cmap"].tables:
+        table.cmap = dict(wanted)
+    os2, sheet_os2 = font["OS/2"], sheet["OS/2"]
+    os2.usWinAscent, os2.usWinDescent = sheet_os2.usWinAscent, sheet_os2.usWinDescent
+    font["hhea"].ascent, font["hhea"].descent = sheet["hhea"].ascent, sheet["hhea"].descent
+    if os2.version >= 2 and sheet_os2.version >= 2:
+        os2.sCapHeight, os2.sxHeight = sheet_os2.sCapHeight, sheet_os2.sxHeight
+    rename(font, family)
+    return font
+
+
+def write_subsets(out_dir):
+    os.makedirs(out_dir, exist_ok=True)
+    notices = []
+    licences = {}
+    for name, _, family in FACES:
+        path, fills, licence, package, licence_files = EMBEDDED_FACES[name]
+        font = embedded_face(name, by_byte=False)
+        # A browser sets the text on its cell by these, as Qt does by the
+        # Windows metrics.
+        font["hhea"].ascent, font["hhea"].descent = font["OS/2"].usWinAscent, -font["OS/2"].usWinDescent
+        font.flavor = "woff2"
+        font.save(os.path.join(out_dir, name.lower() + ".woff2"))
+        source = TTFont(path)["name"]
+        copyright_line = " ".join(source.getDebugName(0).split())
+        what = f"{source.getDebugName(4)} ({os.path.basename(path)})"
+        for fill in fills:
+            what += f" with the Greek of {TTFont(fill)['name'].getDebugName(4)} ({os.path.basename(fill)})"
+        change = "cut to the sheet's characters, given the advances of the sheet's face and renamed"
+        if name == "Symbol":
+            change = "cut to the sheet's signs (its phi the one with a stroke), given the advances of the sheet's " \
+                     "face and renamed"
+        notices.append(f"{family}: {what}, {change} by Korvane's build (tools/sheet_faces.py).\n  {copyright_line}\n"
+                       f"  Licence: {licence}, below. Source: the Debian package {package}.")
+        licences.setdefault(licence, licence_text(licence_files))
+    texts = [f"{'=' * 72}\n{licence}\n{'=' * 72}\n\n{text}\n" for licence, text in licences.items()]
+    with open(os.path.join(out_dir, "NOTICE.txt"), "w", encoding="utf-8") as f:
+        f.write(WHY + "\n\n" + "\n".join(notices) + "\n\n" + "\n".join(texts))
+
+
+def pdf_face(name):
+    """The face a PDF file embeds, with the glyph of each character: the font,
+    its bytes, [(code, glyph)], [advance by glyph]."""
+    import io
+    font = embedded_face(name, by_byte=True)
     _boxed_notdef(font)
     font["post"].formatType = 3.0
-    rename(font, family)
     out = io.BytesIO()
     font.save(out)
-    data = out.getvalue()
-    font = TTFont(io.BytesIO(data), recalcTimestamp=False)
+    font = TTFont(io.BytesIO(out.getvalue()), recalcTimestamp=False)
     order = font.getGlyphOrder()
     index = {g: i for i, g in enumerate(order)}
-    cmap = font.getBestCmap()
-    if name == "Symbol":
-        chars = sorted((c, index[g]) for c, g in cmap.items() if c < 0x100)
-    else:
-        chars = sorted((c, index[g]) for c, g in cmap.items() if c in set(SHEET_CHARACTERS))
+    chars = sorted((c, index[g]) for c, g in font.getBestCmap().items())
     advances = [font["hmtx"][g][0] for g in order]
     # A CID font finds glyphs by number: the face's own character map goes,
     # and the name records stay once, for Windows, as PDF readers read them.
@@ -399,8 +399,8 @@ def write_pdf_faces(out_path):
         "",
     ]
     entries = []
-    for name, path, family, _ in FACES:
-        font, data, chars, advances = pdf_face(name, path, family)
+    for name, _, family in FACES:
+        font, data, chars, advances = pdf_face(name)
         lines.append(f"alignas(4) constexpr unsigned char k{name}Bytes[] = {{")
         for i in range(0, len(data), 24):
             lines.append("    " + "".join(f"{b}," for b in data[i:i + 24]))

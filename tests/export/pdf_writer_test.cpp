@@ -190,8 +190,10 @@ TEST(PdfWriter, EveryEmbeddedFaceKeepsItsCopyrightAndLicenceRecords) {
   const std::vector<std::vector<std::string>> records = {
       {"Korvane Sheet Sans", "Digitized data copyright (c) 2010 Google Corporation",
        "Licensed under the SIL Open Font License, Version 1.1"},
-      {"Korvane Sheet Script", "(URW)++,Copyright 2014 by (URW)++ Design & Development"},
-      {"Korvane Sheet Symbol", "URW Software, Copyright 2015 by URW"},
+      {"Korvane Sheet Script", "Copyright 2006, 2009 for TeX Gyre extensions by B. Jackowski and J.M. Nowacki",
+       "released under the GUST Font License"},
+      {"Korvane Sheet Symbol", "Copyright 2006, 2009 for TeX Gyre extensions by B. Jackowski and J.M. Nowacki",
+       "released under the GUST Font License"},
   };
   for (std::size_t i = 0; i < records.size(); ++i)
     for (const std::string& str : records[i])

@@ -7,18 +7,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
-#include <QTextLayout>
 #include <array>
-#include <functional>
-#include <string>
 #include <vector>
 
-#include "app/sheet_export.h"
 #include "graphics/qt/unicode_symbol_face.h"
-#include "model/korvane_doc.h"
 #include "sheet/sheet_objects.h"
-#include "sheet/sheet_repaint.h"
-#include "sheet/summary_page.h"
 
 namespace {
 
@@ -177,158 +170,6 @@ TEST(PainterSurface, StretchesBitmapsUnsmoothedAndUprightWithANegativeHeight) {
   EXPECT_EQ(image.pixel(29, 30), qRgb(255, 0, 0));
   EXPECT_EQ(image.pixel(85, 65), qRgb(0, 0, 255));     // mirrored: blue on the right
   EXPECT_EQ(image.pixel(75, 75), qRgb(0, 255, 0));     // and green bottom left
-}
-
-// Pages that share a text cache draw exactly as pages drawn without one,
-// for texts met before (the labels) and new ones (the values), and for a
-// cache that has been filled and emptied on the way.
-TEST(PainterSurface, ATextCacheChangesNoPixel) {
-  SheetPictureSet pictures;
-  const auto render = [&](const CKorvaneDoc& doc, int nDpi, platform::TextCache* pCache) {
-    const platform::PageMapping mapping{static_cast<double>(nDpi), static_cast<double>(nDpi), 0, 0};
-    QImage image(kSheetWidth * nDpi / 1000, kSheetHeight * nDpi / 1000, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    platform::PainterSurface dc(painter, mapping, nullptr, pCache);
-    DrawSheet(dc, doc, pictures.m_dibLogo, pictures.m_dibFormulation);
-    painter.end();
-    return image;
-  };
-  platform::TextCache cache;
-  for (int nPage = 0; nPage < 400; ++nPage) {
-    CKorvaneDoc doc;
-    doc.m_fSideA = static_cast<float>(4 + nPage);
-    doc.m_strClient = "Client " + std::to_string(nPage);
-    if (nPage >= 2 && nPage < 399) {
-      // Pages that fill the cache until it starts over, small and quick.
-      render(doc, 12, &cache);
-      continue;
-    }
-    SCOPED_TRACE(nPage);
-    EXPECT_EQ(render(doc, 150, &cache), render(doc, 150, nullptr));
-  }
-}
-
-// Texts held and drawn together draw exactly as texts drawn one by one: on
-// a sheet, on a summary page, and where texts lie over each other and over
-// lines drawn before and after them (a cell then still paints over what
-// was drawn before its text, and nothing drawn after its text).
-TEST(PainterSurface, HeldTextsDrawAsTextsDrawnOneByOne) {
-  using namespace platform;
-  SheetPictureSet pictures;
-  const Plate plate{10, 20, 0.375f, 0.8f, 0.3f};
-  const std::vector<SummaryLine> lines(kSummaryLinesPerPage, SummaryLine{"P-10001", plate, SizingOf(plate), 42});
-  const auto overlapping = [](Surface& dc) {
-    const HFONT hFont = dc.CreateFont(SheetFontDesc(150, 450, ANSI_CHARSET, FF_SWISS, "Arial"));
-    const HFONT hBefore = dc.SelectObject(hFont);
-    dc.TextOut(1000, -1000, "first text");
-    dc.TextOut(1300, -1050, "over the first");  // its cell covers part of the first
-    dc.TextOut(1000, -1400, "close by");
-    dc.SetTextColor(RGB(255, 0, 0));
-    dc.TextOut(1650, -1400, "beside");  // near the one before, not over it
-    dc.MoveTo(900, -1450);
-    dc.LineTo(3000, -1450);  // through the two before
-    dc.TextOut(1200, -1420, "over the line");
-    dc.SetTextColor(RGB(0, 0, 0));
-    dc.TextOut(1000, -1800, "last, drawn at the end");
-    dc.SelectObject(hBefore);
-    dc.DeleteObject(hFont);
-  };
-  const std::vector<std::function<void(Surface&)>> pages = {
-      [&](Surface& dc) { DrawSheet(dc, CKorvaneDoc(), pictures.m_dibLogo, pictures.m_dibFormulation); },
-      [&](Surface& dc) { DrawSummaryPage(dc, CKorvaneDoc(), pictures.m_dibLogo, lines, 0, 3); },
-      overlapping,
-  };
-  constexpr int kDpi = 300;
-  const auto render = [&](const std::function<void(Surface&)>& draw, bool bHold) {
-    const PageMapping mapping{kDpi, kDpi, 0, 0};
-    QImage image(kSheetWidth * kDpi / 1000, kSheetHeight * kDpi / 1000, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    TextCache cache;
-    {
-      PainterSurface dc(painter, mapping, nullptr, &cache, bHold);
-      draw(dc);
-    }
-    painter.end();
-    return image;
-  };
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_TRUE(render(pages[i], true) == render(pages[i], false));
-  }
-}
-
-// Texts put together from their characters' glyphs draw exactly as shaped
-// ones: in the sheet's faces and in one that joins "fi" into one glyph, for
-// texts of characters met before, and for marks, joining and right-to-left
-// scripts, invisible controls, characters from a face that stands in, and
-// blanks at either end.
-TEST(PainterSurface, TextsPutTogetherFromTheirCharactersDrawAsShaped) {
-  using namespace platform;
-  QImage probe = UnitImage(1, 1);
-  QFont ligatures(QStringLiteral("DejaVu Sans"));
-  ligatures.setKerning(false);
-  QTextLayout layout(QStringLiteral("fi"), ligatures, &probe);
-  layout.beginLayout();
-  const QTextLine line = layout.createLine();
-  layout.endLayout();
-  ASSERT_EQ(QFontInfo(ligatures).family(), QStringLiteral("DejaVu Sans"));
-  ASSERT_EQ(line.glyphRuns().value(0).glyphIndexes().size(), 1) << "the face no longer joins fi";
-
-  const std::vector<FontDesc> faces = {
-      SheetFontDesc(150, 450, ANSI_CHARSET, FF_SWISS, "Arial"),
-      SheetFontDesc(170, FW_NORMAL, ANSI_CHARSET, FF_SCRIPT, "Script"),
-      SheetFontDesc(150, FW_NORMAL, ANSI_CHARSET, FF_SWISS, "DejaVu Sans"),
-  };
-  const std::vector<std::string> words = {
-      "fi", "office", "ffl", "ff fl", "  spaced  ", "22 x 1.184", "P-10001", "4.2", "e\xCC\x81t\xC3\xA9",
-      "caf\xC3\xA9", "soft\xC2\xADhyphen", "x\xE2\x80\x8Dy", "\xEF\xAC\x81 lig", "\xE6\x97\xA5\xE6\x9C\xAC",
-      "\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "\xCF\x86\xCE\xBD",
-      "\xD0\x9A\xD0\xB8\xD1\x80", "emoji \xF0\x9F\x98\x80", "\xE2\x80\x9C" "a" "\xE2\x80\x9D \xE2\x80\x94 b\xE2\x80\xA6",
-      "A\xCC\x88\xCC\xA3", "12 (ab) 12", "office 22 x 1.184",
-  };
-  // Each character alone first, so that the words after them can be put
-  // together from what the cache has met.
-  std::vector<std::string> texts;
-  for (const std::string& word : words)
-    for (std::size_t i = 0; i < word.size();) {
-      std::size_t n = 1;
-      while (i + n < word.size() && (static_cast<unsigned char>(word[i + n]) & 0xC0) == 0x80) ++n;
-      texts.push_back(word.substr(i, n));
-      i += n;
-    }
-  texts.insert(texts.end(), words.begin(), words.end());
-  constexpr int kDpi = 300;
-  // With one cache for all the texts, or a new one for each, which shapes it.
-  const auto render = [&](const FontDesc& desc, bool bShared) {
-    const PageMapping mapping{kDpi, kDpi, 0, 0};
-    QImage image(7500 * kDpi / 1000, static_cast<int>(texts.size()) * 200 * kDpi / 1000, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    TextCache shared;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      TextCache own;
-      PainterSurface dc(painter, mapping, nullptr, bShared ? &shared : &own);
-      const HFONT hFont = dc.CreateFont(desc);
-      const HFONT hBefore = dc.SelectObject(hFont);
-      dc.TextOut(100, -200 * static_cast<int>(i), texts[i]);
-      dc.SelectObject(hBefore);
-      dc.DeleteObject(hFont);
-    }
-    painter.end();
-    return image;
-  };
-  for (const FontDesc& desc : faces) {
-    SCOPED_TRACE(desc.strFaceName);
-    const QImage composed = render(desc, true), shaped = render(desc, false);
-    // Each text has its row of 200 units.
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      const int nTop = static_cast<int>(i) * 200 * kDpi / 1000, nRows = 200 * kDpi / 1000;
-      EXPECT_TRUE(composed.copy(0, nTop, composed.width(), nRows) == shaped.copy(0, nTop, shaped.width(), nRows))
-          << texts[i];
-    }
-  }
 }
 
 }  // namespace

@@ -241,6 +241,23 @@ async function main() {
       sheetPdf.bytes.equals(nativePdf(folder, "panel.pdf", ["--export", "panel.pdf", "panel.kvn"])), sheetPdf.bytes.length + " bytes");
     check("Download PDF is named as the document", sheetPdf.name === "panel.pdf", sheetPdf.name);
 
+    // About Korvane names every face the page shows and its PDF files embed,
+    // with the full text of each one's licence.
+    await openFormAndWait(page, "about");
+    const notice = await page.evaluate("document.querySelector('#form-dialog details pre').textContent");
+    await page.key("Escape");
+    await page.waitFor("!document.getElementById('form-dialog').open");
+    const shown = await page.evaluate("[...document.fonts].map((face) => face.family.replace(/\"/g, ''))");
+    fs.writeFileSync(path.join(folder, "sheet.pdf"), sheetPdf.bytes);
+    const embedded = [...spawnSync("pdffonts", [path.join(folder, "sheet.pdf")], { encoding: "utf8" }).stdout
+      .matchAll(/^[A-Z]{6}\+(\S+)/gm)].map((m) => m[1]);
+    const named = (family) => notice.split("\n").some((line) => line.replace(/ /g, "").startsWith(family.replace(/ /g, "") + ":"));
+    check("the faces' notice names every face the page shows and its PDF embeds",
+      shown.length === 3 && embedded.length === 3 && [...shown, ...embedded].every(named), JSON.stringify([shown, embedded]));
+    check("and carries the text of each one's licence",
+      /SIL OPEN FONT LICENSE Version 1\.1/.test(notice) && /GUST Font License/.test(notice) &&
+      /This work may be distributed and\/or modified/.test(notice), notice.slice(0, 400));
+
     // A file that is not a document: the window's message, and nothing changes.
     fs.writeFileSync(path.join(folder, "notes.kvn"), "not a document");
     const chooser2 = page.event("Page.fileChooserOpened");

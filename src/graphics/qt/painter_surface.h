@@ -1,15 +1,11 @@
 #pragma once
-/// The drawing surface on a QPainter: screen, printer, preview, PDF and PNG
+/// The drawing surface on a QPainter: screen, printer, preview and PNG
 /// all draw the sheet through this one back end.
 
 #include <QFont>
-#include <QGlyphRun>
-#include <QList>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
-#include <QRawFont>
-#include <vector>
 
 #include "graphics/page_mapping.h"
 #include "graphics/surface.h"
@@ -47,61 +43,6 @@ class DibImageCache {
   QHash<QPair<const void*, const void*>, QImage> m_images;
 };
 
-/// Fonts and text widths kept across the pages of one document on one
-/// device: a package repeats the same labels in the same faces on every
-/// page, and finding a font's size and measuring a text cost more than
-/// drawing it. The texts that change from page to page (values, marks) are
-/// put together from each character's glyph and advance where shaping
-/// would give the same glyphs: kerning is off, and the face's layout tables
-/// say that nothing else in shaping touches them.
-class TextCache {
- public:
-  /// MakeCellFont's font, made once for each description, size and
-  /// resolution; nIndex names it for Layout.
-  QFont CellFont(const FontDesc& desc, double dCellPixels, double dDeviceDpi, int& nIndex);
-
-  /// A text laid out in one line: its advance, its font's ascent and
-  /// descent, its glyphs with the baseline at y = 0, and the box their
-  /// outlines lie in.
-  struct LaidOutText {
-    double dWidth = 0;
-    double dAscent = 0;
-    double dDescent = 0;
-    QList<QGlyphRun> runs;
-    QRectF ink;
-  };
-  /// str laid out in font nIndex (which is font) on pDevice, once.
-  const LaidOutText& Layout(int nIndex, const QFont& font, QPaintDevice* pDevice, const QString& str);
-
- private:
-  struct CharGlyph {
-    quint32 nGlyph;
-    double dAdvance;
-  };
-  enum class FaceState { kUnread, kComposable, kNotComposable };
-  struct CellFontEntry {
-    FontDesc desc;
-    double dCellPixels = 0;
-    double dDeviceDpi = 0;
-    QFont font;
-    bool bMetricsRead = false;
-    double dAscent = 0;
-    double dDescent = 0;
-    // What putting texts together needs, read at the first text: the face
-    // as texts are drawn in it, the glyphs shaping may change, and the
-    // characters met so far in texts of other glyphs.
-    FaceState eFace = FaceState::kUnread;
-    QRawFont raw;
-    std::vector<bool> shaped;
-    QHash<char16_t, CharGlyph> glyphs;
-  };
-  static bool Compose(const CellFontEntry& entry, const QString& str, LaidOutText& text);
-  static void Learn(CellFontEntry& entry, const QString& str, const LaidOutText& text);
-
-  std::vector<CellFontEntry> m_fonts;
-  QHash<QPair<int, QString>, LaidOutText> m_texts;
-};
-
 /// A packed bitmap decoded to an upright image (1, 4, 8, 16, 24 or 32 bits,
 /// uncompressed); null for anything else.
 QImage DibToImage(const BITMAPINFOHEADER* pInfo, const void* pBits);
@@ -110,15 +51,7 @@ class PainterSurface : public Surface {
  public:
   /// Draws through painter at the device's own resolution; the page's
   /// origin lands at the mapping's offset (scroll position or margin).
-  /// With bHoldTexts, texts laid out by the text cache are held and drawn
-  /// together, all their white cells in one go and then their glyphs, as
-  /// long as none of them lies under or near another (so that the pixels
-  /// are the same): before anything else is drawn and at the end, so only
-  /// for a painter that nothing else draws on while the surface lives. A
-  /// PDF page of many texts is then smaller and quicker to write.
-  PainterSurface(QPainter& painter, const PageMapping& mapping, DibImageCache* pCache = nullptr,
-                 TextCache* pTextCache = nullptr, bool bHoldTexts = false);
-  ~PainterSurface() override;
+  PainterSurface(QPainter& painter, const PageMapping& mapping, DibImageCache* pCache = nullptr);
 
   HFONT SelectObject(HFONT hFont) override;
   using Surface::SelectObject;
@@ -133,9 +66,6 @@ class PainterSurface : public Surface {
 
  private:
   QPoint Device(int x, int y) const;
-  // The held texts: their cells, then their glyphs.
-  void DrawHeld();
-  bool NearHeld(const QRectF& rect) const;
   QPen CurrentPen() const;
   const QFont& CurrentQFont();
 
@@ -143,22 +73,9 @@ class PainterSurface : public Surface {
   PageMapping m_mapping;
   DibImageCache* m_pCache;
   DibImageCache m_ownCache;
-  TextCache* m_pTextCache;
   HFONT m_hResolvedFont = nullptr;
   QFont m_font;
-  int m_nFontIndex = -1;
 
-  struct HeldText {
-    QPointF baseline;
-    QList<QGlyphRun> runs;
-    QColor colour;
-  };
-  bool m_bHoldTexts = false;
-  double m_dClearance = 0;
-  std::vector<QRectF> m_heldCells;
-  std::vector<HeldText> m_heldTexts;
-  // Each held text's cell and outlines, in device pixels, by bands of rows.
-  std::vector<std::vector<QRectF>> m_heldBands;
 };
 
 }  // namespace platform
