@@ -23,6 +23,11 @@ void AppendInt(std::string& out, long long n) {
 // A code's two bytes in a literal string: half the size of hexadecimal.
 // A carriage return would be read as a line end, so it is escaped too.
 void AppendCode(PdfPiece& out, unsigned u) {
+  const auto Plain = [](unsigned b) { return b != '(' && b != ')' && b != '\\' && b != '\r'; };
+  if (Plain(u >> 8) && Plain(u & 0xFF)) {
+    out << static_cast<char>(u >> 8) << static_cast<char>(u & 0xFF);
+    return;
+  }
   for (const unsigned b : {(u >> 8) & 0xFF, u & 0xFF}) {
     const char ch = static_cast<char>(b);
     if (ch == '(' || ch == ')' || ch == '\\') {
@@ -86,10 +91,15 @@ void PdfSurface::EndItem() {
 
 void PdfSurface::BeginTag(std::string_view strRole, std::string_view strAlt, int nOrder) {
   const int nParent = m_open.empty() ? -1 : m_open.back();
-  // A page has a few roles, each given to many elements.
-  std::size_t nRole = 0;
-  while (nRole < m_roles.size() && m_roles[nRole].strRole != strRole) ++nRole;
-  if (nRole == m_roles.size()) m_roles.push_back({std::string(strRole), PdfName(strRole)});
+  // A page has a few roles, each given to many elements, most often the
+  // role of the element before (a row's cells).
+  std::size_t nRole = m_nLastRole;
+  if (nRole >= m_roles.size() || m_roles[nRole].strRole != strRole) {
+    nRole = 0;
+    while (nRole < m_roles.size() && m_roles[nRole].strRole != strRole) ++nRole;
+    if (nRole == m_roles.size()) m_roles.push_back({std::string(strRole), PdfName(strRole)});
+  }
+  m_nLastRole = nRole;
   m_elements.push_back({static_cast<int>(nRole), m_strAlts.size(), strAlt.size(), nOrder, nParent});
   m_strAlts.append(strAlt);
   const int nElement = static_cast<int>(m_elements.size() - 1);

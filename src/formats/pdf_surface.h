@@ -110,6 +110,7 @@ class PdfSurface : public Surface {
   std::vector<Kid> m_kids;
   std::vector<Role> m_roles;
   std::string m_strAlts;
+  std::size_t m_nLastRole = 0;
   std::vector<int> m_open;
   bool m_bChainTexts;
   bool m_bNewRun = true;
