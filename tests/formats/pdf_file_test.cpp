@@ -1,10 +1,13 @@
 // The core's PDF writing below the sheet: text strings, numbers, the faces'
-// cut, and a sink that stops taking bytes.
+// cut, a sink that stops taking bytes, and texts chained on a page.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -174,6 +177,197 @@ TEST(PdfDocument, ASinkThatStopsTakingBytesIsTheReasonAndNothingMoreIsGiven) {
     EXPECT_EQ(sink.m_nTaken > 0, nRoom > 0);
     platform::DeleteObject(hFont);
   }
+}
+
+// What a reader makes of a page's content: each text shown with the font,
+// size, fill colour and place in force, and whether the operators nest as
+// a reader needs them (marked content and text objects inside one another,
+// never across; no path painted and no form drawn inside a text object).
+struct ShownText {
+  std::string strFont;
+  double dSize;
+  std::string strFill;
+  double x;
+  double y;
+  std::string strCodes;
+  friend bool operator==(const ShownText&, const ShownText&) = default;
+};
+struct ReadPage {
+  std::vector<ShownText> shown;
+  std::string strFault;
+};
+
+ReadPage ReadContent(const std::string& strContent) {
+  ReadPage page;
+  std::vector<std::string> operands;
+  std::string stack;  // 'M' marked content, 'T' a text object
+  std::string strFont, strFill = "0 g";
+  // The line's start, which Td moves and a shown text does not.
+  double dSize = 0, tm[6] = {1, 0, 0, 1, 0, 0};
+  const auto Fault = [&](const std::string& str) {
+    if (page.strFault.empty()) page.strFault = str;
+  };
+  const auto Number = [&](std::size_t nBack) {
+    return nBack < operands.size() ? std::strtod(operands[operands.size() - 1 - nBack].c_str(), nullptr) : 0.0;
+  };
+  std::size_t i = 0;
+  while (i < strContent.size()) {
+    const char ch = strContent[i];
+    if (ch == ' ' || ch == '\n' || ch == '\r') {
+      ++i;
+    } else if (ch == '(') {
+      std::string str;
+      int nDepth = 1;
+      for (++i; i < strContent.size() && nDepth > 0; ++i) {
+        char c = strContent[i];
+        if (c == '\\') {
+          c = strContent[++i];
+          if (c == 'r') c = '\r';
+        } else if (c == '(') {
+          ++nDepth;
+        } else if (c == ')' && --nDepth == 0) {
+          break;
+        }
+        str += c;
+      }
+      ++i;
+      operands.push_back(str);
+    } else if (ch == '<' || ch == '>' || ch == '[' || ch == ']') {
+      operands.emplace_back(1, ch);
+      ++i;
+    } else {
+      std::size_t j = i + 1;
+      while (j < strContent.size() && std::string_view(" \n\r()<>[]/").find(strContent[j]) == std::string_view::npos) ++j;
+      const std::string strToken = strContent.substr(i, j - i);
+      i = j;
+      if (ch == '/' || ch == '-' || ch == '.' || (ch >= '0' && ch <= '9')) {
+        operands.push_back(strToken);
+        continue;
+      }
+      const bool bInText = stack.find('T') != std::string::npos;
+      if (strToken == "BT") {
+        if (bInText) Fault("BT inside a text object");
+        stack += 'T';
+        for (int k = 0; k < 6; ++k) tm[k] = k == 0 || k == 3 ? 1 : 0;
+      } else if (strToken == "ET" || strToken == "EMC") {
+        if (stack.empty() || stack.back() != (strToken == "ET" ? 'T' : 'M')) Fault(strToken + " across another's bounds");
+        if (!stack.empty()) stack.pop_back();
+      } else if (strToken == "BDC" || strToken == "BMC") {
+        stack += 'M';
+      } else if (bInText && (strToken == "m" || strToken == "l" || strToken == "re" || strToken == "S" ||
+                             strToken == "f" || strToken == "B" || strToken == "B*" || strToken == "Do" ||
+                             strToken == "cm" || strToken == "q")) {
+        Fault(strToken + " inside a text object");
+      } else if (strToken == "Tf") {
+        strFont = operands.size() >= 2 ? operands[operands.size() - 2] : "";
+        dSize = Number(0);
+      } else if (strToken == "g" || strToken == "rg") {
+        const std::size_t nComponents = strToken == "g" ? 1 : 3;
+        if (operands.size() < nComponents) Fault(strToken + " without its operands");
+        strFill.clear();
+        for (std::size_t k = std::min(nComponents, operands.size()); k-- > 0;) strFill += operands[operands.size() - 1 - k] + ' ';
+        strFill += strToken;
+      } else if (strToken == "Tm") {
+        for (int k = 0; k < 6; ++k) tm[k] = Number(static_cast<std::size_t>(5 - k));
+      } else if (strToken == "Td") {
+        // The line's start moves by (tx, ty) in text space.
+        const double tx = Number(1), ty = Number(0);
+        tm[4] += tx * tm[0] + ty * tm[2];
+        tm[5] += tx * tm[1] + ty * tm[3];
+      } else if (strToken == "Tj") {
+        if (!bInText) Fault("Tj outside a text object");
+        page.shown.push_back({strFont, dSize, strFill, tm[4], tm[5], operands.empty() ? "" : operands.back()});
+      }
+      operands.clear();
+    }
+  }
+  if (!stack.empty()) Fault("left open: " + stack);
+  return page;
+}
+
+// The first page's content of a file the writer made: its first stream.
+std::string FirstContent(const std::string& strPdf) {
+  const std::size_t nLength = strPdf.find("/Length ");
+  const std::size_t nData = strPdf.find("stream\n", nLength);
+  if (nLength == std::string::npos || nData == std::string::npos) return {};
+  const auto nPacked = static_cast<uLong>(std::strtoul(strPdf.c_str() + nLength + 8, nullptr, 10));
+  std::string strOut(1 << 20, '\0');
+  uLongf nOut = static_cast<uLongf>(strOut.size());
+  if (uncompress(reinterpret_cast<Bytef*>(strOut.data()), &nOut,
+                 reinterpret_cast<const Bytef*>(strPdf.data() + nData + 7), nPacked) != Z_OK)
+    return {};
+  strOut.resize(nOut);
+  return strOut;
+}
+
+// The same drawing on a page whose texts are chained and on one whose are
+// not: texts in table cells, in two sizes and two colours, an empty one,
+// one on a white cell, a rule between them and a row in a cell of its own.
+TEST(PdfSurface, ChainedTextsStandWhereTextsOfTheirOwnStand) {
+  platform::FontDesc small, large;
+  small.nHeight = 150;
+  large.nHeight = 180;
+  const platform::HFONT hSmall = platform::CreateFontIndirect(small);
+  const platform::HFONT hLarge = platform::CreateFontIndirect(large);
+  std::vector<ReadPage> pages;
+  for (const bool bChained : {false, true}) {
+    SCOPED_TRACE(bChained);
+    platform::PdfStringSink sink;
+    {
+      platform::PdfDocument pdf(sink, platform::PdfInfo{"T"});
+      platform::PdfSurface dc(pdf, bChained);
+      const platform::HFONT hBefore = dc.SelectObject(hSmall);
+      dc.SetTextBacking(false);
+      {
+        const platform::ScopedTag table(dc, "Table");
+        for (int nRow = 0; nRow < 3; ++nRow) {
+          const platform::ScopedTag row(dc, "TR");
+          for (int nCell = 0; nCell < 4; ++nCell) {
+            const platform::ScopedTag cell(dc, nRow == 0 ? "TH" : "TD");
+            if (nCell == 2) dc.SelectObject(hLarge);
+            if (nCell == 3) dc.SetTextColor(platform::RGB(0, 0, 255));
+            dc.TextOut(900 + 1000 * nCell - 37 * nRow, -2000 - 200 * nRow, nRow == 1 && nCell == 1 ? "" : "x(1)\\");
+            dc.SelectObject(hSmall);
+            dc.SetTextColor(platform::RGB(0, 0, 0));
+          }
+          if (nRow == 1) {
+            const platform::ScopedTag rule(dc, "Artifact");
+            dc.MoveTo(900, -2300);
+            dc.LineTo(5000, -2300);
+          }
+        }
+      }
+      {
+        const platform::ScopedTag label(dc, "P");
+        dc.SetTextBacking(true);
+        dc.TextOut(900, -3000, "on white");
+        dc.SetTextBacking(false);
+        dc.MoveTo(900, -3100);
+        dc.LineTo(2000, -3100);
+        dc.TextOut(900, -3200, "after a line in the same element");
+      }
+      dc.TextOut(900, -3400, "last");
+      dc.SelectObject(hBefore);
+      pdf.AddPage(dc);
+      ASSERT_EQ(pdf.Finish(), "");
+    }
+    pages.push_back(ReadContent(FirstContent(sink.Bytes())));
+    EXPECT_EQ(pages.back().strFault, "");
+    EXPECT_EQ(pages.back().shown.size(), 14u);
+  }
+  ASSERT_EQ(pages[0].shown.size(), pages[1].shown.size());
+  for (std::size_t k = 0; k < pages[0].shown.size(); ++k) {
+    const ShownText& a = pages[0].shown[k];
+    const ShownText& b = pages[1].shown[k];
+    EXPECT_EQ(a.strFont, b.strFont) << k;
+    EXPECT_EQ(a.dSize, b.dSize) << k;
+    EXPECT_EQ(a.strFill, b.strFill) << k;
+    EXPECT_NEAR(a.x, b.x, 1e-6) << k;
+    EXPECT_NEAR(a.y, b.y, 1e-6) << k;
+    EXPECT_EQ(a.strCodes, b.strCodes) << k;
+  }
+  platform::DeleteObject(hSmall);
+  platform::DeleteObject(hLarge);
 }
 
 }  // namespace
