@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 
 #include "formats/pdf_piece.h"
 #include "text/utf8.h"
@@ -26,7 +25,7 @@ void AppendUnsigned(std::string& out, std::uint64_t n) {
 }  // namespace
 
 struct PdfFile::Deflater {
-  Deflater(int nLevel, int nWindowBits, int nMemLevel) {
+  Deflater(int nLevelIn, int nWindowBits, int nMemLevel) : nLevel(nLevelIn) {
     bReady = deflateInit2(&stream, nLevel, Z_DEFLATED, nWindowBits, nMemLevel, Z_DEFAULT_STRATEGY) == Z_OK;
   }
   ~Deflater() {
@@ -34,28 +33,51 @@ struct PdfFile::Deflater {
   }
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
-  // The parts, one after another, as FlateDecode reads them, into out,
-  // which keeps the largest size it was given: a size returned, not the
-  // string's, so that growing it again does not clear it again.
-  std::size_t Deflate(std::initializer_list<std::string_view> parts, std::string& out) {
-    std::size_t nBytes = 0;
-    for (const std::string_view part : parts) nBytes += part.size();
-    const std::size_t nRoom = deflateBound(&stream, static_cast<uLong>(nBytes)) + 16;
-    if (out.size() < nRoom) out.resize(nRoom);
+  // numbers, then rest, as FlateDecode reads them, into out, which keeps
+  // the largest size it was given: the size is returned, not the string's,
+  // so that growing it again does not clear it again; 0 if deflating
+  // failed. An object stream's index is numbers and blanks alone, where
+  // looking for repeats finds little: coded without, it is twice as quick
+  // and no larger.
+  std::size_t Deflate(std::string_view numbers, std::string_view rest, std::string& out) {
     if (!bReady || deflateReset(&stream) != Z_OK) return 0;
+    const std::size_t nRoom = deflateBound(&stream, static_cast<uLong>(numbers.size() + rest.size())) + 64;
+    if (out.size() < nRoom) out.resize(nRoom);
     stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(nRoom);
-    int nResult = Z_OK;
-    std::size_t nLeft = parts.size();
-    for (const std::string_view part : parts) {
-      stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part.data()));
-      stream.avail_in = static_cast<uInt>(part.size());
-      nResult = deflate(&stream, --nLeft == 0 ? Z_FINISH : Z_NO_FLUSH);
-      if (nResult != Z_OK && nResult != Z_STREAM_END) return 0;
+    stream.avail_out = static_cast<uInt>(out.size());
+    // Nothing is taken yet, so this only sets how the first block is made.
+    if (deflateParams(&stream, nLevel, numbers.empty() ? Z_DEFAULT_STRATEGY : Z_HUFFMAN_ONLY) != Z_OK) return 0;
+    // More room, should the two blocks need more than the bound.
+    const auto Grow = [&] {
+      const std::size_t nDone = out.size() - stream.avail_out;
+      out.resize(out.size() * 2);
+      stream.next_out = reinterpret_cast<Bytef*>(out.data() + nDone);
+      stream.avail_out = static_cast<uInt>(out.size() - nDone);
+    };
+    if (!numbers.empty()) {
+      stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(numbers.data()));
+      stream.avail_in = static_cast<uInt>(numbers.size());
+      while (stream.avail_in > 0) {
+        if (stream.avail_out == 0) Grow();
+        if (deflate(&stream, Z_NO_FLUSH) != Z_OK) return 0;
+      }
+      // Ends the index's block and looks for repeats again.
+      int nResult;
+      while ((nResult = deflateParams(&stream, nLevel, Z_DEFAULT_STRATEGY)) == Z_BUF_ERROR && stream.avail_out == 0)
+        Grow();
+      if (nResult != Z_OK) return 0;
     }
-    return nResult == Z_STREAM_END ? nRoom - stream.avail_out : 0;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(rest.data()));
+    stream.avail_in = static_cast<uInt>(rest.size());
+    for (;;) {
+      if (stream.avail_out == 0) Grow();
+      const int nResult = deflate(&stream, Z_FINISH);
+      if (nResult == Z_STREAM_END) return out.size() - stream.avail_out;
+      if (nResult != Z_OK && nResult != Z_BUF_ERROR) return 0;
+    }
   }
   z_stream stream{};
+  int nLevel;
   bool bReady = false;
 };
 
@@ -150,7 +172,7 @@ void PdfFile::WritePacked() {
   strDict += " /First ";
   AppendUnsigned(strDict, m_strPackedIndex.size());
   // The index and the bodies deflated as one, without joining them first.
-  const std::size_t nDeflated = m_fast->Deflate({m_strPackedIndex, m_strPackedBodies}, m_strDeflated);
+  const std::size_t nDeflated = m_fast->Deflate(m_strPackedIndex, m_strPackedBodies, m_strDeflated);
   strDict += " /Filter /FlateDecode";
   RawStream(m_nPacked, strDict, std::string_view(m_strDeflated).substr(0, nDeflated));
   m_nPacked = 0;
@@ -174,7 +196,7 @@ void PdfFile::RawStream(std::uint32_t nObject, std::string_view strDict, std::st
 }
 
 void PdfFile::Stream(std::uint32_t nObject, std::string_view strDict, std::string_view data, Packing packing) {
-  const std::size_t nDeflated = (packing == Packing::Fast ? *m_fast : *m_small).Deflate({data}, m_strDeflated);
+  const std::size_t nDeflated = (packing == Packing::Fast ? *m_fast : *m_small).Deflate({}, data, m_strDeflated);
   std::string strFiltered(strDict);
   strFiltered += " /Filter /FlateDecode";
   RawStream(nObject, strFiltered, std::string_view(m_strDeflated).substr(0, nDeflated));
