@@ -190,7 +190,6 @@ struct ShownText {
   double x;
   double y;
   std::string strCodes;
-  friend bool operator==(const ShownText&, const ShownText&) = default;
 };
 struct ReadPage {
   std::vector<ShownText> shown;
