@@ -33,9 +33,6 @@ void AppendThousandths(PdfPiece& piece, long long n) {
   piece << std::string_view(sz, nLength);
 }
 
-// The sheet's faces as the content names them.
-constexpr std::string_view kFaceNames[] = {"/F1 ", "/F2 ", "/F3 "};
-
 void AppendRef(std::string& out, std::uint32_t n) {
   char sz[16];
   const auto result = std::to_chars(sz, sz + sizeof sz, n);
@@ -296,7 +293,7 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
   long long nYLine = 0;
   const auto AppendChained = [&](const PdfSurface::Item& item) {
     if (item.nFace != nFace || item.nEm != nEm) {
-      piece << kFaceNames[item.nFace];
+      piece << PdfSurface::FontName(item.nFace);
       piece.Int(item.nEm) << " Tf ";
       nFace = item.nFace;
       nEm = item.nEm;

@@ -40,13 +40,16 @@ void AppendCode(PdfPiece& out, unsigned u) {
   }
 }
 
-// The sheet's faces as the content names them.
-constexpr const char* kFaceNames[] = {"/F1 ", "/F2 ", "/F3 "};
-
 }  // namespace
 
+std::string_view PdfSurface::FontName(int nFace) {
+  // The sheet's faces as the content names them.
+  static constexpr std::string_view kFaceNames[] = {"/F1 ", "/F2 ", "/F3 "};
+  return kFaceNames[nFace];
+}
+
 void PdfSurface::AppendFont(std::string& out, int nFace, int nEm) {
-  out += kFaceNames[nFace];
+  out += FontName(nFace);
   AppendInt(out, nEm);
   out += " Tf ";
 }

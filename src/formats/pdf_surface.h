@@ -94,7 +94,9 @@ class PdfSurface : public Surface {
   void AddKid(int nElement, Kid kid);
   /// A colour as the operator names it ("RG" stroking, "rg" filling).
   static void AppendColour(std::string& out, COLORREF color, const char* pszOperator);
-  /// A face (0 to 2) at an em of nEm device pixels, as Tf sets it.
+  /// A face (0 to 2) as the content names it ("/F1 "), and at an em of
+  /// nEm device pixels, as Tf sets it.
+  static std::string_view FontName(int nFace);
   static void AppendFont(std::string& out, int nFace, int nEm);
   void BeginItem();
   void EndItem();
