@@ -196,12 +196,8 @@ void PdfDocument::UsePng(const BITMAPINFOHEADER* pInfo, const void* pBits, std::
   m_madePngs.push_back({pInfo, pBits, png});
 }
 
-std::uint16_t PdfDocument::Cid(SheetFace face, char32_t ch, int& nAdvance) {
+std::uint16_t PdfDocument::FirstCid(SheetFace face, char32_t ch, int& nAdvance) {
   FaceUse& use = m_faces[static_cast<int>(face)];
-  if (ch < use.first.size() && use.first[ch] != 0) {
-    nAdvance = static_cast<int>(use.first[ch] >> 16);
-    return static_cast<std::uint16_t>(use.first[ch] & 0xFFFF);
-  }
   const std::uint16_t nCid = NewCid(face, ch, nAdvance);
   if (ch < use.first.size() && nCid != 0 && nAdvance >= 0 && nAdvance < 0x10000)
     use.first[ch] = nCid | (static_cast<std::uint32_t>(nAdvance) << 16);

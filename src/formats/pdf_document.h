@@ -114,7 +114,17 @@ class PdfDocument {
   };
 
   /// The CID of ch in face, marking it used; its advance in the face's units.
-  std::uint16_t Cid(SheetFace face, char32_t ch, int& nAdvance);
+  /// Inline: a page of table cells asks for thousands.
+  std::uint16_t Cid(SheetFace face, char32_t ch, int& nAdvance) {
+    const FaceUse& use = m_faces[static_cast<int>(face)];
+    if (ch < use.first.size() && use.first[ch] != 0) {
+      nAdvance = static_cast<int>(use.first[ch] >> 16);
+      return static_cast<std::uint16_t>(use.first[ch] & 0xFFFF);
+    }
+    return FirstCid(face, ch, nAdvance);
+  }
+  /// Cid for a character not met before among the first 256, or past them.
+  std::uint16_t FirstCid(SheetFace face, char32_t ch, int& nAdvance);
   std::uint16_t NewCid(SheetFace face, char32_t ch, int& nAdvance);
   /// The name (Im3) of the bitmap's image, written on first use; 0 for one
   /// that cannot be stored.

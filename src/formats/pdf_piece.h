@@ -41,6 +41,14 @@ class PdfPiece {
     *m_p++ = ch;
     return *this;
   }
+  /// Two bytes, as a two-byte code.
+  PdfPiece& Pair(char a, char b) {
+    if (Room() < 2) Flush();
+    m_p[0] = a;
+    m_p[1] = b;
+    m_p += 2;
+    return *this;
+  }
   /// An integer in decimal.
   PdfPiece& Int(long long n) {
     if (Room() < kNumberRoom) Flush();

@@ -25,7 +25,7 @@ void AppendInt(std::string& out, long long n) {
 void AppendCode(PdfPiece& out, unsigned u) {
   const auto Plain = [](unsigned b) { return b != '(' && b != ')' && b != '\\' && b != '\r'; };
   if (Plain(u >> 8) && Plain(u & 0xFF)) {
-    out << static_cast<char>(u >> 8) << static_cast<char>(u & 0xFF);
+    out.Pair(static_cast<char>(u >> 8), static_cast<char>(u & 0xFF));
     return;
   }
   for (const unsigned b : {(u >> 8) & 0xFF, u & 0xFF}) {
