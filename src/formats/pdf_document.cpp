@@ -145,7 +145,12 @@ PdfTemplate::PdfTemplate(const PdfSurface& a, const PdfSurface& b) {
   constexpr std::size_t kMinBytes = 64;
   std::size_t i = 0;
   while (i < a.m_items.size()) {
-    const auto Alike = [&](std::size_t n) { return !a.ItemBytes(a.m_items[n]).empty() && a.ItemBytes(a.m_items[n]) == b.ItemBytes(b.m_items[n]); };
+    // A chained text takes its font and place from the texts before it:
+    // never part of a form.
+    const auto Alike = [&](std::size_t n) {
+      return !a.m_items[n].bChained && !b.m_items[n].bChained && !a.ItemBytes(a.m_items[n]).empty() &&
+             a.ItemBytes(a.m_items[n]) == b.ItemBytes(b.m_items[n]);
+    };
     if (!Alike(i)) {
       ++i;
       continue;
@@ -269,9 +274,9 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
   // object stream, which the cross-reference keeps as one run.
   const std::uint32_t nContents = m_file.Reserve();
 
-  // A page whose texts are chained shares no forms: the texts after a form
-  // would take their font and place from inside it.
-  const bool bTemplate = pTemplate && !page.m_bChainTexts && pTemplate->SameShape(page);
+  // Forms hold no chained text, and a form's drawing leaves the state as
+  // it found it: the texts after one are placed as they would be without.
+  const bool bTemplate = pTemplate && pTemplate->SameShape(page);
   // The page's device space: 1200ths of an inch, y down from the top.
   std::string& content = m_strContent;
   content = "0.06 0 0 -0.06 0 792 cm\n";

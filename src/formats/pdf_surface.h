@@ -22,8 +22,8 @@ class PdfSurface : public Surface {
   /// A page of doc's; the page's origin 0.25 in from its top-left corner.
   /// With bChainTexts, texts drawn one after another on bare page share one
   /// text object, placed each from the one before, their font and colour
-  /// set where they change: a page of table cells, which a template does
-  /// not share as forms.
+  /// set where they change: a page of table cells. A template shares none
+  /// of them as a form.
   explicit PdfSurface(PdfDocument& doc, bool bChainTexts = false);
 
   bool TextOut(int x, int y, std::string_view strText) override;

@@ -30,6 +30,7 @@ struct SheetPdf::Parts {
   CDib dibFormulation;
   bool bPackage = false;
   std::optional<platform::PdfTemplate> sheetTemplate;
+  std::optional<platform::PdfTemplate> summaryTemplate;
 };
 
 SheetPdf::SheetPdf(platform::PdfSink& sink, const CKorvaneDoc& doc, bool bPackage)
@@ -80,10 +81,19 @@ void SheetPdf::AddSheet(const CKorvaneDoc& doc) {
 
 void SheetPdf::AddSummaryPage(const CKorvaneDoc& doc, std::span<const SummaryLine> lines, std::size_t nPage,
                               std::size_t nPageCount) {
+  Parts& parts = *m_parts;
+  // Full pages of a package with more than one have their border, title
+  // block and rules in common: two drawn with other page labels show them.
+  if (nPageCount > 1 && lines.size() == kSummaryLinesPerPage && !parts.summaryTemplate) {
+    platform::PdfSurface a(parts.pdf, true), b(parts.pdf, true);
+    DrawSummaryPage(a, doc, parts.dibLogo, lines, 0, 2);
+    DrawSummaryPage(b, doc, parts.dibLogo, lines, 1, 3);
+    parts.summaryTemplate.emplace(a, b);
+  }
   // Table cells one after another: their texts share a text object.
-  platform::PdfSurface dc(m_parts->pdf, true);
-  DrawSummaryPage(dc, doc, m_parts->dibLogo, lines, nPage, nPageCount);
-  m_parts->pdf.AddPage(dc);
+  platform::PdfSurface dc(parts.pdf, true);
+  DrawSummaryPage(dc, doc, parts.dibLogo, lines, nPage, nPageCount);
+  parts.pdf.AddPage(dc, parts.summaryTemplate ? &*parts.summaryTemplate : nullptr);
 }
 
 void SheetPdf::AddBookmark(std::string_view strTitle, std::size_t nPage) { m_parts->pdf.AddBookmark(strTitle, nPage); }
