@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -196,7 +199,39 @@ struct ReadPage {
   std::string strFault;
 };
 
-ReadPage ReadContent(const std::string& strContent) {
+// A file's streams, inflated, by object number, and its forms' names.
+struct ReadFile {
+  std::map<int, std::string> streams;
+  std::map<std::string, int> forms;  // "/Fm3" to its object
+  int nContent = 0;                  // the first page's content: the first stream of no type
+};
+
+ReadFile ReadStreams(const std::string& strPdf) {
+  ReadFile file;
+  const std::regex head("(\\d+) 0 obj\n<<([^\n]*)/Length (\\d+)>>\nstream\n");
+  std::string strPacked;
+  for (auto it = std::sregex_iterator(strPdf.begin(), strPdf.end(), head); it != std::sregex_iterator(); ++it) {
+    const std::size_t nLength = std::stoul((*it)[3].str());
+    const std::size_t nAt = static_cast<std::size_t>(it->position(0) + it->length(0));
+    std::string strOut(1 << 20, '\0');
+    uLongf nOut = static_cast<uLongf>(strOut.size());
+    if ((*it)[2].str().find("FlateDecode") == std::string::npos ||
+        uncompress(reinterpret_cast<Bytef*>(strOut.data()), &nOut, reinterpret_cast<const Bytef*>(strPdf.data() + nAt),
+                   static_cast<uLong>(nLength)) != Z_OK)
+      continue;
+    strOut.resize(nOut);
+    const int nObject = std::stoi((*it)[1].str());
+    if ((*it)[2].str().find("/Type") == std::string::npos && file.nContent == 0) file.nContent = nObject;
+    if ((*it)[2].str().find("/ObjStm") != std::string::npos) strPacked += strOut;
+    file.streams[nObject] = std::move(strOut);
+  }
+  const std::regex form("(/Fm\\d+) (\\d+) 0 R");
+  for (auto it = std::sregex_iterator(strPacked.begin(), strPacked.end(), form); it != std::sregex_iterator(); ++it)
+    file.forms[(*it)[1].str()] = std::stoi((*it)[2].str());
+  return file;
+}
+
+ReadPage ReadContent(const std::string& strContent, const ReadFile* pFile = nullptr) {
   ReadPage page;
   std::vector<std::string> operands;
   std::string stack;  // 'M' marked content, 'T' a text object
@@ -236,7 +271,8 @@ ReadPage ReadContent(const std::string& strContent) {
       ++i;
     } else {
       std::size_t j = i + 1;
-      while (j < strContent.size() && std::string_view(" \n\r()<>[]/").find(strContent[j]) == std::string_view::npos) ++j;
+      while (j < strContent.size() && std::string_view(" \n\r()<>[]/").find(strContent[j]) == std::string_view::npos)
+        ++j;
       const std::string strToken = strContent.substr(i, j - i);
       i = j;
       if (ch == '/' || ch == '-' || ch == '.' || (ch >= '0' && ch <= '9')) {
@@ -249,13 +285,14 @@ ReadPage ReadContent(const std::string& strContent) {
         stack += 'T';
         for (int k = 0; k < 6; ++k) tm[k] = k == 0 || k == 3 ? 1 : 0;
       } else if (strToken == "ET" || strToken == "EMC") {
-        if (stack.empty() || stack.back() != (strToken == "ET" ? 'T' : 'M')) Fault(strToken + " across another's bounds");
+        if (stack.empty() || stack.back() != (strToken == "ET" ? 'T' : 'M'))
+          Fault(strToken + " across another's bounds");
         if (!stack.empty()) stack.pop_back();
       } else if (strToken == "BDC" || strToken == "BMC") {
         stack += 'M';
-      } else if (bInText && (strToken == "m" || strToken == "l" || strToken == "re" || strToken == "S" ||
-                             strToken == "f" || strToken == "B" || strToken == "B*" || strToken == "Do" ||
-                             strToken == "cm" || strToken == "q")) {
+      } else if (bInText &&
+                 (strToken == "m" || strToken == "l" || strToken == "re" || strToken == "S" || strToken == "f" ||
+                  strToken == "B" || strToken == "B*" || strToken == "Do" || strToken == "cm" || strToken == "q")) {
         Fault(strToken + " inside a text object");
       } else if (strToken == "Tf") {
         strFont = operands.size() >= 2 ? operands[operands.size() - 2] : "";
@@ -264,7 +301,8 @@ ReadPage ReadContent(const std::string& strContent) {
         const std::size_t nComponents = strToken == "g" ? 1 : 3;
         if (operands.size() < nComponents) Fault(strToken + " without its operands");
         strFill.clear();
-        for (std::size_t k = std::min(nComponents, operands.size()); k-- > 0;) strFill += operands[operands.size() - 1 - k] + ' ';
+        for (std::size_t k = std::min(nComponents, operands.size()); k-- > 0;)
+          strFill += operands[operands.size() - 1 - k] + ' ';
         strFill += strToken;
       } else if (strToken == "Tm") {
         for (int k = 0; k < 6; ++k) tm[k] = Number(static_cast<std::size_t>(5 - k));
@@ -273,6 +311,11 @@ ReadPage ReadContent(const std::string& strContent) {
         const double tx = Number(1), ty = Number(0);
         tm[4] += tx * tm[0] + ty * tm[2];
         tm[5] += tx * tm[1] + ty * tm[3];
+      } else if (strToken == "Do" && pFile && !operands.empty() && pFile->forms.count(operands.back())) {
+        // A form draws with the state it finds and leaves it as it was.
+        const ReadPage form = ReadContent(pFile->streams.at(pFile->forms.at(operands.back())), pFile);
+        if (!form.strFault.empty()) Fault("in a form: " + form.strFault);
+        page.shown.insert(page.shown.end(), form.shown.begin(), form.shown.end());
       } else if (strToken == "Tj") {
         if (!bInText) Fault("Tj outside a text object");
         page.shown.push_back({strFont, dSize, strFill, tm[4], tm[5], operands.empty() ? "" : operands.back()});
@@ -284,86 +327,88 @@ ReadPage ReadContent(const std::string& strContent) {
   return page;
 }
 
-// The first page's content of a file the writer made: its first stream.
-std::string FirstContent(const std::string& strPdf) {
-  const std::size_t nLength = strPdf.find("/Length ");
-  const std::size_t nData = strPdf.find("stream\n", nLength);
-  if (nLength == std::string::npos || nData == std::string::npos) return {};
-  const auto nPacked = static_cast<uLong>(std::strtoul(strPdf.c_str() + nLength + 8, nullptr, 10));
-  std::string strOut(1 << 20, '\0');
-  uLongf nOut = static_cast<uLongf>(strOut.size());
-  if (uncompress(reinterpret_cast<Bytef*>(strOut.data()), &nOut,
-                 reinterpret_cast<const Bytef*>(strPdf.data() + nData + 7), nPacked) != Z_OK)
-    return {};
-  strOut.resize(nOut);
-  return strOut;
-}
-
 // The same drawing on a page whose texts are chained and on one whose are
-// not: texts in table cells, in two sizes and two colours, an empty one,
-// one on a white cell, a rule between them and a row in a cell of its own.
+// not, and on a chained page with the forms of a template drawn the same
+// way twice: texts in table cells, in two sizes and two colours, an empty
+// one, one on a white cell, a rule between them and a row in a cell of its
+// own.
 TEST(PdfSurface, ChainedTextsStandWhereTextsOfTheirOwnStand) {
   platform::FontDesc small, large;
   small.nHeight = 150;
   large.nHeight = 180;
   const platform::HFONT hSmall = platform::CreateFontIndirect(small);
   const platform::HFONT hLarge = platform::CreateFontIndirect(large);
+  const auto Draw = [&](platform::PdfSurface& dc) {
+    const platform::HFONT hBefore = dc.SelectObject(hSmall);
+    dc.SetTextBacking(false);
+    {
+      const platform::ScopedTag table(dc, "Table");
+      for (int nRow = 0; nRow < 3; ++nRow) {
+        const platform::ScopedTag row(dc, "TR");
+        for (int nCell = 0; nCell < 4; ++nCell) {
+          const platform::ScopedTag cell(dc, nRow == 0 ? "TH" : "TD");
+          if (nCell == 2) dc.SelectObject(hLarge);
+          if (nCell == 3) dc.SetTextColor(platform::RGB(0, 0, 255));
+          dc.TextOut(900 + 1000 * nCell - 37 * nRow, -2000 - 200 * nRow, nRow == 1 && nCell == 1 ? "" : "x(1)\\");
+          dc.SelectObject(hSmall);
+          dc.SetTextColor(platform::RGB(0, 0, 0));
+        }
+        if (nRow == 1) {
+          const platform::ScopedTag rule(dc, "Artifact");
+          dc.MoveTo(900, -2300);
+          dc.LineTo(5000, -2300);
+        }
+      }
+    }
+    {
+      const platform::ScopedTag label(dc, "P");
+      dc.SetTextBacking(true);
+      dc.TextOut(900, -3000, "on white");
+      dc.SetTextBacking(false);
+      dc.MoveTo(900, -3100);
+      dc.LineTo(2000, -3100);
+      dc.TextOut(900, -3200, "after a line in the same element");
+    }
+    dc.TextOut(900, -3400, "last");
+    dc.SelectObject(hBefore);
+  };
   std::vector<ReadPage> pages;
-  for (const bool bChained : {false, true}) {
-    SCOPED_TRACE(bChained);
+  for (const int nKind : {0, 1, 2}) {
+    SCOPED_TRACE(nKind);
     platform::PdfStringSink sink;
     {
       platform::PdfDocument pdf(sink, platform::PdfInfo{"T"});
-      platform::PdfSurface dc(pdf, bChained);
-      const platform::HFONT hBefore = dc.SelectObject(hSmall);
-      dc.SetTextBacking(false);
-      {
-        const platform::ScopedTag table(dc, "Table");
-        for (int nRow = 0; nRow < 3; ++nRow) {
-          const platform::ScopedTag row(dc, "TR");
-          for (int nCell = 0; nCell < 4; ++nCell) {
-            const platform::ScopedTag cell(dc, nRow == 0 ? "TH" : "TD");
-            if (nCell == 2) dc.SelectObject(hLarge);
-            if (nCell == 3) dc.SetTextColor(platform::RGB(0, 0, 255));
-            dc.TextOut(900 + 1000 * nCell - 37 * nRow, -2000 - 200 * nRow, nRow == 1 && nCell == 1 ? "" : "x(1)\\");
-            dc.SelectObject(hSmall);
-            dc.SetTextColor(platform::RGB(0, 0, 0));
-          }
-          if (nRow == 1) {
-            const platform::ScopedTag rule(dc, "Artifact");
-            dc.MoveTo(900, -2300);
-            dc.LineTo(5000, -2300);
-          }
-        }
+      std::optional<platform::PdfTemplate> forms;
+      if (nKind == 2) {
+        platform::PdfSurface a(pdf, true), b(pdf, true);
+        Draw(a);
+        Draw(b);
+        forms.emplace(a, b);
       }
-      {
-        const platform::ScopedTag label(dc, "P");
-        dc.SetTextBacking(true);
-        dc.TextOut(900, -3000, "on white");
-        dc.SetTextBacking(false);
-        dc.MoveTo(900, -3100);
-        dc.LineTo(2000, -3100);
-        dc.TextOut(900, -3200, "after a line in the same element");
-      }
-      dc.TextOut(900, -3400, "last");
-      dc.SelectObject(hBefore);
-      pdf.AddPage(dc);
+      platform::PdfSurface dc(pdf, nKind > 0);
+      Draw(dc);
+      pdf.AddPage(dc, forms ? &*forms : nullptr);
       ASSERT_EQ(pdf.Finish(), "");
     }
-    pages.push_back(ReadContent(FirstContent(sink.Bytes())));
+    const ReadFile file = ReadStreams(sink.Bytes());
+    EXPECT_EQ(file.forms.empty(), nKind < 2);
+    ASSERT_EQ(file.streams.count(file.nContent), 1u);
+    pages.push_back(ReadContent(file.streams.at(file.nContent), &file));
     EXPECT_EQ(pages.back().strFault, "");
     EXPECT_EQ(pages.back().shown.size(), 14u);
   }
-  ASSERT_EQ(pages[0].shown.size(), pages[1].shown.size());
   for (std::size_t k = 0; k < pages[0].shown.size(); ++k) {
-    const ShownText& a = pages[0].shown[k];
-    const ShownText& b = pages[1].shown[k];
-    EXPECT_EQ(a.strFont, b.strFont) << k;
-    EXPECT_EQ(a.dSize, b.dSize) << k;
-    EXPECT_EQ(a.strFill, b.strFill) << k;
-    EXPECT_NEAR(a.x, b.x, 1e-6) << k;
-    EXPECT_NEAR(a.y, b.y, 1e-6) << k;
-    EXPECT_EQ(a.strCodes, b.strCodes) << k;
+    for (const ReadPage& page : {pages[1], pages[2]}) {
+      if (k >= page.shown.size()) break;
+      const ShownText& a = pages[0].shown[k];
+      const ShownText& b = page.shown[k];
+      EXPECT_EQ(a.strFont, b.strFont) << k;
+      EXPECT_EQ(a.dSize, b.dSize) << k;
+      EXPECT_EQ(a.strFill, b.strFill) << k;
+      EXPECT_NEAR(a.x, b.x, 1e-6) << k;
+      EXPECT_NEAR(a.y, b.y, 1e-6) << k;
+      EXPECT_EQ(a.strCodes, b.strCodes) << k;
+    }
   }
   platform::DeleteObject(hSmall);
   platform::DeleteObject(hLarge);
