@@ -148,7 +148,7 @@ PdfTemplate::PdfTemplate(const PdfSurface& a, const PdfSurface& b) {
     // A chained text takes its font and place from the texts before it:
     // never part of a form.
     const auto Alike = [&](std::size_t n) {
-      return !a.m_items[n].bChained && !b.m_items[n].bChained && !a.ItemBytes(a.m_items[n]).empty() &&
+      return a.m_items[n].nChained < 0 && b.m_items[n].nChained < 0 && !a.ItemBytes(a.m_items[n]).empty() &&
              a.ItemBytes(a.m_items[n]) == b.ItemBytes(b.m_items[n]);
     };
     if (!Alike(i)) {
@@ -292,7 +292,8 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
   bool bFillKnown = false;
   int xLine = 0;
   long long nYLine = 0;
-  const auto AppendChained = [&](const PdfSurface::Item& item) {
+  const auto AppendChained = [&](const PdfSurface::Item& shown) {
+    const PdfSurface::ChainedText& item = page.m_chained[static_cast<std::size_t>(shown.nChained)];
     if (item.nFace != nFace || item.nEm != nEm) {
       piece << PdfSurface::FontName(item.nFace);
       piece.Int(item.nEm) << " Tf ";
@@ -320,7 +321,7 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
     bPlaced = true;
     xLine = item.x;
     nYLine = item.nY;
-    piece << page.ItemBytes(item);
+    piece << page.ItemBytes(shown);
   };
   std::size_t i = 0;
   while (i < page.m_items.size()) {
@@ -332,7 +333,7 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
       const PdfSurface::Item& item = page.m_items[nEnd];
       const bool bItemInk = item.nEnd > item.nBegin;
       bInk = bInk || bItemInk;
-      bTextsAlone = bTextsAlone && (!bItemInk || item.bChained);
+      bTextsAlone = bTextsAlone && (!bItemInk || item.nChained >= 0);
       ++nEnd;
     }
     if (!bInk) {
@@ -362,7 +363,7 @@ void PdfDocument::AddPage(const PdfSurface& page, PdfTemplate* pTemplate) {
     }
     while (i < nEnd) {
       const PdfSurface::Item& item = page.m_items[i];
-      if (item.bChained) {
+      if (item.nChained >= 0) {
         if (!bInText) {
           piece << "BT ";
           bPlaced = false;

@@ -158,9 +158,9 @@ std::string& PdfFile::BeginPacked(std::uint32_t nObject) {
 }
 
 void PdfFile::EndPacked() {
-  // An object stream of a thousand objects deflates well and still keeps
-  // little in memory.
-  constexpr std::uint32_t kPackedObjects = 1024;
+  // An object stream of a few hundred objects deflates well and still
+  // keeps little in memory.
+  constexpr std::uint32_t kPackedObjects = 512;
   m_strPackedBodies += '\n';
   if (m_nPackedCount == kPackedObjects || m_strPackedBodies.size() > kBufferBytes) WritePacked();
 }

@@ -1,8 +1,8 @@
 #pragma once
 /// A PDF file written front to back into a sink: numbered objects and
 /// streams as they are finished, then the cross-reference stream that
-/// names the catalog. Objects that are not streams are packed, about a
-/// thousand at a time, into deflated object streams. Nothing is kept but
+/// names the catalog. Objects that are not streams are packed, a few
+/// hundred at a time, into deflated object streams. Nothing is kept but
 /// where each run of objects went, a few bytes for many objects.
 
 #include <cstdint>

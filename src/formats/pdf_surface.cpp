@@ -59,12 +59,16 @@ void PdfSurface::AppendFont(std::string& out, int nFace, int nEm) {
 // painter places them on a PDF page.
 PdfSurface::PdfSurface(PdfDocument& doc, bool bChainTexts)
     : m_doc(doc), m_mapping{kDpi, kDpi, -kDpi / 4, -kDpi / 4}, m_bChainTexts(bChainTexts) {
+  m_strOps.reserve(16 * 1024);
   // What a page of table cells takes, so that it is not grown in steps.
-  m_strOps.reserve(32 * 1024);
-  m_items.reserve(512);
-  m_runs.reserve(512);
-  m_elements.reserve(512);
-  m_kids.reserve(1024);
+  if (m_bChainTexts) {
+    m_strOps.reserve(32 * 1024);
+    m_items.reserve(512);
+    m_chained.reserve(512);
+    m_runs.reserve(512);
+    m_elements.reserve(512);
+    m_kids.reserve(1024);
+  }
 }
 
 void PdfSurface::AddKid(int nElement, Kid kid) {
@@ -204,13 +208,8 @@ bool PdfSurface::TextOut(int x, int y, std::string_view strText) {
       m_strOps += strCids;
       m_strOps += ")Tj ";
       EndItem();
-      Item& item = m_items.back();
-      item.bChained = true;
-      item.nFace = static_cast<std::uint8_t>(face);
-      item.nEm = static_cast<int>(dEm);
-      item.color = GetTextColor();
-      item.x = topLeft.x;
-      item.nY = nBaseline;
+      m_items.back().nChained = static_cast<int>(m_chained.size());
+      m_chained.push_back({static_cast<int>(face), static_cast<int>(dEm), GetTextColor(), topLeft.x, nBaseline});
       return true;
     }
     // The cell is painted white first, as wide as the text runs, unless

@@ -44,17 +44,19 @@ class PdfSurface : public Surface {
 
   // One operation's operators, and the run of marked content it is in. A
   // chained text's are its show operator alone: the page sets its font,
-  // colour and place as it writes it.
+  // colour and place, kept beside, as it writes it.
   struct Item {
     std::size_t nBegin;
     std::size_t nEnd;
     int nRun;
-    bool bChained = false;
-    std::uint8_t nFace = 0;
-    int nEm = 0;
-    COLORREF color = 0;
-    int x = 0;
-    long long nY = 0;  // thousandths of a device pixel
+    int nChained = -1;  // in m_chained
+  };
+  struct ChainedText {
+    int nFace;
+    int nEm;
+    COLORREF color;
+    int x;
+    long long nY;  // thousandths of a device pixel
   };
   // Operations of one structure element (or of none: page furniture)
   // that follow one another.
@@ -107,6 +109,7 @@ class PdfSurface : public Surface {
   PageMapping m_mapping;
   std::string m_strOps;
   std::vector<Item> m_items;
+  std::vector<ChainedText> m_chained;
   std::vector<Run> m_runs;
   std::vector<Element> m_elements;
   std::vector<Kid> m_kids;
