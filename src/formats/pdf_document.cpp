@@ -647,45 +647,40 @@ std::string PdfDocument::Finish() {
   m_file.Object(m_nResources, strResources);
 
   // The page tree, the structure's top and its parent tree list every page:
-  // written a piece at a time.
-  std::string strPiece;
-  const auto Flush = [&](bool bAlways) {
-    if (bAlways || strPiece.size() >= 64 * 1024) {
-      m_file.Append(strPiece);
-      strPiece.clear();
+  // each written a piece at a time.
+  const auto WriteList = [&](std::uint32_t nObject, std::string strPiece, std::size_t nItems, const auto& AppendItem,
+                             std::string_view strTail) {
+    m_file.BeginObject(nObject);
+    for (std::size_t i = 0; i < nItems; ++i) {
+      AppendItem(strPiece, i);
+      if (strPiece.size() >= 64 * 1024) {
+        m_file.Append(strPiece);
+        strPiece.clear();
+      }
     }
+    strPiece += strTail;
+    m_file.Append(strPiece);
+    m_file.EndObject();
   };
-  m_file.BeginObject(m_nPages);
-  strPiece = "<</Type /Pages /Count " + std::to_string(m_pages.size()) + " /Kids [";
-  for (const std::uint32_t nPage : m_pages) {
-    AppendRef(strPiece, nPage);
-    strPiece += ' ';
-    Flush(false);
-  }
-  strPiece += "]>>";
-  Flush(true);
-  m_file.EndObject();
-  m_file.BeginObject(m_nDocumentElement);
-  strPiece = "<</Type /StructElem /S /Document /P " + Ref(m_nStructRoot) + " /K [";
-  for (const std::uint32_t nElement : m_pageElements) {
-    AppendRef(strPiece, nElement);
-    strPiece += ' ';
-    Flush(false);
-  }
-  strPiece += "]>>";
-  Flush(true);
-  m_file.EndObject();
-  m_file.BeginObject(m_nStructRoot);
-  strPiece = "<</Type /StructTreeRoot /K " + Ref(m_nDocumentElement) + " /ParentTree <</Nums [";
-  for (std::size_t p = 0; p < m_parentArrays.size(); ++p) {
-    strPiece += std::to_string(p) + ' ';
-    AppendRef(strPiece, m_parentArrays[p]);
-    strPiece += ' ';
-    Flush(false);
-  }
-  strPiece += "]>> /ParentTreeNextKey " + std::to_string(m_parentArrays.size()) + ">>";
-  Flush(true);
-  m_file.EndObject();
+  const auto RefList = [](const std::deque<std::uint32_t>& refs) {
+    return [&refs](std::string& out, std::size_t i) {
+      AppendRef(out, refs[i]);
+      out += ' ';
+    };
+  };
+  WriteList(m_nPages, "<</Type /Pages /Count " + std::to_string(m_pages.size()) + " /Kids [", m_pages.size(),
+            RefList(m_pages), "]>>");
+  WriteList(m_nDocumentElement, "<</Type /StructElem /S /Document /P " + Ref(m_nStructRoot) + " /K [",
+            m_pageElements.size(), RefList(m_pageElements), "]>>");
+  WriteList(
+      m_nStructRoot, "<</Type /StructTreeRoot /K " + Ref(m_nDocumentElement) + " /ParentTree <</Nums [",
+      m_parentArrays.size(),
+      [&](std::string& out, std::size_t i) {
+        out += std::to_string(i) + ' ';
+        AppendRef(out, m_parentArrays[i]);
+        out += ' ';
+      },
+      "]>> /ParentTreeNextKey " + std::to_string(m_parentArrays.size()) + ">>");
   if (m_nBookmarks > 0)
     m_file.Object(m_nOutlines, "<</Type /Outlines /First " + Ref(m_nFirstBookmark) + " /Last " + Ref(m_nLastBookmark) +
                                    " /Count " + std::to_string(m_nBookmarks) + ">>");
@@ -710,9 +705,8 @@ std::string PdfDocument::Finish() {
   strCatalog += ">>";
   m_file.Object(m_nCatalog, strCatalog);
 
-  const std::uint64_t nHash = nDigest;
   const std::uint64_t nHash2 = Fnv(nDigest ^ 0x9E3779B97F4A7C15ull, std::to_string(m_pages.size()));
-  const std::string strId = FormatC("%016llX%016llX", static_cast<unsigned long long>(nHash),
+  const std::string strId = FormatC("%016llX%016llX", static_cast<unsigned long long>(nDigest),
                                     static_cast<unsigned long long>(nHash2));
   return m_file.Finish(m_nCatalog, m_nInfo, strId);
 }

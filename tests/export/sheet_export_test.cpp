@@ -149,6 +149,9 @@ TEST(SheetExport, RefusesBadRequestsAndLeavesNoFile) {
       {{"--export", Q(dir.Path() / "sheet.docx")}, "must end in .pdf, .png or .svg"},
       {{"--export", Q(dir.Path() / "no folder" / "sheet.pdf")}, "No such file or directory"},
       {{"--export", Q(dir.Path() / "sheet.png"), "--dpi", "0"}, "--dpi"},
+      {{"--export", out, "--units", "SI"}, "--units: 'SI' is not us or metric"},
+      {{"--export", out, "--units", "metric", "--side-a", "1.04e38"}, "--side-a: '1.04e38' is too large for Korvane"},
+      {{"--export", out, "--units", "metric", "--side-b", "3.05 m"}, "--side-b: '3.05 m' is not a number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -398,31 +401,13 @@ TEST(SheetExport, AMetricSheet) {
             std::string::npos);
 }
 
-TEST(SheetExport, RefusesBadMetricRequestsAndLeavesNoFile) {
+TEST(SheetExport, RefusesAMetricThicknessTooLargeAndLeavesNoFile) {
   testutil::TempDir dir;
   const QString out = Q(dir.Path() / "sheet.pdf");
-  struct Case {
-    QStringList arguments;
-    std::string strMessage;
-  };
-  const std::vector<Case> cases = {
-      {{"--export", out, "--units", "SI"}, "--units: 'SI' is not us or metric"},
-      {{"--export", out, "--units", "metric", "--side-a", "1.04e38"}, "--side-a: '1.04e38' is too large for Korvane"},
-      {{"--export", out, "--units", "metric", "--side-b", "3.05 m"}, "--side-b: '3.05 m' is not a number"},
-      {{"--export", out, "--thickness", "1.4e37", "--units", "metric", "--side-a", "1"}, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments.join(' ').toStdString());
-    const CommandResult result = Korvane(c.arguments);
-    if (c.strMessage.empty()) {
-      EXPECT_EQ(result.nExitCode, 0) << result.strStderr;
-      std::filesystem::remove(dir.Path() / "sheet.pdf");
-      continue;
-    }
-    EXPECT_EQ(result.nExitCode, 2);
-    EXPECT_NE(result.strStderr.find(c.strMessage), std::string::npos) << result.strStderr;
-    EXPECT_EQ(dir.EntryCount(), 0u);
-  }
+  // A thickness given in millimetres as large as a float holds is shown.
+  const CommandResult given = Korvane({"--export", out, "--thickness", "1.4e37", "--units", "metric", "--side-a", "1"});
+  EXPECT_EQ(given.nExitCode, 0) << given.strStderr;
+  std::filesystem::remove(dir.Path() / "sheet.pdf");
   // A thickness in inches beyond a float's millimetres cannot be shown in
   // metric.
   const QString strDoc = Q(dir.Path() / "thick.kvn");

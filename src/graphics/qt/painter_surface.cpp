@@ -139,8 +139,6 @@ QPen PainterSurface::CurrentPen() const {
   return pen;
 }
 
-HFONT PainterSurface::SelectObject(HFONT hFont) { return Surface::SelectObject(hFont); }
-
 const QFont& PainterSurface::CurrentQFont() {
   const HFONT hFont = GetCurrentFont();
   if (hFont != m_hResolvedFont) {

@@ -53,8 +53,6 @@ class PainterSurface : public Surface {
   /// origin lands at the mapping's offset (scroll position or margin).
   PainterSurface(QPainter& painter, const PageMapping& mapping, DibImageCache* pCache = nullptr);
 
-  HFONT SelectObject(HFONT hFont) override;
-  using Surface::SelectObject;
   bool TextOut(int x, int y, std::string_view strText) override;
   bool LineTo(int x, int y) override;
   bool Rectangle(int nLeft, int nTop, int nRight, int nBottom) override;
